@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Prints a colour as #AARRGGBB so that a failing pixel comparison says which channel is off.
+QString argbText(quint32 argb);
+
+// Compares one pixel of a straight ARGB32 image exactly.
+::testing::AssertionResult pixelIs(const QImage& image, int x, int y, quint32 expected);
+
+// Largest per-channel difference between two images of the same size; -1 if sizes differ.
+int maxChannelDifference(const QImage& a, const QImage& b);
