@@ -1,0 +1,231 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+#include "platform/color.h"
+#include "platform/exifreader.h"
+#include "platform/rect.h"
+
+class QIODevice;
+
+// Result of an image operation. A failing call stores its status on the image;
+// a later success never clears it, so a caller may run several calls and check once.
+enum TStatus {
+    stOk = 0,
+    stGenericError,
+    stInvalidParameter,
+    stOutOfMemory,          // the image is larger than the decode cap, or an allocation failed
+    stFileNotFound,
+    stAccessDenied,
+    stUnknownImageFormat,   // not one of the decoder catalogue's formats
+    stNotImplemented,       // e.g. Windows metafiles, not decoded yet
+    stPropertyNotFound,
+    stWrongState,           // a draw or query on an image that holds no picture
+};
+
+// Container format of the encoded file, detected from its content (not its name).
+enum TImageFormat {
+    ifUnknown = 0,
+    ifMemoryBitmap,         // built from pixels in memory, no file behind it
+    ifBmp,
+    ifEmf,
+    ifWmf,
+    ifJpeg,
+    ifPng,
+    ifGif,
+    ifTiff,
+    ifIcon,
+    ifSvg,
+    ifWebp,
+};
+
+// Pixel format of the picture as stored in the file, in the GDI+ numbering so
+// that values written to settings or logs by older tools stay comparable:
+// bits 8-15 hold the bits per pixel (see pixelFormatBits). The decoded bitmap
+// itself is always QImage::Format_ARGB32.
+enum TPixelFormat : quint32 {
+    pfUndefined = 0,
+    pf1bppIndexed = 0x00030101,
+    pf4bppIndexed = 0x00030402,
+    pf8bppIndexed = 0x00030803,
+    pf16bppGrayScale = 0x00101004,
+    pf24bppRGB = 0x00021808,
+    pf32bppRGB = 0x00022009,
+    pf32bppARGB = 0x0026200A,
+    pf32bppPARGB = 0x000E200B,
+    pf48bppRGB = 0x0010300C,
+    pf64bppARGB = 0x0034400D,
+    pf32bppCMYK = 0x0000200F,
+};
+constexpr int pixelFormatBits(quint32 pixelFormat) { return int((pixelFormat >> 8) & 0xFF); }
+
+// Palette flags, GDI+ values.
+enum TPaletteFlags : quint32 {
+    pfHasAlpha = 0x1,
+    pfGrayScale = 0x2,
+    pfHalftone = 0x4,
+};
+
+// An indexed image's colour table; empty (count 0) for every other image.
+struct TPalette {
+    quint32 flags = 0;
+    QList<TColor32> entries;
+    int count() const { return int(entries.size()); }
+};
+
+// Frame dimensions of a multi-frame file: time for animations (GIF, WebP),
+// page for multi-page documents (TIFF). Every raster file has at least one
+// dimension with one frame.
+enum TFrameDimension {
+    fdTime,
+    fdPage,
+    fdResolution,
+};
+
+// The eight rotate/flip transforms, GDI+ numbering. Rotation is clockwise, the
+// mirroring (FlipX = horizontal) is applied after it.
+enum TRotateFlipType {
+    RotateNoneFlipNone = 0,
+    Rotate90FlipNone = 1,
+    Rotate180FlipNone = 2,
+    Rotate270FlipNone = 3,
+    RotateNoneFlipX = 4,
+    Rotate90FlipX = 5,
+    Rotate180FlipX = 6,
+    Rotate270FlipX = 7,
+    RotateNoneFlipY = Rotate180FlipX,
+    Rotate90FlipY = Rotate270FlipX,
+    Rotate180FlipY = RotateNoneFlipX,
+    Rotate270FlipY = Rotate90FlipX,
+};
+
+// Resampling used by every draw of an image (the numbering of the output
+// options): 0 default, 1 low quality, 2 high quality, 3 bilinear, 4 bicubic,
+// 5 nearest neighbour, 6 prefiltered bilinear, 7 prefiltered bicubic.
+enum TInterpolationMode {
+    imDefault = 0,
+    imLowQuality = 1,
+    imHighQuality = 2,
+    imBilinear = 3,
+    imBicubic = 4,
+    imNearestNeighbor = 5,
+    imHighQualityBilinear = 6,
+    imHighQualityBicubic = 7,
+};
+
+// Largest picture a decode may produce: 250 megapixels (1 GB as ARGB32).
+// Checked against the file's header before any pixel is allocated.
+constexpr qint64 MaxDecodedPixels = 250LL * 1000 * 1000;
+// Largest encoded file read into memory.
+constexpr qint64 MaxEncodedBytes = 1024LL * 1024 * 1024;
+
+struct TMyImageData;
+
+// One decoded image (raster or SVG), drawn into straight-alpha ARGB32 bitmaps.
+//
+// Construction reads and checks the file's header (format, size within the
+// cap, frame count); the pixels are decoded on first use, so a thumbnail or a
+// size query never pays for a full decode. Constructors never throw: a file
+// that cannot be read leaves an empty image (width and height 0) and a
+// non-success status. A decode failure that only shows while decoding the
+// pixels is stored then and returned by the draw; call decode() to force it
+// up front.
+//
+// Copies are cheap (shared until one of them changes) and independent.
+class TMyImage {
+public:
+    TMyImage();
+    explicit TMyImage(const QString& fileName);
+    // Reads the device to its end; the device is not kept.
+    explicit TMyImage(QIODevice* stream);
+    explicit TMyImage(const QByteArray& encodedBytes);
+    // Wraps pixels already in memory (converted to ARGB32); rawFormat() is ifMemoryBitmap.
+    explicit TMyImage(const QImage& bitmap);
+    ~TMyImage();
+    TMyImage(const TMyImage&);
+    TMyImage& operator=(const TMyImage&);
+    TMyImage(TMyImage&&) noexcept;
+    TMyImage& operator=(TMyImage&&) noexcept;
+
+    // Stored failure (stOk when every call so far succeeded); takeStatus resets it.
+    TStatus status() const;
+    TStatus takeStatus();
+    // Decodes the active frame now if that has not happened yet; returns stOk or the failure.
+    TStatus decode();
+    // True when a picture is present (header read successfully).
+    bool isNull() const;
+
+    int width() const;
+    int height() const;
+    TRect bounds() const { return {0, 0, width(), height()}; }
+    bool isVector() const;
+    TImageFormat rawFormat() const;
+    quint32 pixelFormat() const;            // a TPixelFormat value
+    // Dots per inch; 96 when the file states none (as the platform codecs report it).
+    float horizontalResolution() const;
+    float verticalResolution() const;
+    TPalette palette() const;
+    void setPalette(const TPalette& palette);
+
+    QList<TFrameDimension> frameDimensions() const;
+    int frameCount(TFrameDimension dimension) const;   // 0 for a dimension the image lacks
+    int activeFrame() const;
+    // Decodes frame index of the dimension; rotations and flips applied so far are kept.
+    TStatus selectActiveFrame(TFrameDimension dimension, int index);
+
+    TStatus rotateFlip(TRotateFlipType type);
+
+    // Metadata tags of the file (EXIF, GPS, TIFF), read on first request.
+    QList<TRawPropertyItem> propertyItems() const;
+    // Pointer into the image's own list, valid until the list changes; nullptr when absent.
+    const TRawPropertyItem* propertyItem(quint32 id) const;
+    // Replaces the item of the same tag, or appends it.
+    void setPropertyItem(const TRawPropertyItem& item);
+    // The encoded file as read (empty for a memory bitmap).
+    QByteArray encodedBytes() const;
+    QString fileName() const;
+
+    int interpolationMode() const;
+    void setInterpolationMode(int mode);
+
+    // Sizes bitmap to width() x height() (ARGB32, transparent) and draws the whole image.
+    TStatus loadInto(QImage& bitmap);
+    // Draws the source part (whole image when src is empty) into dst, blended
+    // source-over. The destination is widened by one pixel to the right and
+    // bottom (dst.right + 1, dst.bottom + 1), as the codec draws.
+    TStatus drawRect(QImage& bitmap, const TRect& src, const TRect& dst);
+    // The whole image into rect, stretched, or tiled when tiled is set.
+    TStatus drawInto(QImage& bitmap, const TRect& rect, bool tiled);
+    // Tiles the image unscaled from rect's top-left; the last column and row are cut.
+    TStatus tileInto(QImage& bitmap, const TRect& rect);
+
+    // The image scaled to exactly w x h (ARGB32), transforms applied. For JPEG
+    // the file is decoded at a reduced DCT scale, never at full size.
+    TMyImage thumbnail(int w, int h);
+    // The decoded active frame, transforms applied (ARGB32); null on failure.
+    QImage toImage();
+
+private:
+    void setStatus(TStatus status) const;
+    bool ensureDecoded();
+    void detach();
+
+    QSharedPointer<TMyImageData> d;
+    mutable TStatus m_status = stOk;
+    int m_interpolationMode = 0;
+};
+
+// Turns the image upright from its EXIF orientation (tag 274): 2 mirror,
+// 3 rotate 180, 4 flip vertical, 5 rotate 90 + mirror, 6 rotate 90,
+// 7 rotate 270 + mirror, 8 rotate 270; anything else leaves it.
+void applyExifOrientation(TMyImage& image);
+
+// Proportional fit of inner into outer, optionally centred in it.
+TRect fitRect(const TRect& inner, const TRect& outer, bool centre);
+
+// a * b / c in 64 bits, rounded to nearest, halves away from zero; 0 when c is 0.
+int mulDiv(int a, int b, int c);
