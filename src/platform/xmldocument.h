@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/xmlnode.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// An XML file as the program reads and writes them: settings, watermark
+// files, attribute documents, language files.
+//
+// Written as UTF-8 with a byte-order mark, the declaration
+// <?xml version="1.0" encoding="UTF-8"?>, one element per line, two spaces of
+// indentation per level and CR LF line ends; elements without text and
+// children are self-closing, and Base64 values are laid out in lines of 76.
+//
+// Reading refuses what a settings or watermark file never needs and an
+// attacker would: document type declarations (so no entity expansion), more
+// than MaxDepth nested elements, files over MaxFileSize and more than
+// MaxElements elements or attributes. Comments and processing instructions
+// are skipped; white space between child elements is not a value.
+class TXmlDocument
+{
+public:
+    static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+    static constexpr int MaxDepth = 256;
+    static constexpr int MaxElements = 1000000;
+    static constexpr int MaxAttributes = 1000000;
+
+    explicit TXmlDocument(const QString& rootName = QString());
+    ~TXmlDocument();
+    TXmlDocument(const TXmlDocument&) = delete;
+    TXmlDocument& operator=(const TXmlDocument&) = delete;
+
+    // Never null. A loaded document's root is the file's root element.
+    TXmlNode* root() const { return m_root.get(); }
+    // Replaces the root by an empty element of that name.
+    void clear(const QString& rootName = QString());
+
+    // On failure the document keeps what it held and *error says why
+    // (with line and column for malformed XML).
+    bool loadFromFile(const QString& path, QString* error = nullptr);
+    bool loadFromBytes(const QByteArray& bytes, QString* error = nullptr);
+
+    // Atomic: the old file stays intact unless the new one is complete.
+    // Fails when the root has no name.
+    bool saveToFile(const QString& path, QString* error = nullptr) const;
+    // Empty when the root has no name.
+    QByteArray saveToBytes() const;
+
+private:
+    std::unique_ptr<TXmlNode> m_root;
+};
