@@ -1,0 +1,67 @@
+#include "watermark/castshadow.h"
+
+#include "watermark/alphaplane.h"
+#include "watermark/bluralpha.h"
+#include "watermark/effectlimits.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+qint64 shadowRoom(int radius, int offset)
+{
+    return offset == 0 ? 0 : 2 * qint64(std::max(radius, 0)) + std::abs(qint64(offset));
+}
+
+static TColor32 shadowPixel(TColor32 pixel, int shadowAlpha, bool knockout, TColor32 color)
+{
+    const int m = alphaOf(pixel);
+    if (m == 0 && shadowAlpha != 0)
+        return (color & 0x00FFFFFFu) | (TColor32(shadowAlpha) << 24);
+    if (!knockout)
+        return pixel;
+    return m == 255 ? 0u : 0x00FFFFFFu | (TColor32(shadowAlpha / 10) << 24);
+}
+
+bool castShadow(QImage& bitmap, int radius, int offsetX, bool knockout, TColor32 color, int offsetY)
+{
+    if (bitmap.isNull())
+        return false;
+    if (bitmap.format() != QImage::Format_ARGB32)
+        bitmap.convertTo(QImage::Format_ARGB32);
+    const qint64 roomX = shadowRoom(radius, offsetX);
+    const qint64 roomY = shadowRoom(radius, offsetY);
+    const qint64 width = bitmap.width() + roomX;
+    const qint64 height = bitmap.height() + roomY;
+    if (!effectSizeAcceptable(width, height))
+        return false;
+
+    // A negative offset puts the room before the shape. Placing shape and shadow
+    // directly there gives what mirroring, shadowing to the right or below and
+    // mirroring back would give: the clamped box blur is symmetric.
+    const int shapeX = offsetX < 0 ? int(roomX) : 0;
+    const int shapeY = offsetY < 0 ? int(roomY) : 0;
+    QImage grown;
+    if (roomX != 0 || roomY != 0) {
+        grown = QImage(int(width), int(height), QImage::Format_ARGB32);
+        if (grown.isNull())
+            return false;
+        grown.fill(0);
+        for (int y = 0; y < bitmap.height(); ++y)
+            std::copy_n(bitmap.constScanLine(y), size_t(bitmap.width()) * 4, grown.scanLine(y + shapeY) + shapeX * 4);
+    }
+
+    TAlphaPlane shadow{int(width), int(height)};
+    copyAlphaInto(shadow, bitmap, shapeX + offsetX, shapeY + offsetY);
+    blurAlpha(shadow, radius);
+
+    QImage& result = grown.isNull() ? bitmap : grown;
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<TColor32*>(result.scanLine(y));
+        const uchar* o = shadow.row(y);
+        for (int x = 0; x < result.width(); ++x)
+            line[x] = shadowPixel(line[x], o[x], knockout, color);
+    }
+    if (!grown.isNull())
+        bitmap = std::move(grown);
+    return true;
+}

@@ -1,0 +1,155 @@
+#include "watermark/fillpath.h"
+
+#include "watermark/texture.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+
+static TColor32 withAlpha(TColor32 colour, int alpha)
+{
+    return (colour & 0x00FFFFFFu) | (TColor32(alpha) << 24);
+}
+
+// The gradient is laid out in a unit square mapped onto the drawing rectangle,
+// so the diagonal ones run corner to corner with the middle colour on the other
+// diagonal whatever the rectangle's proportions.
+static QBrush gradientBrush(const TRect& rect, int style, TColor32 c1, TColor32 c2)
+{
+    QPointF start(0, 0);
+    QPointF end(1, 0);
+    switch (style) {
+    case flVertical: end = {0, 1}; break;
+    case flForwardDiagonal: end = {1, 1}; break;
+    case flBackwardDiagonal: start = {1, 0}; end = {0, 1}; break;
+    default: break;
+    }
+    QLinearGradient gradient(start, end);
+    gradient.setSpread(QGradient::RepeatSpread);
+    gradient.setColorAt(0, QColor::fromRgba(c1));
+    gradient.setColorAt(1, QColor::fromRgba(c2));
+    QBrush brush(gradient);
+    // One pixel wider and taller, so that the far edges get the end colour's side.
+    brush.setTransform(QTransform::fromTranslate(rect.left, rect.top).scale(rect.width() + 1, rect.height() + 1));
+    return brush;
+}
+
+static QBrush colourBrush(const TRect& rect, const TWatermarkFill& fill, TFillVariant variant)
+{
+    const int a = fillAlpha(fill);
+    const TColor32 c1 = variant == fvGreyPreview ? 0xFF7F7F7Fu : withAlpha(fill.color1, a);
+    const TColor32 c2 = variant == fvGreyPreview ? 0xFFFFFFFFu : withAlpha(fill.color2, a);
+    if (fill.style == flSolid)
+        return QBrush(QColor::fromRgba(c1));
+    return gradientBrush(rect, fill.style, c1, c2);
+}
+
+static void ensureStraightArgb(QImage& image)
+{
+    if (!image.isNull() && image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32);
+}
+
+// QPainter works on Format_ARGB32 by converting only the spans it touches, so
+// pixels outside the shape keep their exact straight values.
+static void paintShape(QImage& image, const QPainterPath& path, const QBrush& brush, qreal penWidth, bool smooth)
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    if (penWidth > 0)
+        painter.strokePath(path, QPen(brush, penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    else
+        painter.fillPath(path, brush);
+}
+
+static QPainterPath rectanglePath(const TRect& rect)
+{
+    // In Qt's pixel model (centres at half coordinates) this covers exactly the
+    // rectangle's pixels, its last column and row included.
+    QPainterPath path;
+    path.addRect(QRectF(rect.left, rect.top, rect.width(), rect.height()));
+    return path;
+}
+
+static void keepCoveredWithAlpha(QImage& layer, int alpha)
+{
+    for (int y = 0; y < layer.height(); ++y) {
+        auto* line = reinterpret_cast<TColor32*>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const int coverage = alphaOf(line[x]);
+            line[x] = coverage == 0 ? 0u : withAlpha(line[x], (coverage * alpha + 127) / 255);
+        }
+    }
+}
+
+static void replaceInto(QImage& target, const QImage& source, int left, int top)
+{
+    const int x0 = std::max(0, left);
+    const int x1 = std::min(target.width(), left + source.width());
+    if (x1 <= x0)
+        return;
+    for (int y = std::max(0, top); y < std::min(target.height(), top + source.height()); ++y) {
+        const auto* src = reinterpret_cast<const TColor32*>(source.constScanLine(y - top)) + (x0 - left);
+        auto* dst = reinterpret_cast<TColor32*>(target.scanLine(y)) + x0;
+        std::copy(src, src + (x1 - x0), dst);
+    }
+}
+
+void fillPathWithTile(QImage& target, const TRect& rect, const QPainterPath* path, qreal penWidth, bool smooth,
+                      const QImage& tile, int alpha)
+{
+    if (target.isNull() || rect.isEmpty() || tile.isNull())
+        return;
+    ensureStraightArgb(target);
+    QImage layer(rect.width(), rect.height(), QImage::Format_ARGB32);
+    if (layer.isNull())
+        return;
+    layer.fill(0);
+    const QPainterPath shape = path ? path->translated(-rect.left, -rect.top) : rectanglePath({0, 0, rect.width(), rect.height()});
+    paintShape(layer, shape, QBrush(tile), penWidth, smooth);
+    keepCoveredWithAlpha(layer, alpha);
+    replaceInto(target, layer, rect.left, rect.top);
+}
+
+static void fillShape(QImage& target, const TRect& rect, const QPainterPath* path, qreal penWidth, bool smooth,
+                      const TWatermarkFill& fill, TFillVariant variant)
+{
+    if (fill.opacity == 0 || fill.style == flNone || fill.style > flTexture10 || target.isNull())
+        return;
+    if (isTextureStyle(fill.style)) {
+        QImage tile = textureTile(fill.style - flTexture0);
+        if (variant == fvGreyPreview)
+            tile = toGreyLevels(tile);
+        fillPathWithTile(target, rect, path, penWidth, smooth, tile, fillAlpha(fill));
+        return;
+    }
+    ensureStraightArgb(target);
+    paintShape(target, path ? *path : rectanglePath(rect), colourBrush(rect, fill, variant), penWidth, smooth);
+}
+
+void fillPath(QImage& target, const TRect& rect, const QPainterPath& path, qreal penWidth, bool smooth,
+              const TWatermarkFill& fill, TFillVariant variant)
+{
+    fillShape(target, rect, &path, penWidth, smooth, fill, variant);
+}
+
+void fillRectangle(QImage& target, const TRect& rect, const TWatermarkFill& fill, TFillVariant variant)
+{
+    if (rect.isEmpty())
+        return;
+    fillShape(target, rect, nullptr, 0, false, fill, variant);
+}
+
+void fillFrame(QImage& target, const TRect& outer, const TRect& inner, const TWatermarkFill& fill,
+               TFillVariant variant)
+{
+    fillRectangle(target, outer, fill, variant);
+    if (inner.isEmpty() || target.isNull())
+        return;
+    const QRect hole = inner.toQRect() & target.rect();
+    for (int y = hole.top(); y <= hole.bottom(); ++y) {
+        auto* line = reinterpret_cast<TColor32*>(target.scanLine(y));
+        std::fill(line + hole.left(), line + hole.left() + hole.width(), 0u);
+    }
+}
