@@ -1,0 +1,80 @@
+#pragma once
+
+#include "document/propertyitems.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QObject>
+#include <QString>
+
+// One file (or folder) of the input list: its path and shell facts, its
+// position in the list, its metadata snapshot and the state of its thumbnail.
+// Lives on the user-interface thread; the list owns it.
+class TImageFile : public QObject {
+    Q_OBJECT
+public:
+    // The path is made absolute; the file facts are read once, here.
+    explicit TImageFile(const QString& path, QObject* parent = nullptr);
+    ~TImageFile() override;
+
+    QString fullPath() const { return m_fullPath; }
+    // Name within its folder, with extension.
+    QString name() const { return m_info.fileName(); }
+    // Extension with its leading dot (".jpg"), empty when the name has none.
+    QString extension() const { return m_extension; }
+    // The desktop's description of the file type ("JPEG image").
+    QString fileTypeDescription() const;
+    qint64 size() const { return m_info.size(); }
+    // Birth time where the file system records it, else invalid.
+    QDateTime creationTime() const { return m_info.birthTime(); }
+    QDateTime lastWriteTime() const { return m_info.lastModified(); }
+    QDateTime lastAccessTime() const { return m_info.lastRead(); }
+    bool isFolder() const { return m_info.isDir(); }
+    // An item with a real file-system path (its full path is more than its name).
+    bool isFileSystem() const { return m_fullPath != name(); }
+    bool exists() const { return QFileInfo::exists(m_fullPath); }
+
+    // Position in the input list, -1 until the list assigns one.
+    int index() const { return m_index; }
+    void setIndex(int value);
+
+    // Index of this file's picture in the list's thumbnail store, -1 until the
+    // list makes a placeholder for it.
+    int thumbIndex() const { return m_thumbIndex; }
+    void setThumbIndex(int value) { m_thumbIndex = value; }
+    bool thumbLoaded() const { return m_thumbLoaded; }
+
+    // Whether the file passes the input file-type filter: the filter text
+    // contains, ignoring case, the extension followed by ";" or by ")".
+    // A folder never passes, nor does an item that is no file-system file.
+    bool matchesFilter(const QString& filter) const;
+
+    // Pixel size from the file's header, before any orientation correction;
+    // 0 when it cannot be read. Read once, on first request.
+    int inputWidth() const;
+    int inputHeight() const;
+    // inputWidth() - inputHeight(): > 0 landscape, < 0 portrait, 0 square.
+    int shape() const { return inputWidth() - inputHeight(); }
+
+    // The metadata snapshot, empty until the attribute document fills it.
+    TPropertyItems& propertyItems() { return m_propertyItems; }
+    const TPropertyItems& propertyItems() const { return m_propertyItems; }
+
+signals:
+    void indexChanged(int index);
+
+private:
+    void readHeaderSize() const;
+
+    QString m_fullPath;
+    QFileInfo m_info;
+    QString m_extension;
+    mutable QString m_typeDescription;
+    mutable bool m_sizeRead = false;
+    mutable int m_inputWidth = 0;
+    mutable int m_inputHeight = 0;
+    int m_index = -1;
+    int m_thumbIndex = -1;
+    bool m_thumbLoaded = false;
+    TPropertyItems m_propertyItems;
+};
