@@ -1,0 +1,281 @@
+#include "platform/xmldocument.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+// Builds the tree from a QXmlStreamReader. A friend of TXmlNode so that it can
+// keep attributes exactly as the file spells them (even two differing only in
+// case) and gather text without the setters' side effects.
+class TXmlReader
+{
+public:
+    std::unique_ptr<TXmlNode> read(const QByteArray& bytes, QString* error);
+
+private:
+    static void finishText(TXmlNode* node);
+};
+
+namespace {
+
+const char* const Bom = "\xEF\xBB\xBF";
+const char* const Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+constexpr int Base64LineLength = 76;
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// XML 1.0 cannot carry these even as character references; dropping them is
+// the only way to keep the file readable.
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Text content: the five entities, every line break as CR LF (raw, so a
+// multi-line text spans lines in the file). Attribute values escape line
+// breaks and tabs as character references instead, since a parser would
+// otherwise turn them into spaces.
+QString escaped(const QString& text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        char32_t c = ch.unicode();
+        if (ch.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out.append(ch);
+            out.append(text.at(++i));
+            continue;
+        }
+        if (ch.isSurrogate())
+            continue;
+        switch (c) {
+        case '&': out.append(QLatin1String("&amp;")); break;
+        case '<': out.append(QLatin1String("&lt;")); break;
+        case '>': out.append(QLatin1String("&gt;")); break;
+        case '\'': out.append(QLatin1String("&apos;")); break;
+        case '"': out.append(QLatin1String("&quot;")); break;
+        case '\r':
+        case '\n':
+            if (c == '\r' && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out.append(attribute ? QLatin1String("&#13;&#10;") : QLatin1String("\r\n"));
+            break;
+        case '\t':
+            out.append(attribute ? QLatin1String("&#9;") : QLatin1String("\t"));
+            break;
+        default:
+            if (isXmlChar(c))
+                out.append(ch);
+        }
+    }
+    return out;
+}
+
+void writeNode(QByteArray& out, const TXmlNode& node, int depth)
+{
+    const QByteArray indent(2 * depth, ' ');
+    const QByteArray name = node.name().toUtf8();
+    out += indent;
+    out += '<';
+    out += name;
+    for (int i = 0; i < node.attributeCount(); ++i) {
+        const TXmlAttribute a = node.attributes(i);
+        out += ' ';
+        out += a.name.toUtf8();
+        out += "=\"";
+        out += escaped(a.value, true).toUtf8();
+        out += '"';
+    }
+    const QString value = node.value();
+    if (node.nodeCount() == 0 && value.isEmpty()) {
+        out += "/>\r\n";
+        return;
+    }
+    out += '>';
+    if (node.nodeCount() == 0 && node.hasBinaryLayout()) {
+        const QByteArray base64 = value.toLatin1();
+        for (qsizetype i = 0; i < base64.size(); i += Base64LineLength) {
+            out += "\r\n";
+            out += indent;
+            out += base64.mid(i, Base64LineLength);
+        }
+        out += "\r\n";
+        out += indent;
+    } else {
+        out += escaped(value, false).toUtf8();
+    }
+    if (node.nodeCount() > 0) {
+        out += "\r\n";
+        for (int i = 0; i < node.nodeCount(); ++i)
+            writeNode(out, *node.nodes(i), depth + 1);
+        out += indent;
+    }
+    out += "</";
+    out += name;
+    out += ">\r\n";
+}
+
+} // namespace
+
+void TXmlReader::finishText(TXmlNode* node)
+{
+    QString& v = node->m_value;
+    // Between child elements text is layout, not value.
+    if (!node->m_nodes.empty())
+        v = v.trimmed();
+    // The parser has turned every CR LF of the file into LF; texts are CR LF
+    // throughout the program, so a multi-line text reads back as it was written.
+    if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n'))) {
+        v.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        v.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        v.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    }
+}
+
+std::unique_ptr<TXmlNode> TXmlReader::read(const QByteArray& bytes, QString* error)
+{
+    if (bytes.size() > TXmlDocument::MaxFileSize) {
+        setError(error, QStringLiteral("The document is larger than %1 bytes.").arg(TXmlDocument::MaxFileSize));
+        return nullptr;
+    }
+    QXmlStreamReader xml(bytes);
+    // Names are taken as spelled, prefixes included: our files declare no
+    // namespaces, and an undeclared prefix must not make a file unreadable.
+    xml.setNamespaceProcessing(false);
+
+    std::unique_ptr<TXmlNode> root;
+    TXmlNode* current = nullptr;
+    int depth = 0;
+    int elements = 0;
+    int attributes = 0;
+    auto fail = [&](const QString& message) {
+        setError(error, QStringLiteral("Line %1, column %2: %3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(message));
+        return nullptr;
+    };
+
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            return fail(QStringLiteral("Document type declarations are not accepted."));
+        case QXmlStreamReader::EntityReference:
+            return fail(QStringLiteral("Unknown entity \"%1\".").arg(xml.name()));
+        case QXmlStreamReader::StartElement: {
+            if (++depth > TXmlDocument::MaxDepth)
+                return fail(QStringLiteral("Elements are nested deeper than %1 levels.").arg(TXmlDocument::MaxDepth));
+            if (++elements > TXmlDocument::MaxElements)
+                return fail(QStringLiteral("The document has more than %1 elements.").arg(TXmlDocument::MaxElements));
+            const QXmlStreamAttributes attrs = xml.attributes();
+            attributes += int(attrs.size());
+            if (attributes > TXmlDocument::MaxAttributes)
+                return fail(QStringLiteral("The document has more than %1 attributes.").arg(TXmlDocument::MaxAttributes));
+            auto node = std::make_unique<TXmlNode>(xml.qualifiedName().toString());
+            for (const QXmlStreamAttribute& a : attrs)
+                node->m_attributes.append({a.qualifiedName().toString(), a.value().toString()});
+            if (current) {
+                current = current->nodeAdd(std::move(node));
+            } else {
+                root = std::move(node);
+                current = root.get();
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            finishText(current);
+            current = current->parent();
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (current)
+                current->m_value.append(xml.text());
+            break;
+        default: // declaration, comments, processing instructions
+            break;
+        }
+    }
+    if (xml.hasError())
+        return fail(xml.errorString());
+    if (!root) {
+        setError(error, QStringLiteral("The document has no root element."));
+        return nullptr;
+    }
+    return root;
+}
+
+TXmlDocument::TXmlDocument(const QString& rootName)
+    : m_root(std::make_unique<TXmlNode>(rootName))
+{
+}
+
+TXmlDocument::~TXmlDocument() = default;
+
+void TXmlDocument::clear(const QString& rootName)
+{
+    m_root = std::make_unique<TXmlNode>(rootName);
+}
+
+bool TXmlDocument::loadFromFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    // Read one byte past the limit rather than trusting size(): a pipe or a
+    // device reports none.
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    QString parseError;
+    if (!loadFromBytes(bytes, &parseError)) {
+        setError(error, QStringLiteral("\"%1\": %2").arg(path, parseError));
+        return false;
+    }
+    return true;
+}
+
+bool TXmlDocument::loadFromBytes(const QByteArray& bytes, QString* error)
+{
+    std::unique_ptr<TXmlNode> root = TXmlReader().read(bytes, error);
+    if (!root)
+        return false;
+    m_root = std::move(root);
+    return true;
+}
+
+QByteArray TXmlDocument::saveToBytes() const
+{
+    if (m_root->name().isEmpty())
+        return {};
+    QByteArray out(Bom);
+    out += Declaration;
+    writeNode(out, *m_root, 0);
+    return out;
+}
+
+bool TXmlDocument::saveToFile(const QString& path, QString* error) const
+{
+    const QByteArray bytes = saveToBytes();
+    if (bytes.isEmpty()) {
+        setError(error, QStringLiteral("The document has no root element."));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
