@@ -1,0 +1,181 @@
+#include "metadata/attributedocument.h"
+
+#include "document/propertyitems.h"
+#include "metadata/exifcatalogue.h"
+#include "metadata/exifformat.h"
+#include "metadata/filenameparts.h"
+#include "metadata/propertyvalue.h"
+#include "metadata/varvalue.h"
+#include "platform/exifreader.h"
+#include "platform/xmlvalues.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+
+namespace {
+
+const QString kVarType = QStringLiteral("VarType");
+constexpr qint64 kMaxMetadataFileSize = 512ll * 1024 * 1024;
+
+TXmlNode* writeVariable(TXmlNode* group, const QString& name, const TVarValue& value)
+{
+    TXmlNode* node = group->nodeFindOrCreate(name);
+    node->setValue(varValueText(value));
+    node->setAttribute(kVarType, QString::number(value.varType));
+    return node;
+}
+
+QString typeDescription(const QString& path)
+{
+    static const QMimeDatabase database;
+    const QMimeType byName = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!byName.isDefault() && !byName.comment().isEmpty())
+        return byName.comment();
+    // What file managers show for an extension nobody registered.
+    const QString extension = fileNameExtension(pathFileName(path)).mid(1).toUpper();
+    return extension.isEmpty() ? QStringLiteral("File") : extension + QStringLiteral(" File");
+}
+
+// Dots per inch from the TIFF resolution tags; 96 (the screen default) when
+// the file states none.
+double resolutionOf(const TPropertyItems& items, quint32 tag)
+{
+    const int index = items.indexOf(tag);
+    if (index < 0)
+        return 96.0;
+    const TVarValue v = decodePropertyValue(items.item(index));
+    bool ok = false;
+    double dpi = v.value.toDouble(&ok);
+    if (!ok || !v.isNumber() || !(dpi > 0) || dpi > 1e9)
+        return 96.0;
+    const int unitIndex = items.indexOf(296);
+    if (unitIndex >= 0) {
+        const TVarValue unit = decodePropertyValue(items.item(unitIndex));
+        if (unit.isNumber() && unit.value.toLongLong() == 3)
+            dpi *= 2.54;
+    }
+    return dpi;
+}
+
+} // namespace
+
+TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* items)
+{
+    TAttributeFileFacts facts;
+    const QFileInfo info(path);
+    facts.path = info.absoluteFilePath();
+    facts.typeDescription = typeDescription(facts.path);
+    facts.size = info.size();
+    facts.modified = info.lastModified();
+    facts.accessed = info.lastRead();
+    facts.created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+
+    QImageReader reader(path);
+    const QByteArray format = reader.format().toLower();
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        facts.width = size.width();
+        facts.height = size.height();
+    }
+    facts.jpegOrTiff = format == "jpeg" || format == "jpg" || format == "tiff" || format == "tif";
+
+    if (items) {
+        QList<TRawPropertyItem> raw;
+        if (facts.jpegOrTiff && facts.size > 0 && facts.size <= kMaxMetadataFileSize) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                raw = readPropertyItems(file.readAll());
+        }
+        items->setItems(raw);
+        items->setHasExif(facts.jpegOrTiff);
+    }
+    return facts;
+}
+
+std::unique_ptr<TXmlDocument> buildAttributeDocument(const TAttributeFileFacts& facts, TPropertyItems& items,
+                                                     const QDateTime& today)
+{
+    auto document = std::make_unique<TXmlDocument>(QStringLiteral("Photo"));
+    TXmlNode* file = document->root()->nodeNew(QStringLiteral("File"));
+    const QString fileName = pathFileName(facts.path);
+
+    writeVariable(file, QStringLiteral("Today"), TVarValue::date(today));
+    writeVariable(file, QStringLiteral("Index"), TVarValue::integer(-1, vtInteger));
+    writeVariable(file, QStringLiteral("FileName"), TVarValue::wideText(facts.path));
+    writeVariable(file, QStringLiteral("NewFileName"), TVarValue::wideText(facts.path));
+    writeVariable(file, QStringLiteral("Type"), TVarValue::wideText(facts.typeDescription));
+    writeVariable(file, QStringLiteral("Extension"), TVarValue::wideText(fileNameExtension(fileName)));
+    writeVariable(file, QStringLiteral("Location"), TVarValue::wideText(pathFolder(facts.path) + QLatin1Char('/')));
+    writeVariable(file, QStringLiteral("Size"), TVarValue::integer(facts.size, vtInt64));
+    writeVariable(file, QStringLiteral("Modified"), TVarValue::date(facts.modified));
+    writeVariable(file, QStringLiteral("Accessed"), TVarValue::date(facts.accessed));
+    writeVariable(file, QStringLiteral("Created"), TVarValue::date(facts.created));
+    writeVariable(file, QStringLiteral("Width"), TVarValue::integer(facts.width));
+    writeVariable(file, QStringLiteral("Height"), TVarValue::integer(facts.height));
+    writeVariable(file, QStringLiteral("BitDepth"), TVarValue::integer(items.bitDepth()));
+    writeVariable(file, QStringLiteral("XResolution"), TVarValue::real(resolutionOf(items, 282)));
+    writeVariable(file, QStringLiteral("YResolution"), TVarValue::real(resolutionOf(items, 283)));
+
+    if (facts.jpegOrTiff) {
+        TXmlNode* exif = document->root()->nodeNew(QStringLiteral("EXIF"));
+        for (int i = 0; i < items.count(); ++i) {
+            const TExifRec rec = catalogueLookup(items.item(i));
+            if (rec.name.isEmpty())
+                continue;
+            TXmlNode* group = exif->nodeFindOrCreate(exifGroupName(rec.group));
+            writeVariable(group, rec.name, formatExifValue(rec));
+            items.setUsed(i, true);
+        }
+        if (exif->nodeCount() == 0)
+            document->root()->nodeRemove(exif);
+    }
+    return document;
+}
+
+TXmlNode* findAttributeVariable(const TXmlDocument& document, const QString& group, const QString& name)
+{
+    TXmlNode* scope = document.root();
+    if (!group.isEmpty()) {
+        scope = scope->findNode(group);
+        if (!scope)
+            return nullptr;
+    }
+    return scope->findNode(name);
+}
+
+int attributeIndex(const TXmlDocument& document)
+{
+    const TXmlNode* node = findAttributeVariable(document, QStringLiteral("File"), QStringLiteral("Index"));
+    return node ? parseXmlInteger(node->value(), -1) : -1;
+}
+
+bool setAttributeIndex(TXmlDocument& document, int index)
+{
+    TXmlNode* file = document.root()->nodeFindOrCreate(QStringLiteral("File"));
+    TXmlNode* node = file->nodeByName(QStringLiteral("Index"));
+    if (node && parseXmlInteger(node->value(), -2) == index)
+        return false;
+    writeVariable(file, QStringLiteral("Index"), TVarValue::integer(index, vtInteger));
+    return true;
+}
+
+void setAttributeNewFileName(TXmlDocument& document, const QString& name)
+{
+    TXmlNode* file = document.root()->nodeFindOrCreate(QStringLiteral("File"));
+    const QString folder = pathFolder(file->readString(QStringLiteral("FileName")));
+    writeVariable(file, QStringLiteral("NewFileName"), TVarValue::wideText(folder + QLatin1Char('/') + pathFileName(name)));
+}
+
+QDateTime attributeDateValue(const TXmlNode* node)
+{
+    if (!node || parseXmlInteger(node->attributeByName(kVarType), vtEmpty) != vtDate)
+        return QDateTime();
+    return parseVarDateText(node->value());
+}
+
+QDateTime attributePhotoDate(const TXmlDocument& document)
+{
+    return attributeDateValue(findAttributeVariable(document, QStringLiteral("EXIF"), QStringLiteral("DateTimeOriginal")));
+}
