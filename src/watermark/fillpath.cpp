@@ -31,7 +31,8 @@ static QBrush gradientBrush(const TRect& rect, int style, TColor32 c1, TColor32 
     gradient.setColorAt(1, QColor::fromRgba(c2));
     QBrush brush(gradient);
     // One pixel wider and taller, so that the far edges get the end colour's side.
-    brush.setTransform(QTransform::fromTranslate(rect.left, rect.top).scale(rect.width() + 1, rect.height() + 1));
+    brush.setTransform(QTransform::fromTranslate(rect.left, rect.top)
+                           .scale(std::max(rect.width() + 1, 1), std::max(rect.height() + 1, 1)));
     return brush;
 }
 

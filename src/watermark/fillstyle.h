@@ -24,7 +24,5 @@ enum TFillStyle : quint8 {
     flTexture10 = 16,
 };
 
-constexpr int textureCount = 11;
-
 constexpr bool isGradientStyle(int style) { return style >= flHorizontal && style <= flBackwardDiagonal; }
 constexpr bool isTextureStyle(int style) { return style >= flTexture0 && style <= flTexture10; }

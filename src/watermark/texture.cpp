@@ -1,23 +1,16 @@
 #include "watermark/texture.h"
 
-#include "platform/color.h"
-#include "watermark/fillstyle.h"
-
-#if __has_include("document/resourceimage.h")
 #include "document/resourceimage.h"
-#define VM_HAVE_RESOURCE_IMAGES 1
-#endif
+#include "platform/color.h"
 
 QImage textureTile(int number)
 {
     if (number < 0 || number >= textureCount)
         return {};
     QImage tile;
-#ifdef VM_HAVE_RESOURCE_IMAGES
     if (!loadResourceImage(number, tile, QStringLiteral("JPG")))
         return {};
-#endif
-    if (!tile.isNull() && tile.format() != QImage::Format_ARGB32)
+    if (tile.format() != QImage::Format_ARGB32)
         tile.convertTo(QImage::Format_ARGB32);
     return tile;
 }

@@ -1,6 +1,7 @@
 #include "watermark/fillpath.h"
 
 #include "watermark/texture.h"
+#include "document/resourceimage.h"
 
 #include "testsupport.h"
 
@@ -244,8 +245,6 @@ TEST(FillRectangle, TextureStylesTileTheBuiltInTextures)
     for (int number = 0; number < textureCount; ++number) {
         SCOPED_TRACE(number);
         const QImage tile = textureTile(number);
-        if (tile.isNull())
-            GTEST_SKIP() << "built-in textures are not available";
         ASSERT_EQ(tile.size(), QSize(64, 64));
         QImage viaStyle = filled(100, 40, 0);
         fillRectangle(viaStyle, {0, 0, 100, 40}, fillOf(0, 0, 100, flTexture0 + number));
