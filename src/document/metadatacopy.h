@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// What a saved JPEG or TIFF carries over from the photo it was made from.
+struct TOutputMetadata {
+    QByteArray sourceFileBytes; // the photo's own file: its EXIF, IPTC and XMP are copied
+    float xResolution = 96;     // dots per inch, written with unit inches
+    float yResolution = 96;
+    QString software;           // replaces the camera's software tag
+    QImage output;              // the saved picture: its size and a fresh EXIF thumbnail
+};
+
+// Writes the photo's metadata into an encoded JPEG or TIFF held in memory:
+// every EXIF, GPS and TIFF tag except those that describe the old pixel data,
+// orientation 1 (the pixels are upright already, in EXIF and XMP alike), the
+// resolution and software tags, the output's pixel dimensions, IPTC and XMP.
+// An embedded thumbnail is made anew from the output (a stale one would show
+// the photo without its watermark). Returns false and leaves the bytes as
+// they were when the metadata cannot be written.
+bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata);
