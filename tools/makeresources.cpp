@@ -137,10 +137,11 @@ QList<QImage> textures()
     });
     // 4 brick: four courses of two bricks, each other course shifted half a brick.
     list << texture([](double x, double y) {
-        const int row = int(y) / 16;
-        const int shifted = wrap(int(x) + (row % 2) * 16, T);
+        // Joints sit inside the tile, never on its edge, so a seam would show.
+        const int row = wrap(int(y) - 9, T) / 16;
+        const int shifted = wrap(int(x) + (row % 2) * 16 - 9, T);
         const int col = shifted / 32;
-        const bool mortar = int(y) % 16 < 2 || shifted % 32 < 2;
+        const bool mortar = wrap(int(y) - 9, T) % 16 < 2 || shifted % 32 < 2;
         if (mortar)
             return mix(QColor(200, 196, 186), QColor(160, 156, 146), fractal(x, y, 16, 2, 41));
         const double brick = hash01(col, row, 42);
