@@ -78,6 +78,28 @@ QString escaped(const QString& text, bool attribute)
     return out;
 }
 
+// Names are checked before anything is written, so a bad one fails the save
+// instead of producing a file no parser accepts.
+bool checkNames(const TXmlNode& node, QString* error)
+{
+    if (!TXmlDocument::isValidName(node.name())) {
+        setError(error, QStringLiteral("\"%1\" is not a valid element name.").arg(node.name()));
+        return false;
+    }
+    for (int i = 0; i < node.attributeCount(); ++i) {
+        const QString name = node.attributes(i).name;
+        if (!TXmlDocument::isValidName(name)) {
+            setError(error, QStringLiteral("\"%1\" is not a valid attribute name.").arg(name));
+            return false;
+        }
+    }
+    for (int i = 0; i < node.nodeCount(); ++i) {
+        if (!checkNames(*node.nodes(i), error))
+            return false;
+    }
+    return true;
+}
+
 void writeNode(QByteArray& out, const TXmlNode& node, int depth)
 {
     const QByteArray indent(2 * depth, ' ');
@@ -251,9 +273,25 @@ bool TXmlDocument::loadFromBytes(const QByteArray& bytes, QString* error)
     return true;
 }
 
-QByteArray TXmlDocument::saveToBytes() const
+bool TXmlDocument::isValidName(const QString& name)
 {
-    if (m_root->name().isEmpty())
+    if (name.isEmpty())
+        return false;
+    const QChar first = name.at(0);
+    if (first.isDigit() || first == QLatin1Char('-') || first == QLatin1Char('.'))
+        return false;
+    for (const QChar c : name) {
+        const bool ok = c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')
+            || c == QLatin1Char(':') || c.isMark() || c.isSurrogate();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QByteArray TXmlDocument::saveToBytes(QString* error) const
+{
+    if (!checkNames(*m_root, error))
         return {};
     QByteArray out(Bom);
     out += Declaration;
@@ -263,11 +301,9 @@ QByteArray TXmlDocument::saveToBytes() const
 
 bool TXmlDocument::saveToFile(const QString& path, QString* error) const
 {
-    const QByteArray bytes = saveToBytes();
-    if (bytes.isEmpty()) {
-        setError(error, QStringLiteral("The document has no root element."));
+    const QByteArray bytes = saveToBytes(error);
+    if (bytes.isEmpty())
         return false;
-    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));

@@ -23,10 +23,10 @@
 class TXmlDocument
 {
 public:
-    static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+    static constexpr qint64 MaxFileSize = 128 * 1024 * 1024;
     static constexpr int MaxDepth = 256;
-    static constexpr int MaxElements = 1000000;
-    static constexpr int MaxAttributes = 1000000;
+    static constexpr int MaxElements = 250000;
+    static constexpr int MaxAttributes = 250000;
 
     explicit TXmlDocument(const QString& rootName = QString());
     ~TXmlDocument();
@@ -44,10 +44,14 @@ public:
     bool loadFromBytes(const QByteArray& bytes, QString* error = nullptr);
 
     // Atomic: the old file stays intact unless the new one is complete.
-    // Fails when the root has no name.
+    // Fails when an element or attribute name is not an XML name (an empty
+    // root name included): such a file could never be read back.
     bool saveToFile(const QString& path, QString* error = nullptr) const;
-    // Empty when the root has no name.
-    QByteArray saveToBytes() const;
+    // Empty when saveToFile would fail for a bad name.
+    QByteArray saveToBytes(QString* error = nullptr) const;
+
+    // Letters, digits, "_", "-", ".", ":", not starting with a digit, "-" or ".".
+    static bool isValidName(const QString& name);
 
 private:
     std::unique_ptr<TXmlNode> m_root;

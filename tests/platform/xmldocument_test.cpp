@@ -268,6 +268,14 @@ TEST(TXmlDocument, FileErrorsAreReported)
     TXmlDocument unnamed;
     EXPECT_TRUE(unnamed.saveToBytes().isEmpty());
     EXPECT_FALSE(unnamed.saveToFile(dir.filePath(QStringLiteral("a.xml")), &error));
+    TXmlDocument badChild(QStringLiteral("Root"));
+    badChild.root()->nodeNew(QStringLiteral("Ok"))->writeString(QStringLiteral("Exposure Time"), QStringLiteral("1"));
+    EXPECT_TRUE(badChild.saveToBytes(&error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("Exposure Time")));
+    badChild.root()->nodeDelete(0);
+    badChild.root()->setAttribute(QStringLiteral("1st"), QString());
+    EXPECT_FALSE(badChild.saveToFile(dir.filePath(QStringLiteral("a.xml")), &error));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a.xml"))));
 
     // Saving replaces an existing file completely.
     const QString path = dir.filePath(QStringLiteral("settings.xml"));
@@ -290,6 +298,18 @@ TEST(TXmlDocument, DropsCharactersXmlCannotCarry)
     ASSERT_TRUE(back.loadFromBytes(doc.saveToBytes(), &error)) << error.toStdString();
     EXPECT_EQ(back.root()->readString(QStringLiteral("T")), QStringLiteral("ab"));
     EXPECT_EQ(back.root()->attributeByName(QStringLiteral("A")), QStringLiteral("xy"));
+}
+
+TEST(TXmlDocument, ChecksNames)
+{
+    for (const char* good : {"wmk.xml", "Watermark0", "_Label1", "f:g", "a-b", "\xc3\xa9t\xc3\xa9"}) {
+        SCOPED_TRACE(good);
+        EXPECT_TRUE(TXmlDocument::isValidName(QString::fromUtf8(good)));
+    }
+    for (const char* bad : {"", "0Watermark", "-a", ".a", "a b", "a<b", "a&b", "a\"", "a/b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(TXmlDocument::isValidName(QString::fromUtf8(bad)));
+    }
 }
 
 // ---- navigation and typed access on nodes ----
