@@ -113,12 +113,18 @@ QDateTime parseMacroDate(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QDateTime();
-    QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
-    if (dt.isValid())
-        return dt;
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (d.isValid())
-        return QDateTime(d, QTime(0, 0));
+    // Qt's own ISO parsing accepts trailing junk; these formats do not.
+    const QLocale c = QLocale::c();
+    for (const char* format : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm", "yyyy-MM-dd HH:mm"}) {
+        const QDateTime iso = c.toDateTime(t, QLatin1String(format));
+        if (iso.isValid())
+            return iso;
+    }
+    const QDate isoDate = c.toDate(t, QStringLiteral("yyyy-MM-dd"));
+    if (isoDate.isValid())
+        return QDateTime(isoDate, QTime(0, 0));
+    QDateTime dt;
+    QDate d;
     const QLocale locale;
     for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
         dt = locale.toDateTime(t, type);
