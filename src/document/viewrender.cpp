@@ -1,0 +1,116 @@
+#include "document/watermarkview.h"
+
+#include "document/imagefile.h"
+#include "document/myimage.h"
+#include "platform/straightdraw.h"
+#include "watermark/castshadow.h"
+#include "watermark/fillpath.h"
+#include "watermark/watermark.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace {
+
+TRotateFlipType rotateFlipOf(TRotation rotation)
+{
+    switch (rotation) {
+    case tr90: return Rotate90FlipNone;
+    case tr180: return Rotate180FlipNone;
+    case tr270: return Rotate270FlipNone;
+    case trFlipH: return RotateNoneFlipX;
+    case trFlipV: return RotateNoneFlipY;
+    case tr0: break;
+    }
+    return RotateNoneFlipNone;
+}
+
+// The photo drawn smaller inside the inner rectangle, with a soft shadow to
+// its right and below.
+void drawWithShadow(TMyImage& image, const TRect& crop, QImage& target, const TRect& inner)
+{
+    QImage photo(inner.width(), inner.height(), QImage::Format_ARGB32);
+    photo.fill(0);
+    image.drawRect(photo, crop, {0, 0, inner.width(), inner.height()});
+    if (!castShadow(photo, 2, 4, false, 0xFF000000, 4))
+        return;
+    drawStraightOver(target, inner, photo, false);
+}
+
+} // namespace
+
+bool TWatermarkView::render()
+{
+    m_renderTimer.stop();
+    m_renderError.clear();
+    if (!m_imageFile) {
+        m_bitmap = QImage();
+        m_frameCount = 0;
+        m_frameIndex = 0;
+        return false;
+    }
+    TMyImage image(m_imageFile->fullPath());
+    image.setInterpolationMode(m_interpolationMode);
+    if (image.isNull() || image.decode() != stOk) {
+        m_renderError = QStringLiteral("The photo could not be decoded");
+        return false;
+    }
+    applyExifOrientation(image);
+    if (m_frameIndex != 0) {
+        image.selectActiveFrame(image.rawFormat() == ifGif ? fdTime : fdPage, m_frameIndex);
+    } else {
+        int frames = 0;
+        for (TFrameDimension dimension : image.frameDimensions())
+            frames += image.frameCount(dimension);
+        m_frameCount = frames > 0 ? frames : 1;
+    }
+    image.rotateFlip(rotateFlipOf(m_rotation));
+    const TRect crop = computeCropRect(image.width(), image.height());
+    const std::optional<QSize> output = computeOutputSize(crop.width(), crop.height());
+    if (!output) {
+        m_renderError = QStringLiteral("The output size \"%1\" gives no picture for this photo").arg(imageSize());
+        return false;
+    }
+    const TRect whole{0, 0, output->width(), output->height()};
+    const TRect inner{m_canvas.left, m_canvas.top, whole.right - m_canvas.right, whole.bottom - m_canvas.bottom};
+    QImage bitmap(*output, QImage::Format_ARGB32);
+    if (bitmap.isNull()) {
+        m_renderError = QStringLiteral("Not enough memory for a %1 x %2 picture").arg(output->width()).arg(output->height());
+        return false;
+    }
+    bitmap.fill(0);
+    if (inner != whole)
+        fillRectangle(bitmap, whole, m_canvasFill);
+    if (!inner.isEmpty()) {
+        if (m_dropShadow)
+            drawWithShadow(image, crop, bitmap, inner);
+        else
+            image.drawRect(bitmap, crop, inner);
+    }
+    if (!m_frameFile.isEmpty() && QFileInfo::exists(m_frameFile)) {
+        TMyImage frame(m_frameFile);
+        frame.setInterpolationMode(m_interpolationMode);
+        frame.drawInto(bitmap, whole, false);
+    }
+    m_bitmap = std::move(bitmap);
+    redrawWatermarks();
+    emit imageLoaded();
+    return true;
+}
+
+void TWatermarkView::composite(QImage& target, bool withWatermarks)
+{
+    redrawWatermarks();
+    if (!withWatermarks) {
+        target = m_bitmap.copy();
+        return;
+    }
+    target = QImage(m_bitmap.size(), QImage::Format_ARGB32);
+    target.fill(0xFFFFFFFF);
+    drawStraightOver(target, {0, 0, target.width(), target.height()}, m_bitmap, false);
+    for (const auto& watermark : m_watermarks) {
+        if (!watermark->visible() || watermark->layerBitmap().isNull())
+            continue;
+        drawLayerOver(target, watermark->location(), watermark->layerBitmap(), watermark->masterAlpha());
+    }
+}

@@ -1,0 +1,147 @@
+#include "document/watermarkview.h"
+
+#include "app/processvalues.h"
+#include "document/imageencoder.h"
+#include "document/imagefile.h"
+#include "document/jpegencoding.h"
+#include "document/metadatacopy.h"
+#include "document/myimage.h"
+#include "document/propertyitems.h"
+#include "document/tiffwriter.h"
+#include "platform/codeccatalogue.h"
+#include "watermark/watermark.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace {
+
+quint32 askListeners(TWatermarkView* view, TEncoderCategory category, quint32 value)
+{
+    TEncoderParameter parameter{category, 1, value};
+    emit view->encoderValue(parameter);
+    return parameter.value;
+}
+
+// "%s_frame_%d%s": photo.jpg gives photo_frame_1.jpg.
+QString frameFileName(const QString& fileName, int frame)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString base = fileName.left(fileName.size() - suffix.size());
+    return base + QStringLiteral("_frame_") + QString::number(frame) + suffix;
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes)
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
+                               QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_imageFile)
+        return fail(QStringLiteral("No photo to save"));
+    TWatermark* remembered = m_selected;
+    selectWatermark(nullptr);
+    const auto restoreSelection = qScopeGuard([&] { selectWatermark(remembered); });
+
+    QImage working;
+    composite(working, withWatermarks);
+    if (working.isNull())
+        return fail(QStringLiteral("The photo has no picture to save"));
+
+    TMyImage photo(m_imageFile->fullPath());
+    TPropertyItems items;
+    items.readFrom(photo);
+    const bool isJpeg = encoder.format == ifJpeg;
+    const bool isTiff = encoder.format == ifTiff;
+    TEncodeSettings settings;
+    if (isJpeg)
+        settings.jpegQuality = int(askListeners(this, ecQuality, 85));
+    if (isTiff) {
+        settings.tiffLzw = askListeners(this, ecCompression, evCompressionNone) == evCompressionLZW;
+        settings.tiffColorDepth = int(askListeners(this, ecColorDepth, quint32(items.bitDepth())));
+    }
+
+    TOutputMetadata metadata;
+    metadata.sourceFileBytes = readWholeFile(m_imageFile->fullPath());
+    metadata.xResolution = photo.horizontalResolution();
+    metadata.yResolution = photo.verticalResolution();
+    metadata.software = applicationTitle();
+    metadata.output = working;
+
+    QByteArray bytes;
+    int jpegQuality = settings.jpegQuality;
+    bool ok = false;
+    if (isTiff) {
+        ok = saveTiffPages(working, settings, withWatermarks, bytes);
+    } else if (isJpeg && m_jpegSizeLimit > 0) {
+        const TJpegLimitResult result = encodeJpegWithinLimit(working, qint64(m_jpegSizeLimit) * 1024, bytes);
+        ok = result.firstEncodeOk;
+        jpegQuality = result.quality;
+    } else {
+        ok = encodeImage(working, encoder, settings, bytes);
+    }
+    if (!ok)
+        return fail(QStringLiteral("The picture could not be encoded as %1").arg(encoder.formatDescription));
+    if (isJpeg || isTiff)
+        embedMetadata(bytes, metadata);
+    if (!writeFileAtomically(fileName, bytes, error))
+        return false;
+    if (!isTiff) {
+        settings.jpegQuality = jpegQuality;
+        saveFurtherFrames(fileName, encoder, settings, withWatermarks);
+    }
+    return true;
+}
+
+bool TWatermarkView::saveTiffPages(const QImage& first, const TEncodeSettings& settings, bool withWatermarks,
+                                   QByteArray& bytes)
+{
+    TTiffWriter writer;
+    TTiffPageOptions options;
+    options.lzw = settings.tiffLzw;
+    options.colorDepth = settings.tiffColorDepth;
+    options.software = applicationTitle();
+    if (!writer.addPage(first, options))
+        return false;
+    if (m_multiFrameSupport) {
+        for (int frame = 1; frame < m_frameCount; ++frame) {
+            setFrameIndex(frame);
+            QImage page;
+            composite(page, withWatermarks);
+            writer.addPage(page, options);
+        }
+    }
+    if (!writer.finish())
+        return false;
+    bytes = writer.bytes();
+    return true;
+}
+
+void TWatermarkView::saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder,
+                                       const TEncodeSettings& settings, bool withWatermarks)
+{
+    if (!m_multiFrameSupport)
+        return;
+    for (int frame = 1; frame < m_frameCount; ++frame) {
+        setFrameIndex(frame);
+        QImage picture;
+        composite(picture, withWatermarks);
+        QByteArray bytes;
+        if (encodeImage(picture, encoder, settings, bytes))
+            writeFileAtomically(frameFileName(fileName, frame), bytes);
+    }
+}

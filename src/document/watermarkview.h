@@ -1,0 +1,194 @@
+#pragma once
+
+#include "document/encoderparameter.h"
+#include "document/outputgeometry.h"
+#include "document/rotation.h"
+#include "watermark/watermarkfill.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class TImageFile;
+class TWatermark;
+class TXmlDocument;
+struct TCodecInfo;
+struct TEncodeSettings;
+
+// The document of the program: one photo, the output settings that turn it
+// into the output bitmap, and the watermarks drawn over it (index 0 at the
+// bottom), one of them selected, with an undo history of whole-document
+// snapshots. It shows nothing itself: the window's view control observes it.
+class TWatermarkView : public QObject {
+    Q_OBJECT
+public:
+    explicit TWatermarkView(QObject* parent = nullptr);
+    ~TWatermarkView() override;
+
+    // ---- output settings; each change schedules a render ----
+    bool largeOnly() const { return m_sizeRules.largeOnly; }
+    void setLargeOnly(bool value);
+    bool maintainAspectRatio() const { return m_sizeRules.maintainAspectRatio; }
+    void setMaintainAspectRatio(bool value);
+    bool keepLongSide() const { return m_sizeRules.keepLongSide; }
+    void setKeepLongSide(bool value);
+    QString imageSize() const { return m_sizeRules.imageSize; }
+    void setImageSize(const QString& value);
+    bool dropShadow() const { return m_dropShadow; }
+    void setDropShadow(bool value);
+    double cropRatio() const { return m_cropRatio; }
+    void setCropRatio(double value);
+    TRotation rotation() const { return m_rotation; }
+    void setRotation(TRotation value);
+    int interpolationMode() const { return m_interpolationMode; }
+    void setInterpolationMode(int value);
+    QString frameFile() const { return m_frameFile; }
+    void setFrameFile(const QString& value);
+    int canvasLeft() const { return m_canvas.left; }
+    int canvasTop() const { return m_canvas.top; }
+    int canvasRight() const { return m_canvas.right; }
+    int canvasBottom() const { return m_canvas.bottom; }
+    TWatermarkFill canvasFill() const { return m_canvasFill; }
+    // Always schedules a render, also when nothing changed.
+    void setCanvas(int left, int top, int right, int bottom, const TWatermarkFill& fill);
+    // Plain fields read by the save; changing them renders nothing.
+    bool multiFrameSupport() const { return m_multiFrameSupport; }
+    void setMultiFrameSupport(bool value) { m_multiFrameSupport = value; }
+    int jpegSizeLimit() const { return m_jpegSizeLimit; }
+    void setJpegSizeLimit(int kilobytes) { m_jpegSizeLimit = kilobytes; }
+
+    // ---- the photo and its render ----
+    TImageFile* imageFile() const { return m_imageFile; }
+    // Renders at once unless the file is the current one. The view does not own it.
+    void setImageFile(TImageFile* file);
+    int frameIndex() const { return m_frameIndex; }
+    // Renders at once when the index changes and is below frameCount().
+    void setFrameIndex(int index);
+    int frameCount() const { return m_frameCount; }
+    // The output bitmap (straight ARGB32); empty without a photo.
+    const QImage& bitmap() const { return m_bitmap; }
+    TRect computeCropRect(int width, int height) const;
+    std::optional<QSize> computeOutputSize(int width, int height) const;
+    void scheduleRender();
+    // Rebuilds the output bitmap from the photo's file and redraws the watermarks.
+    // False when there is nothing to show or the photo could not be decoded or
+    // sized (the previous output is kept); renderError() then says why.
+    bool render();
+    QString renderError() const { return m_renderError; }
+
+    // ---- watermarks ----
+    int watermarkCount() const { return int(m_watermarks.size()); }
+    // Clamped to the list; callers make sure the list is not empty.
+    TWatermark* watermarkAt(int index) const;
+    int indexOf(const TWatermark* watermark) const;
+    int reverseIndex(int position) const { return watermarkCount() - position - 1; }
+    TWatermark* selectedWatermark() const { return m_selected; }
+    bool hasSelection() const { return m_selected != nullptr; }
+    void selectWatermark(TWatermark* watermark);
+    void deleteSelected();
+    void clearWatermarks();
+    // The selected watermark one step up in z-order (the top one wraps to the bottom) or down.
+    void moveSelectedUp();
+    void moveSelectedDown();
+    void redrawWatermarks();
+    // A watermark of kind wkUnknown joined on top, ready to read an element.
+    TWatermark* newBlankWatermark();
+    // Used by TWatermark::moveToIndex: the layer changes its z-order index.
+    void moveWatermark(TWatermark* watermark, int index);
+
+    // ---- history ----
+    bool modified() const { return m_modified; }
+    bool loading() const { return m_loading; }
+    // Every change of the document reports here; true restarts the commit timer.
+    void markModified(bool modified);
+    bool canUndo() const { return !m_undoStack.empty(); }
+    bool canRedo() const { return !m_redoStack.empty(); }
+    void undo();
+    void redo();
+    void clearHistory();
+    // Commits a pending change now instead of a second after it.
+    void commitSnapshot();
+
+    // ---- documents ----
+    void writeDocument(TXmlDocument& document) const;
+    // False with *error = the invalid-file text when the root is not a watermark document.
+    bool readDocument(const TXmlDocument& document, QString* error = nullptr);
+    QByteArray takeSnapshot() const;
+    bool loadSnapshot(const QByteArray& snapshot, QString* error = nullptr);
+    bool saveDocument(const QString& fileName, QString* error = nullptr);
+    bool loadDocument(const QString& fileName, QString* error = nullptr);
+    // Reading writes pending changes back to the bound file first.
+    QString watermarkFile();
+    // Saves pending changes, then binds the file: reads it, or creates it empty.
+    // False with *error when the file could not be read or created. A file that
+    // is not a watermark document leaves the view unbound, so nothing is ever
+    // written over it and the next watermark goes to a new file.
+    bool setWatermarkFile(const QString& fileName, QString* error = nullptr);
+
+    // ---- output ----
+    // The output bitmap over opaque white with every visible watermark, or an
+    // exact copy of the output bitmap.
+    void composite(QImage& target, bool withWatermarks);
+    bool saveImage(const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
+                   QString* error = nullptr);
+
+    // The text of a format string for the current photo; empty without a
+    // photo or without a listener of formatString.
+    QString expandText(const QString& format);
+
+signals:
+    void beforeNewWatermark();
+    void watermarkCountChange();
+    void watermarkSelected();
+    void imageLoaded();
+    void watermarkDrawed(TWatermark* watermark);
+    // Listeners fill in text (direct connections only).
+    void formatString(TImageFile* imageFile, const QString& format, QString& text);
+    // Listeners may change the parameter (direct connections only).
+    void encoderValue(TEncoderParameter& parameter);
+    // The document shown changed in a way a painter should show (selection, order).
+    void repaintNeeded();
+
+private:
+    void startCommitTimer();
+    void restoreSnapshot(const QByteArray& snapshot);
+    void removeWatermarkAt(int index);
+    bool saveTiffPages(const QImage& first, const TEncodeSettings& settings, bool withWatermarks,
+                       QByteArray& bytes);
+    void saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder, const TEncodeSettings& settings,
+                           bool withWatermarks);
+
+    TOutputSizeRules m_sizeRules;
+    bool m_dropShadow = false;
+    double m_cropRatio = 0;
+    TRotation m_rotation = tr0;
+    int m_interpolationMode = 5;
+    QString m_frameFile;
+    TRect m_canvas;
+    TWatermarkFill m_canvasFill{0xFF007F00, 0xFFFFFFFF, 100, 6};
+    bool m_multiFrameSupport = true;
+    int m_jpegSizeLimit = 0;
+
+    TImageFile* m_imageFile = nullptr;
+    int m_frameIndex = 0;
+    int m_frameCount = 0;
+    QImage m_bitmap;
+    QString m_renderError;
+    QTimer m_renderTimer;
+
+    std::vector<std::unique_ptr<TWatermark>> m_watermarks;
+    TWatermark* m_selected = nullptr;
+
+    bool m_modified = false;
+    bool m_loading = false;
+    std::vector<QByteArray> m_undoStack;
+    std::vector<QByteArray> m_redoStack;
+    QByteArray m_snapshot;
+    QTimer m_commitTimer;
+    QString m_watermarkFile;
+};

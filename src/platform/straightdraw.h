@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/floatrect.h"
+#include "platform/rect.h"
+
+#include <QImage>
+
+// Draws the whole source into dst on the target, stretched with nearest-neighbour
+// resampling when the sizes differ, straight-alpha source-over (both ARGB32).
+// sourceOpaque lets an opaque source be copied instead of blended.
+void drawStraightOver(QImage& target, const TRect& dst, const QImage& source, bool sourceOpaque);
+
+// Draws a layer bitmap stretched into its location (rounded to whole pixels)
+// with its per-pixel alpha scaled by the master alpha (0..255).
+void drawLayerOver(QImage& target, const TFloatRect& location, const QImage& layer, int masterAlpha);

@@ -1,0 +1,283 @@
+#include "document/imagefile.h"
+#include "document/tiffwriter.h"
+#include "document/watermarkview.h"
+#include "platform/xmldocument.h"
+#include "testsupport.h"
+#include "watermark/watermark.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint32 kRed = 0xFFFF0000;
+constexpr quint32 kBlue = 0xFF0000FF;
+
+// Left half red, right half blue: a wrong rotation or crop shows.
+QImage halves(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, x < w / 2 ? kRed : kBlue);
+    return image;
+}
+
+class WatermarkViewTest : public ::testing::Test {
+protected:
+    QString writePng(const QString& name, const QImage& image)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, "png"));
+        return path;
+    }
+
+    TImageFile* photo(const QString& path)
+    {
+        files.push_back(std::make_unique<TImageFile>(path));
+        return files.back().get();
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<TImageFile>> files;
+    TWatermarkView view;
+};
+
+TEST_F(WatermarkViewTest, RendersTheResizedPhotoOnceAndSkipsTheSameFile)
+{
+    QSignalSpy loaded(&view, &TWatermarkView::imageLoaded);
+    view.setImageSize(QStringLiteral("50%"));
+    TImageFile* file = photo(writePng(QStringLiteral("a.png"), halves(100, 80)));
+    view.setImageFile(file);
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(view.bitmap().size(), QSize(50, 40));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 2, 2, kRed));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 47, 37, kBlue));
+    EXPECT_EQ(view.frameCount(), 1);
+    view.setImageFile(file);
+    EXPECT_EQ(loaded.count(), 1);
+}
+
+TEST_F(WatermarkViewTest, CanvasMarginsShowTheFillAroundThePhoto)
+{
+    view.setCanvas(20, 20, 20, 20, TWatermarkFill{0xFF00FF00, 0xFF00FF00, 100, 1});
+    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(1000, 800))));
+    ASSERT_EQ(view.bitmap().size(), QSize(1000, 800));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 10, 400, 0xFF00FF00));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 19, 400, 0xFF00FF00));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 20, 400, kRed));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 979, 400, kBlue));
+    // The photo's destination is one pixel wider and taller than the inner
+    // rectangle, as every stretched draw of the program is.
+    EXPECT_TRUE(pixelIs(view.bitmap(), 980, 400, kBlue));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 981, 400, 0xFF00FF00));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 500, 780, kBlue));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 500, 781, 0xFF00FF00));
+}
+
+TEST_F(WatermarkViewTest, DropShadowFallsRightAndBelowInsideTheInnerRectangle)
+{
+    view.setDropShadow(true);
+    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(200, 100))));
+    const QImage& out = view.bitmap();
+    ASSERT_EQ(out.size(), QSize(200, 100));
+    EXPECT_TRUE(pixelIs(out, 0, 0, kRed));
+    // The photo is squeezed into 192 x 92 of the 200 x 100 rectangle; the band
+    // below and right of it is shadow: black and partly transparent.
+    const QRgb shadow = out.pixel(196, 96);
+    EXPECT_EQ(shadow & 0xFFFFFF, 0u) << argbText(shadow).toStdString();
+    EXPECT_GT(qAlpha(shadow), 0);
+    EXPECT_LT(qAlpha(shadow), 255);
+    EXPECT_TRUE(pixelIs(out, 199, 0, 0)) << "no shadow above its offset";
+}
+
+TEST_F(WatermarkViewTest, FrameFileIsLaidOverTheWholeOutput)
+{
+    QImage frame(10, 10, QImage::Format_ARGB32);
+    frame.fill(0);
+    for (int i = 0; i < 10; ++i) {
+        frame.setPixel(i, 0, 0xFF123456);
+        frame.setPixel(0, i, 0xFF123456);
+    }
+    view.setFrameFile(writePng(QStringLiteral("frame.png"), frame));
+    view.setInterpolationMode(5);
+    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 100))));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 50, 0, 0xFF123456));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 0, 50, 0xFF123456));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 30, 50, kRed));
+}
+
+TEST_F(WatermarkViewTest, RotationTurnsThePhotoBeforeCropAndResize)
+{
+    view.setRotation(tr90);
+    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    ASSERT_EQ(view.bitmap().size(), QSize(80, 100));
+    // Rotated clockwise: the red left half is now on top.
+    EXPECT_TRUE(pixelIs(view.bitmap(), 40, 5, kRed));
+    EXPECT_TRUE(pixelIs(view.bitmap(), 40, 95, kBlue));
+}
+
+TEST_F(WatermarkViewTest, PagesOfATiffAreFramesAndTheIndexStaysBelowTheCount)
+{
+    TTiffWriter writer;
+    for (quint32 colour : {kRed, kBlue, 0xFF00FF00u}) {
+        QImage page(30, 20, QImage::Format_ARGB32);
+        page.fill(colour);
+        ASSERT_TRUE(writer.addPage(page, {}));
+    }
+    ASSERT_TRUE(writer.finish());
+    QFile file(dir.filePath(QStringLiteral("pages.tif")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(writer.bytes());
+    file.close();
+    view.setImageFile(photo(file.fileName()));
+    EXPECT_EQ(view.frameCount(), 3);
+    EXPECT_TRUE(pixelIs(view.bitmap(), 5, 5, kRed));
+    view.setFrameIndex(2);
+    EXPECT_TRUE(pixelIs(view.bitmap(), 5, 5, 0xFF00FF00));
+    view.setFrameIndex(3);
+    EXPECT_EQ(view.frameIndex(), 2);
+}
+
+TEST_F(WatermarkViewTest, AnImpossibleSizeKeepsThePreviousOutput)
+{
+    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    view.setImageSize(QStringLiteral("0%"));
+    EXPECT_FALSE(view.render());
+    EXPECT_FALSE(view.renderError().isEmpty());
+    EXPECT_EQ(view.bitmap().size(), QSize(100, 80));
+}
+
+TEST_F(WatermarkViewTest, OutputSettingsRenderOnceAfterHalfASecond)
+{
+    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    QSignalSpy loaded(&view, &TWatermarkView::imageLoaded);
+    view.setImageSize(QStringLiteral("50%"));
+    view.setLargeOnly(false);
+    view.setImageSize(QStringLiteral("25%"));
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_TRUE(loaded.wait(2000));
+    QTest::qWait(600);
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(view.bitmap().size(), QSize(25, 20));
+}
+
+TEST_F(WatermarkViewTest, DeletingTheTopWatermarkSelectsTheBottomOne)
+{
+    for (int i = 0; i < 3; ++i)
+        view.newBlankWatermark();
+    QSignalSpy counted(&view, &TWatermarkView::watermarkCountChange);
+    TWatermark* bottom = view.watermarkAt(0);
+    view.selectWatermark(view.watermarkAt(2));
+    view.deleteSelected();
+    EXPECT_EQ(view.watermarkCount(), 2);
+    EXPECT_EQ(view.selectedWatermark(), bottom);
+    EXPECT_EQ(counted.count(), 1);
+    EXPECT_TRUE(view.modified());
+}
+
+TEST_F(WatermarkViewTest, UpAndDownWrapAroundTheStack)
+{
+    for (int i = 0; i < 3; ++i)
+        view.newBlankWatermark();
+    TWatermark* top = view.watermarkAt(2);
+    view.selectWatermark(top);
+    QSignalSpy selected(&view, &TWatermarkView::watermarkSelected);
+    view.moveSelectedUp();
+    EXPECT_EQ(view.indexOf(top), 0);
+    view.moveSelectedDown();
+    EXPECT_EQ(view.indexOf(top), 2);
+    EXPECT_EQ(selected.count(), 2);
+    EXPECT_EQ(view.reverseIndex(0), 2);
+}
+
+TEST_F(WatermarkViewTest, SelectingFiresOnlyOnChangeAndSelectedFalseKeepsTheSelection)
+{
+    TWatermark* w = view.newBlankWatermark();
+    QSignalSpy selected(&view, &TWatermarkView::watermarkSelected);
+    w->setSelected(true);
+    w->setSelected(true);
+    w->setSelected(false);
+    EXPECT_TRUE(w->selected());
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(w->handleSet() & hsCorners, hsCorners);
+    view.selectWatermark(nullptr);
+    EXPECT_EQ(w->handleSet(), hsMove | hsFrame);
+}
+
+TEST_F(WatermarkViewTest, ABurstOfChangesIsOneUndoStep)
+{
+    view.commitSnapshot(); // the empty document
+    for (int i = 0; i < 5; ++i) {
+        TXmlNode element(QStringLiteral("Watermark"));
+        element.writeAttributeInteger(QStringLiteral("Kind"), 1);
+        view.newBlankWatermark()->readFromXml(&element);
+        view.markModified(true);
+        QTest::qWait(100);
+    }
+    QTest::qWait(1200);
+    EXPECT_TRUE(view.canUndo());
+    EXPECT_EQ(view.watermarkCount(), 5);
+    view.undo();
+    EXPECT_EQ(view.watermarkCount(), 0);
+    EXPECT_FALSE(view.canUndo());
+    EXPECT_TRUE(view.canRedo());
+    view.redo();
+    EXPECT_EQ(view.watermarkCount(), 5);
+    view.undo();
+    view.newBlankWatermark();
+    view.markModified(true);
+    view.commitSnapshot();
+    EXPECT_FALSE(view.canRedo());
+}
+
+TEST_F(WatermarkViewTest, BindingCreatesAMissingFileAndNeverOverwritesARejectedOne)
+{
+    const QString fresh = dir.filePath(QStringLiteral("Watermark file.xml"));
+    ASSERT_TRUE(view.setWatermarkFile(fresh));
+    TXmlDocument created;
+    ASSERT_TRUE(created.loadFromFile(fresh));
+    EXPECT_EQ(created.root()->name(), QStringLiteral("wmk.xml"));
+    EXPECT_EQ(created.root()->nodeCount(), 0);
+
+    const QString foreign = dir.filePath(QStringLiteral("settings.xml"));
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><settings><a>1</a></settings>");
+    file.close();
+    QString error;
+    EXPECT_FALSE(view.setWatermarkFile(foreign, &error));
+    EXPECT_EQ(error, QStringLiteral("The specified xml file is not a valid watermark file"));
+    EXPECT_TRUE(view.watermarkFile().isEmpty());
+    view.newBlankWatermark();
+    view.markModified(true);
+    view.setWatermarkFile(QString());
+    QFile check(foreign);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("<?xml version=\"1.0\"?><settings><a>1</a></settings>"));
+}
+
+TEST_F(WatermarkViewTest, DocumentKeepsOrderSelectionAndSkipsKindZero)
+{
+    TXmlDocument document;
+    document.root()->setName(QStringLiteral("wmk.xml"));
+    document.root()->writeAttributeInteger(QStringLiteral("Selected"), 5);
+    for (int kind : {1, 0, 2}) {
+        TXmlNode* element = document.root()->nodeNew(QStringLiteral("Layer"));
+        element->writeAttributeInteger(QStringLiteral("Kind"), kind);
+    }
+    ASSERT_TRUE(view.readDocument(document));
+    ASSERT_EQ(view.watermarkCount(), 2);
+    EXPECT_EQ(view.watermarkAt(0)->kind(), wkText);
+    EXPECT_EQ(view.watermarkAt(1)->kind(), wkImage);
+    EXPECT_EQ(view.selectedWatermark(), view.watermarkAt(1)) << "5 mod 2 = 1";
+    TXmlDocument written;
+    view.writeDocument(written);
+    EXPECT_EQ(written.root()->nodes(1)->name(), QStringLiteral("Watermark1"));
+    EXPECT_EQ(written.root()->readAttributeInteger(QStringLiteral("Selected"), -1), 1);
+}
+
+} // namespace
