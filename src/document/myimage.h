@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
-#include <QSharedPointer>
+#include <memory>
 #include <QString>
 
 #include "platform/color.h"
@@ -135,7 +135,8 @@ struct TMyImageData;
 // pixels is stored then and returned by the draw; call decode() to force it
 // up front.
 //
-// Copies are cheap (shared until one of them changes) and independent.
+// Copies are cheap (shared until one of them changes) and independent. An
+// image and its copies belong to one thread at a time.
 class TMyImage {
 public:
     TMyImage();
@@ -211,10 +212,11 @@ public:
 
 private:
     void setStatus(TStatus status) const;
+    void readHeader();
     bool ensureDecoded();
     void detach();
 
-    QSharedPointer<TMyImageData> d;
+    std::shared_ptr<TMyImageData> d;
     mutable TStatus m_status = stOk;
     int m_interpolationMode = 0;
 };

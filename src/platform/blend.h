@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+// Draws the part src of source onto target with its top-left at at, source
+// over destination, both straight-alpha ARGB32, clipped to the target. An
+// opaque source (every alpha 255) is copied row by row. This is the blend of
+// drawing an image onto an ARGB bitmap: a transparent target pixel takes the
+// source pixel unchanged.
+void blendOver(QImage& target, QPoint at, const QImage& source, const QRect& src, bool sourceOpaque);
+
+// True when every pixel of the image has alpha 255.
+bool isOpaqueArgb32(const QImage& image);
