@@ -262,6 +262,9 @@ TEST(TXmlDocument, FileErrorsAreReported)
     QString error;
     EXPECT_FALSE(doc.loadFromFile(dir.filePath(QStringLiteral("missing.xml")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing.xml")));
+    error.clear();
+    EXPECT_FALSE(doc.loadFromFile(dir.path(), &error));
+    EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(doc.saveToFile(dir.filePath(QStringLiteral("no/such/folder/a.xml")), &error));
     EXPECT_FALSE(error.isEmpty());
 
