@@ -7,7 +7,8 @@
 #include <benchmark/benchmark.h>
 
 // All cases work on a 4000 x 3000 bitmap, a large photo; throughput is
-// reported as megapixels per second (the "items" counter, in millions).
+// reported as megapixels per second (the "items" counter, in millions), by
+// wall-clock time because Qt may spread large fills over its thread pool.
 
 static constexpr int benchWidth = 4000;
 static constexpr int benchHeight = 3000;
@@ -39,7 +40,7 @@ static void BM_BlurAlpha(benchmark::State& state)
     }
     setMegapixels(state);
 }
-BENCHMARK(BM_BlurAlpha)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlurAlpha)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_CastShadow(benchmark::State& state)
 {
@@ -53,7 +54,7 @@ static void BM_CastShadow(benchmark::State& state)
     }
     setMegapixels(state);
 }
-BENCHMARK(BM_CastShadow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CastShadow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_FillRectangle(benchmark::State& state)
 {
@@ -66,7 +67,7 @@ static void BM_FillRectangle(benchmark::State& state)
     }
     setMegapixels(state);
 }
-BENCHMARK(BM_FillRectangle)->ArgName("style")->Arg(flForwardDiagonal)->Arg(flTexture1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRectangle)->ArgName("style")->Arg(flForwardDiagonal)->Arg(flTexture1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

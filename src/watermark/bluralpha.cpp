@@ -1,6 +1,7 @@
 #include "watermark/bluralpha.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // Both passes keep a running sum of the window, so a pixel costs one addition,
@@ -81,10 +82,11 @@ template <int Step, typename Divide>
 static void blurChannelWith(uchar* base, int width, int height, qsizetype bytesPerLine, qint64 r,
                             const Divide& divide)
 {
-    std::vector<uchar> buffer(size_t(width) * size_t(height));
+    // Every byte is written by the horizontal pass, so the buffer is left uninitialised.
+    const std::unique_ptr<uchar[]> buffer(new uchar[size_t(width) * size_t(height)]);
     for (int y = 0; y < height; ++y)
-        blurLine<Step>(base + y * bytesPerLine, width, buffer.data() + size_t(y) * size_t(width), r, divide);
-    blurColumns<Step>(buffer.data(), width, height, base, bytesPerLine, r, divide);
+        blurLine<Step>(base + y * bytesPerLine, width, buffer.get() + size_t(y) * size_t(width), r, divide);
+    blurColumns<Step>(buffer.get(), width, height, base, bytesPerLine, r, divide);
 }
 
 // base points at the first pixel's alpha byte; Step is the distance between two

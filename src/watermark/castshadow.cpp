@@ -22,6 +22,26 @@ static TColor32 shadowPixel(TColor32 pixel, int shadowAlpha, bool knockout, TCol
     return m == 255 ? 0u : 0x00FFFFFFu | (TColor32(shadowAlpha / 10) << 24);
 }
 
+// Copies the shape to (x, y) of the grown bitmap and clears the room around it,
+// touching every byte once (these bitmaps are as large as photos).
+static void placeWithRoom(QImage& grown, const QImage& shape, int x, int y)
+{
+    const size_t rowBytes = size_t(grown.width()) * 4;
+    const size_t before = size_t(x) * 4;
+    const size_t shapeBytes = size_t(shape.width()) * 4;
+    for (int row = 0; row < grown.height(); ++row) {
+        uchar* out = grown.scanLine(row);
+        const int shapeRow = row - y;
+        if (shapeRow < 0 || shapeRow >= shape.height()) {
+            std::fill_n(out, rowBytes, uchar(0));
+            continue;
+        }
+        std::fill_n(out, before, uchar(0));
+        std::copy_n(shape.constScanLine(shapeRow), shapeBytes, out + before);
+        std::fill_n(out + before + shapeBytes, rowBytes - before - shapeBytes, uchar(0));
+    }
+}
+
 bool castShadow(QImage& bitmap, int radius, int offsetX, bool knockout, TColor32 color, int offsetY)
 {
     if (bitmap.isNull())
@@ -45,9 +65,7 @@ bool castShadow(QImage& bitmap, int radius, int offsetX, bool knockout, TColor32
         grown = QImage(int(width), int(height), QImage::Format_ARGB32);
         if (grown.isNull())
             return false;
-        grown.fill(0);
-        for (int y = 0; y < bitmap.height(); ++y)
-            std::copy_n(bitmap.constScanLine(y), size_t(bitmap.width()) * 4, grown.scanLine(y + shapeY) + shapeX * 4);
+        placeWithRoom(grown, bitmap, shapeX, shapeY);
     }
 
     TAlphaPlane shadow{int(width), int(height)};
@@ -55,10 +73,11 @@ bool castShadow(QImage& bitmap, int radius, int offsetX, bool knockout, TColor32
     blurAlpha(shadow, radius);
 
     QImage& result = grown.isNull() ? bitmap : grown;
+    const int resultWidth = result.width();
     for (int y = 0; y < result.height(); ++y) {
         auto* line = reinterpret_cast<TColor32*>(result.scanLine(y));
         const uchar* o = shadow.row(y);
-        for (int x = 0; x < result.width(); ++x)
+        for (int x = 0; x < resultWidth; ++x)
             line[x] = shadowPixel(line[x], o[x], knockout, color);
     }
     if (!grown.isNull())

@@ -75,9 +75,10 @@ static QPainterPath rectanglePath(const TRect& rect)
 
 static void keepCoveredWithAlpha(QImage& layer, int alpha)
 {
+    const int width = layer.width();
     for (int y = 0; y < layer.height(); ++y) {
         auto* line = reinterpret_cast<TColor32*>(layer.scanLine(y));
-        for (int x = 0; x < layer.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int coverage = alphaOf(line[x]);
             line[x] = coverage == 0 ? 0u : withAlpha(line[x], (coverage * alpha + 127) / 255);
         }

@@ -23,10 +23,11 @@ void innerEffect(QImage& bitmap, int radius, int amount)
     TAlphaPlane mask{bitmap.width() + 2, bitmap.height() + 2};
     copyAlphaInto(mask, bitmap, 1, 1);
     blurAlpha(mask, radius);
+    const int width = bitmap.width();
     for (int y = 0; y < bitmap.height(); ++y) {
         auto* line = reinterpret_cast<TColor32*>(bitmap.scanLine(y));
         const uchar* m = mask.row(y + 1) + 1;
-        for (int x = 0; x < bitmap.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             // Beyond +-255 every channel saturates anyway.
             const int e = int(std::clamp<qint64>(v - signOf(v) * m[x], -255, 255));
             if (e != 0)

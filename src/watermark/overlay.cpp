@@ -16,10 +16,11 @@ void applyOverlay(QImage& bitmap, const TWatermarkFill& fill)
     TWatermarkFill opaque = fill;
     opaque.opacity = 100;
     fillRectangle(colours, {0, 0, bitmap.width(), bitmap.height()}, opaque);
+    const int width = bitmap.width();
     for (int y = 0; y < bitmap.height(); ++y) {
         auto* line = reinterpret_cast<TColor32*>(bitmap.scanLine(y));
         const auto* o = reinterpret_cast<const TColor32*>(colours.constScanLine(y));
-        for (int x = 0; x < bitmap.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             // An unpainted pixel (a texture that failed to decode) keeps its colour.
             if (alphaOf(o[x]) != 0)
                 line[x] = (line[x] & 0xFF000000u) | (o[x] & 0x00FFFFFFu);

@@ -18,9 +18,10 @@ QImage textureTile(int number)
 QImage toGreyLevels(const QImage& image)
 {
     QImage grey = image.convertToFormat(QImage::Format_ARGB32);
+    const int width = grey.width();
     for (int y = 0; y < grey.height(); ++y) {
         auto* line = reinterpret_cast<TColor32*>(grey.scanLine(y));
-        for (int x = 0; x < grey.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const TColor32 p = line[x];
             const int level = (61 * redOf(p) + 174 * greenOf(p) + 21 * blueOf(p)) / 256;
             line[x] = makeColor32(alphaOf(p), level, level, level);
