@@ -1,0 +1,220 @@
+#include "document/imageencoder.h"
+#include "document/imagefile.h"
+#include "document/jpegencoding.h"
+#include "document/tiffwriter.h"
+#include "document/watermarkview.h"
+#include "platform/codeccatalogue.h"
+#include "platform/tiffdevice.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <exiv2/exiv2.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage noisy(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, 0xFF000000u | (random.generate() & 0xFFFFFF));
+    return image;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::string exifValue(const QString& path, const char* key)
+{
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    const auto it = image->exifData().findKey(Exiv2::ExifKey(key));
+    return it == image->exifData().end() ? std::string("(absent)") : it->toString();
+}
+
+class SaveImageTest : public ::testing::Test {
+protected:
+    // A camera JPEG turned on its side: orientation 6 and the camera's own software tag.
+    QString cameraJpeg()
+    {
+        const QString path = dir.filePath(QStringLiteral("camera.jpg"));
+        QByteArray jpeg;
+        encodeJpeg(noisy(64, 48), 95, jpeg);
+        writeFile(path, jpeg);
+        auto image = Exiv2::ImageFactory::open(path.toStdString());
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "Nikon";
+        exif["Exif.Image.Orientation"] = uint16_t(6);
+        exif["Exif.Image.Software"] = "Camera 2.0";
+        image->setExifData(exif);
+        image->writeMetadata();
+        return path;
+    }
+
+    QString threePageTiff()
+    {
+        TTiffWriter writer;
+        for (int i = 0; i < 3; ++i)
+            writer.addPage(noisy(40, 30), {});
+        writer.finish();
+        const QString path = dir.filePath(QStringLiteral("pages.tif"));
+        writeFile(path, writer.bytes());
+        return path;
+    }
+
+    void show(const QString& path)
+    {
+        file = std::make_unique<TImageFile>(path);
+        view.setImageFile(file.get());
+    }
+
+    static const TCodecInfo& encoderFor(const char* name)
+    {
+        const TCodecInfo* encoder = findEncoderByExtension(QString::fromLatin1(name));
+        EXPECT_NE(encoder, nullptr) << name;
+        return *encoder;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TImageFile> file;
+    TWatermarkView view;
+};
+
+TEST_F(SaveImageTest, JpegCarriesTheCameraTagsUprightWithOurSoftwareTag)
+{
+    show(cameraJpeg());
+    int asked = 0;
+    QObject::connect(&view, &TWatermarkView::encoderValue, [&](TEncoderParameter& p) {
+        ++asked;
+        EXPECT_EQ(p.category, ecQuality);
+        EXPECT_EQ(p.value, 85u);
+    });
+    const QString out = dir.filePath(QStringLiteral("out.jpg"));
+    ASSERT_TRUE(view.saveImage(out, encoderFor("out.jpg"), true));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(QImage(out).size(), QSize(48, 64)) << "saved upright";
+    EXPECT_EQ(exifValue(out, "Exif.Image.Orientation"), "1");
+    EXPECT_EQ(exifValue(out, "Exif.Image.Make"), "Nikon");
+    EXPECT_EQ(exifValue(out, "Exif.Image.Software"), "Velamark Ruruzazidave");
+    EXPECT_EQ(exifValue(out, "Exif.Image.ResolutionUnit"), "2");
+}
+
+TEST_F(SaveImageTest, ListenersChooseTheJpegQuality)
+{
+    show(cameraJpeg());
+    quint32 quality = 20;
+    QObject::connect(&view, &TWatermarkView::encoderValue, [&](TEncoderParameter& p) { p.value = quality; });
+    const QString low = dir.filePath(QStringLiteral("low.jpg"));
+    ASSERT_TRUE(view.saveImage(low, encoderFor("low.jpg"), true));
+    quality = 95;
+    const QString high = dir.filePath(QStringLiteral("high.jpg"));
+    ASSERT_TRUE(view.saveImage(high, encoderFor("high.jpg"), true));
+    EXPECT_LT(QFileInfo(low).size(), QFileInfo(high).size());
+}
+
+TEST_F(SaveImageTest, PngGetsNoEncoderQuestionsAndNoExif)
+{
+    show(cameraJpeg());
+    int asked = 0;
+    QObject::connect(&view, &TWatermarkView::encoderValue, [&](TEncoderParameter&) { ++asked; });
+    const QString out = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(view.saveImage(out, encoderFor("photo.png"), true));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(QImage(out).size(), QSize(48, 64));
+    EXPECT_EQ(exifValue(out, "Exif.Image.Make"), "(absent)");
+}
+
+TEST_F(SaveImageTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
+{
+    show(threePageTiff());
+    QObject::connect(&view, &TWatermarkView::encoderValue, [](TEncoderParameter& p) {
+        if (p.category == ecCompression)
+            p.value = evCompressionLZW;
+        if (p.category == ecColorDepth) {
+            EXPECT_EQ(p.value, 32u) << "the photo's own depth is offered";
+            p.value = 8;
+        }
+    });
+    const QString out = dir.filePath(QStringLiteral("out.tif"));
+    ASSERT_TRUE(view.saveImage(out, encoderFor("out.tif"), true));
+    QByteArray bytes = readFile(out);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TIFF* tiff = openTiffOnDevice(&buffer, "r");
+    ASSERT_NE(tiff, nullptr);
+    int pages = 0;
+    do {
+        uint16_t compression = 0, bits = 0;
+        TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+        EXPECT_EQ(compression, COMPRESSION_LZW);
+        EXPECT_EQ(bits, 8);
+        ++pages;
+    } while (TIFFReadDirectory(tiff));
+    TIFFClose(tiff);
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(exifValue(out, "Exif.Image.Software"), "Velamark Ruruzazidave");
+}
+
+TEST_F(SaveImageTest, FurtherFramesOfOtherFormatsBecomeFilesOfTheirOwn)
+{
+    show(threePageTiff());
+    const QString out = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(view.saveImage(out, encoderFor("photo.png"), true));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("photo_frame_1.png"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("photo_frame_2.png"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("photo_frame_3.png"))));
+    EXPECT_EQ(view.frameIndex(), 2);
+}
+
+TEST_F(SaveImageTest, SizeLimitKeepsTheJpegUnderTheLimit)
+{
+    const QString path = dir.filePath(QStringLiteral("big.png"));
+    ASSERT_TRUE(noisy(500, 400).save(path));
+    show(path);
+    view.setJpegSizeLimit(40);
+    const QString out = dir.filePath(QStringLiteral("small.jpg"));
+    ASSERT_TRUE(view.saveImage(out, encoderFor("small.jpg"), true));
+    EXPECT_LE(QFileInfo(out).size(), 40 * 1024);
+    EXPECT_GT(QFileInfo(out).size(), 0);
+}
+
+TEST_F(SaveImageTest, AFailedEncodeLeavesAnExistingFileAlone)
+{
+    show(cameraJpeg());
+    const QString out = dir.filePath(QStringLiteral("keep.ico"));
+    writeFile(out, QByteArray("precious"));
+    TCodecInfo cannotWrite;
+    cannotWrite.formatDescription = QStringLiteral("ICO");
+    cannotWrite.format = ifIcon;
+    QString error;
+    EXPECT_FALSE(view.saveImage(out, cannotWrite, true, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(out), QByteArray("precious"));
+}
+
+TEST(FindEncoderByExtension, MatchesTheExtensionListIgnoringCase)
+{
+    ASSERT_NE(findEncoderByExtension(QStringLiteral("a/b/photo.JPEG")), nullptr);
+    EXPECT_EQ(findEncoderByExtension(QStringLiteral("photo.JPEG"))->formatDescription, QStringLiteral("JPEG"));
+    EXPECT_EQ(findEncoderByExtension(QStringLiteral("photo.tif"))->formatDescription, QStringLiteral("TIFF"));
+    EXPECT_EQ(findEncoderByExtension(QStringLiteral("photo.wmf")), nullptr);
+    EXPECT_EQ(findEncoderByExtension(QStringLiteral("photo")), nullptr);
+}
+
+} // namespace
