@@ -4,9 +4,10 @@
 #include <limits>
 
 // Effect parameters come from watermark files unchecked; a bitmap grown by them
-// is refused beyond these bounds instead of exhausting memory.
+// is refused beyond these bounds instead of exhausting memory. The pixel bound
+// leaves room above the largest output image the program makes.
 constexpr qint64 maxEffectSide = 1 << 17;
-constexpr qint64 maxEffectPixels = qint64(1) << 28;
+constexpr qint64 maxEffectPixels = qint64(1) << 29;
 
 constexpr bool effectSizeAcceptable(qint64 width, qint64 height)
 {
