@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+// Answers to the file-exists question of a batch.
+enum TOverwriteAnswer { oaYes, oaNo, oaCancel, oaRename };
+
+// How one file of a batch ended.
+enum TBatchOutcome {
+    boSaved,   // written to the output path (also under a numbered name)
+    boRenamed, // a rename batch renamed the source
+    boSkipped, // not written: the output existed and was kept, or the source vanished
+    boFailed,  // the save or rename failed; reason says why
+};
+
+struct TBatchFileResult {
+    int position = 0;      // 0-based list position
+    QString sourcePath;
+    QString outputPath;    // empty when nothing was written
+    TBatchOutcome outcome = boSkipped;
+    QString reason;        // why it failed or was skipped
+    QString logLine;       // the batch log's line, empty when the file is not logged
+};
+
+// Everything a batch shows or asks goes through this interface; the main
+// window and the batch command each implement it. The engine shows nothing.
+class TBatchHost {
+public:
+    virtual ~TBatchHost() = default;
+
+    // The destination dialog of the watermark and convert batches, opened on
+    // destFolder. Whatever folder is chosen stays the destination; only a
+    // true result starts the batch.
+    virtual bool chooseDestination(QString& destFolder) { (void)destFolder; return true; }
+    // "Source and destination folders are the same ..." (Yes/No, default No).
+    virtual bool confirmSameFolder(const QString& message) = 0;
+    // "The file ... already exists ..." with the "Do not ask this question
+    // again" box, whose state is returned in doNotAskAgain.
+    virtual TOverwriteAnswer askOverwrite(const QString& message, const QString& fileName, bool& doNotAskAgain) = 0;
+    // An error that ends the run ("Cannot create folder ...").
+    virtual void showError(const QString& message) = 0;
+
+    // Progress: maximum is the number of checked files. The caption is
+    // "hh:mm:ss" (elapsed) or "hh:mm:ss|hh:mm:ss" (elapsed|remaining).
+    virtual void progressStarted(int maximum) { (void)maximum; }
+    virtual void progress(int position, const QString& caption) { (void)position; (void)caption; }
+    virtual void progressFinished() {}
+    virtual void statusText(const QString& text) { (void)text; }
+    // One call per file taken up (unchecked files are not taken up).
+    virtual void fileFinished(const TBatchFileResult& result) { (void)result; }
+    // The run changed the busy state: commands should be enabled anew.
+    virtual void commandsChanged() {}
+    // Opens a folder in the file manager.
+    virtual void openFolder(const QString& folder) { (void)folder; }
+    // Lets pending events through; called once per item.
+    virtual void processEvents();
+};

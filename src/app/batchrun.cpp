@@ -1,0 +1,397 @@
+#include "app/batchrun.h"
+
+#include "app/attributesource.h"
+#include "app/framelist.h"
+#include "app/inputlist.h"
+#include "app/messageformat.h"
+#include "app/options.h"
+#include "app/runstate.h"
+#include "app/systemfigures.h"
+#include "document/imageencoder.h"
+#include "document/imagefile.h"
+#include "document/watermarkview.h"
+#include "i18n/stringresource.h"
+#include "platform/busycursor.h"
+#include "platform/codeccatalogue.h"
+#include "platform/relativepath.h"
+#include "platform/uniquename.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+void TBatchHost::processEvents()
+{
+    processPendingEvents();
+}
+
+namespace {
+
+QString withSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+// The same folder however it is written: trailing separators, "..", links.
+bool sameFolder(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    auto canonical = [](const QString& folder) {
+        const QFileInfo info(folder);
+        const QString real = info.canonicalFilePath();
+        return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+    };
+    return canonical(a) == canonical(b);
+}
+
+QString timeText(qint64 seconds)
+{
+    return formatMessage(QStringLiteral("%.2d:%.2d:%.2d"), {seconds / 3600, seconds % 3600 / 60, seconds % 60});
+}
+
+const TCodecInfo* encoderForFormat(int outputFormat)
+{
+    static const char* const names[] = {nullptr, "JPEG", "TIFF", "PNG", "BMP"};
+    if (outputFormat <= ofAsIs || outputFormat > ofBmp)
+        return nullptr;
+    for (const TCodecInfo& codec : imageEncoders())
+        if (codec.formatDescription.compare(QLatin1String(names[outputFormat]), Qt::CaseInsensitive) == 0)
+            return &codec;
+    return nullptr;
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+}
+
+TBatchSettings TBatchSettings::fromOptions(const TOptions& o, TBatchMode mode)
+{
+    namespace n = TOptionName;
+    TBatchSettings s;
+    s.mode = mode;
+    s.destFolder = o.textValue(n::destFolder);
+    s.logging = o.boolValue(n::logBatch);
+    s.outputFormat = o.integerValue(n::format);
+    s.renameTemplate = o.textValue(n::renTemplate);
+    s.renameStart = int(o.numberValue(n::renStart));
+    s.renameIncrement = int(o.numberValue(n::renIncrement));
+    s.renameWebSafe = o.boolValue(n::renWebSafe);
+    s.nameCase = TNameCase(o.integerValue(n::renNameCase));
+    s.extensionCase = TNameCase(o.integerValue(n::renExtCase));
+    s.frameRandom = o.boolValue(n::frameRandom);
+    s.frameNone = o.boolValue(n::frameNone);
+    s.renameOn = mode == bmRename;
+    return s;
+}
+
+TBatchRun::TBatchRun(TWatermarkView& view, TInputList& list, TRunState& runState, TBatchHost& host,
+                     TAttributeSource* attributes)
+    : m_view(view)
+    , m_list(list)
+    , m_state(runState)
+    , m_host(host)
+    , m_attributes(attributes)
+{
+}
+
+TBatchRun::~TBatchRun() = default;
+
+QString TBatchRun::sameFolderMessage()
+{
+    return lookupString(QStringLiteral("rsSrcDstSame"));
+}
+
+QString TBatchRun::fileExistsMessage(const QString& fileName)
+{
+    return formatMessage(lookupString(QStringLiteral("rsFileExists")), {fileName});
+}
+
+QString TBatchRun::progressCaption(qint64 elapsedSeconds, int processed, int checkedCount)
+{
+    const qint64 e = elapsedSeconds;
+    if (processed <= 20)
+        return timeText(e);
+    const qint64 r = qMax<qint64>(0, qint64(checkedCount) * e / (processed + 1) - e);
+    return timeText(e) + QLatin1Char('|') + timeText(r);
+}
+
+QString TBatchRun::formatExtension(int outputFormat)
+{
+    const TCodecInfo* codec = encoderForFormat(outputFormat);
+    if (!codec)
+        return {};
+    QString first = codec->filenameExtension.section(QLatin1Char(';'), 0, 0);
+    if (first.startsWith(QLatin1Char('*')))
+        first.remove(0, 1);
+    return first.toLower();
+}
+
+TBatchSummary TBatchRun::run(const TBatchSettings& settings)
+{
+    TBatchSummary summary;
+    TBatchSettings s = settings;
+    const bool converting = s.mode != bmRename;
+    summary.destFolder = s.destFolder;
+
+    // ---- preparation ----
+    if (converting) {
+        if (!m_host.chooseDestination(s.destFolder)) {
+            summary.destFolder = s.destFolder;
+            return summary;
+        }
+        summary.destFolder = s.destFolder;
+        if (s.destFolder.isEmpty()) {
+            summary.error = QStringLiteral("No destination folder");
+            m_host.showError(summary.error);
+            return summary;
+        }
+    }
+    if (sameFolder(s.destFolder, s.sourceFolder) && !m_host.confirmSameFolder(sameFolderMessage()))
+        return summary;
+    summary.started = true;
+
+    std::optional<TBusyCursor> busy(std::in_place);
+    const int rememberedRow = qMax(0, m_view.imageFile() ? m_view.imageFile()->index() : 0);
+    TWatermark* rememberedWatermark = m_view.selectedWatermark();
+    m_view.selectWatermark(nullptr);
+
+    const QString sourceRoot = withSeparator(QFileInfo(s.sourceFolder).absoluteFilePath());
+    const QString destRoot = withSeparator(s.destFolder.isEmpty() ? QString() : QFileInfo(s.destFolder).absoluteFilePath());
+    auto clock = s.processorClock ? s.processorClock : std::function<double()>(measureProcessorMhz);
+
+    QStringList log;
+    if (s.logging) {
+        log = readBatchLog(s.logPath);
+        if (log.size() > kBatchLogMaxLines)
+            log.clear();
+        log << batchLogSeparator();
+        if (converting) {
+            TBatchLogHeader header = currentMachineHeader(clock());
+            header.sourceFolder = native(s.sourceFolder);
+            header.destinationFolder = native(s.destFolder);
+            if (s.mode == bmWatermark)
+                header.watermarkFile = native(m_view.watermarkFile());
+            log << batchLogHeaderLines(header);
+        }
+        log << batchLogStartLine(s.caption, QDateTime::currentDateTime());
+    }
+
+    m_state.setCancel(false);
+    QElapsedTimer timer;
+    timer.start();
+    TOverwriteAnswer rememberedAnswer = oaYes;
+    bool doNotAsk = false;
+    const int checkedCount = m_list.checkedCount();
+    const int itemCount = m_list.count();
+    m_host.progressStarted(checkedCount);
+    m_host.progress(0, QString());
+    m_state.setBusyState(TRunState::bsBatch);
+    m_host.commandsChanged();
+
+    const QString formatExt = converting ? formatExtension(s.outputFormat) : QString();
+    const QString succeededText = lookupString(QStringLiteral("rsSucceeded"));
+    const QString failedText = lookupString(QStringLiteral("rsFailed"));
+
+    // ---- the loop ----
+    for (int position = 0; position < itemCount; ++position) {
+        m_host.processEvents();
+        if (m_state.cancelRequested()) {
+            summary.cancelled = true;
+            break;
+        }
+        const qint64 elapsed = timer.elapsed() / 1000;
+        m_host.progress(summary.processed + 1, progressCaption(elapsed, summary.processed, checkedCount));
+        if (!m_list.isChecked(position))
+            continue;
+        TImageFile* file = m_list.fileAt(position);
+        if (!file)
+            continue;
+        file->setIndex(position);
+
+        TBatchFileResult result;
+        result.position = position;
+        result.sourcePath = file->fullPath();
+
+        bool rendered = true;
+        QString renderError;
+        if (converting) {
+            // The frame is chosen before the photo is loaded, so that this
+            // photo's render draws it.
+            if (s.frameRandom && !s.frameNone && !s.frames.isEmpty())
+                m_view.setFrameFile(pickRandomFrame(s.frames));
+            if (m_view.imageFile() == file)
+                rendered = m_view.render();
+            else {
+                m_view.setImageFile(file);
+                rendered = m_view.imageFile() == file && m_view.renderError().isEmpty() && !m_view.bitmap().isNull();
+            }
+            renderError = m_view.renderError();
+        }
+
+        if (!file->exists()) {
+            result.outcome = boSkipped;
+            result.reason = QStringLiteral("the file no longer exists");
+            ++summary.skipped;
+            m_host.fileFinished(result);
+            continue;
+        }
+
+        QString newName = file->name();
+        if (converting && s.outputFormat != ofAsIs && !formatExt.isEmpty())
+            newName = QFileInfo(newName).completeBaseName() + formatExt;
+        const QString relativeSource = relativePath(sourceRoot, file->fullPath());
+        QString logLine = batchLogTime(QDateTime::currentDateTime()) + QLatin1Char('\t') + native(relativeSource) + QLatin1Char('\t');
+        if (s.renameOn) {
+            const TXmlDocument* document = nullptr;
+            std::unique_ptr<TAttributeSource> own;
+            if (!m_attributes)
+                own = std::make_unique<TAttributeSource>();
+            TAttributeSource* source = m_attributes ? m_attributes : own.get();
+            document = &source->documentFor(file);
+            const QString renamed = buildRenamedName(s.renameTemplate, newName, *document, s.extensionCase, s.nameCase,
+                                                     s.renameWebSafe, s.renameIncrement, s.renameStart);
+            if (!renamed.isEmpty())
+                newName = renamed;
+        }
+
+        if (!converting) {
+            const QString target = QFileInfo(file->fullPath()).dir().filePath(newName);
+            bool ok = target == file->fullPath();
+            if (!ok) {
+                QFile source(file->fullPath());
+                ok = !QFileInfo::exists(target) && source.rename(target);
+                if (!ok)
+                    result.reason = QFileInfo::exists(target) ? QStringLiteral("a file named %1 already exists").arg(newName)
+                                                              : source.errorString();
+            }
+            const QString after = ok ? target : file->fullPath();
+            result.outputPath = ok ? target : QString();
+            result.outcome = ok ? boRenamed : boFailed;
+            logLine += native(relativePath(sourceRoot, after)) + QLatin1Char('\t') + (ok ? succeededText : failedText);
+            result.logLine = logLine;
+            if (s.logging)
+                log << logLine;
+            ++summary.processed;
+            ++(ok ? summary.succeeded : summary.failed);
+            m_host.fileFinished(result);
+            continue;
+        }
+
+        const QString outputFolder = QFileInfo(destRoot + relativeSource).absolutePath();
+        QString outputPath = QDir(outputFolder).filePath(newName);
+        if (!QDir().mkpath(outputFolder)) {
+            summary.error = formatMessage(lookupString(QStringLiteral("rsCannotCreateFolder")),
+                                          {native(outputFolder), native(s.destFolder)});
+            m_host.showError(summary.error);
+            m_host.progress(itemCount, QString());
+            summary.cancelled = true;
+            break;
+        }
+
+        if (QFileInfo::exists(outputPath)) {
+            TOverwriteAnswer answer = rememberedAnswer;
+            if (!doNotAsk) {
+                bool box = false;
+                answer = m_host.askOverwrite(fileExistsMessage(newName), newName, box);
+                if (answer != oaCancel) {
+                    rememberedAnswer = answer;
+                    doNotAsk = box;
+                }
+            }
+            if (answer == oaCancel) {
+                m_host.progress(itemCount, QString());
+                summary.cancelled = true;
+                break;
+            }
+            if (answer == oaNo) {
+                result.outcome = boSkipped;
+                result.reason = QStringLiteral("%1 exists and was kept").arg(native(outputPath));
+                ++summary.skipped;
+                m_host.fileFinished(result);
+                continue;
+            }
+            if (answer == oaRename)
+                outputPath = makeUniqueName(outputPath, QStringLiteral(" (%d)"));
+        }
+
+        const QString relativeOutput = relativePath(destRoot, outputPath);
+        m_host.statusText(native(relativeOutput) + QStringLiteral(" -> ") + native(outputPath)
+                          + formatMessage(QStringLiteral(" (%d/%d)"), {position + 1, itemCount}));
+
+        bool saved = false;
+        QString error;
+        const TCodecInfo* encoder = findEncoderByExtension(outputPath);
+        if (!rendered)
+            error = renderError.isEmpty() ? QStringLiteral("the photo could not be read") : renderError;
+        else if (outputPath.isEmpty())
+            error = QStringLiteral("no free numbered name");
+        else if (!encoder)
+            error = QStringLiteral("no encoder writes %1 files").arg(QFileInfo(outputPath).suffix());
+        else
+            saved = m_view.saveImage(outputPath, *encoder, s.mode == bmWatermark, &error);
+
+        if (saved) {
+            summary.pixelSum += double(m_view.bitmap().width()) * double(m_view.bitmap().height());
+            result.outcome = boSaved;
+            result.outputPath = outputPath;
+            ++summary.succeeded;
+        } else {
+            result.outcome = boFailed;
+            result.reason = error.isEmpty() ? QStringLiteral("the file could not be written") : error;
+            ++summary.failed;
+        }
+        logLine += native(relativeOutput) + QLatin1Char('\t') + (saved ? succeededText : failedText);
+        result.logLine = logLine;
+        ++summary.processed;
+        if (s.logging)
+            log << logLine;
+        m_host.fileFinished(result);
+    }
+
+    // ---- finishing ----
+    busy.reset();
+    if (!converting)
+        m_list.rebuild();
+    m_host.progress(0, QString());
+    summary.elapsedMs = timer.elapsed();
+    m_state.setBusyState(TRunState::bsIdle);
+    m_host.progressFinished();
+    m_host.commandsChanged();
+
+    if (s.logging && summary.processed > 0) {
+        log << batchLogEndLine(QDateTime::currentDateTime());
+        if (converting) {
+            TBatchStatistics statistics;
+            statistics.processed = summary.processed;
+            statistics.watermarkCount = m_view.watermarkCount();
+            statistics.pixelSum = summary.pixelSum;
+            statistics.elapsedMs = summary.elapsedMs;
+            statistics.endCpuMhz = clock();
+            log << batchLogStatisticsLines(statistics);
+        }
+        log << batchLogSeparator();
+        QString error;
+        summary.logWritten = writeBatchLog(s.logPath, log, &error);
+        if (!summary.logWritten && summary.error.isEmpty())
+            summary.error = error;
+    }
+
+    if (rememberedWatermark && m_view.indexOf(rememberedWatermark) >= 0)
+        m_view.selectWatermark(rememberedWatermark);
+    if (TImageFile* again = m_list.fileAt(rememberedRow))
+        m_view.setImageFile(again);
+    else
+        m_view.setImageFile(nullptr);
+
+    if (summary.pixelSum > 0)
+        m_host.openFolder(s.destFolder);
+    return summary;
+}

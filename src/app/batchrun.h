@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/batchhost.h"
+#include "app/batchlog.h"
+#include "metadata/renametemplate.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TAttributeSource;
+class TInputList;
+class TOptions;
+class TRunState;
+class TWatermarkView;
+
+enum TBatchMode { bmWatermark, bmConvert, bmRename };
+
+// What a batch run needs to know beyond the list and the view.
+struct TBatchSettings {
+    TBatchMode mode = bmWatermark;
+    // The caption of the command that started the run, as shown.
+    QString caption;
+    QString sourceFolder; // the folder the input list was built from
+    QString destFolder;   // as held; the destination dialog may change it
+    bool logging = true;
+    QString logPath;      // the batch log
+
+    int outputFormat = 0; // TOutputFormat
+    bool renameOn = false;
+    QString renameTemplate = QStringLiteral("###");
+    int renameStart = 1;
+    int renameIncrement = 1;
+    bool renameWebSafe = true;
+    TNameCase nameCase = ncAsIs;
+    TNameCase extensionCase = ncAsIs;
+
+    bool frameRandom = false;
+    bool frameNone = true;
+    QStringList frames;
+
+    // The processor clock for the log; measured (half a second) by default.
+    std::function<double()> processorClock;
+
+    // The batch options of the options object (destination, log, output
+    // format, rename, frames); the caller adds mode, caption, folders and frames.
+    static TBatchSettings fromOptions(const TOptions& options, TBatchMode mode);
+};
+
+struct TBatchSummary {
+    bool started = false;     // false when the dialog or the same-folder question stopped it
+    bool cancelled = false;   // the cancel flag, the Cancel answer or a folder error ended it early
+    int processed = 0;        // saves and renames, successful or failed
+    int succeeded = 0;
+    int failed = 0;
+    int skipped = 0;
+    double pixelSum = 0;
+    qint64 elapsedMs = 0;
+    bool logWritten = false;
+    QString destFolder;       // the destination after the dialog
+    QString error;            // the message of an error that ended the run
+};
+
+// Runs a watermark, convert or rename batch over the checked files of the
+// input list, on the calling (user-interface) thread, asking and reporting
+// through the host. The view loads each photo and saves it; the run restores
+// the photo and the watermark selection it found.
+class TBatchRun {
+public:
+    TBatchRun(TWatermarkView& view, TInputList& list, TRunState& runState, TBatchHost& host,
+              TAttributeSource* attributes = nullptr);
+    ~TBatchRun();
+
+    TBatchSummary run(const TBatchSettings& settings);
+
+    // The message of the same-folder question, of the file-exists question.
+    static QString sameFolderMessage();
+    static QString fileExistsMessage(const QString& fileName);
+    // "hh:mm:ss" or "hh:mm:ss|hh:mm:ss" for the progress bar.
+    static QString progressCaption(qint64 elapsedSeconds, int processed, int checkedCount);
+    // The extension a format writes (".jpg" for JPEG), empty for "As is".
+    static QString formatExtension(int outputFormat);
+
+private:
+    TWatermarkView& m_view;
+    TInputList& m_list;
+    TRunState& m_state;
+    TBatchHost& m_host;
+    TAttributeSource* m_attributes;
+};

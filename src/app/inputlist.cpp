@@ -1,0 +1,283 @@
+#include "app/inputlist.h"
+
+#include "app/messageformat.h"
+#include "document/imagefile.h"
+#include "i18n/stringresource.h"
+#include "platform/busycursor.h"
+#include "platform/naturalorder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+// Deeper than any real photo tree; stops a pathological tree from exhausting the stack.
+constexpr int kMaxDepth = 128;
+
+}
+
+TInputList::TInputList(TRunState* runState, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_runState(runState)
+{
+    if (!m_runState) {
+        m_ownRunState = std::make_unique<TRunState>();
+        m_runState = m_ownRunState.get();
+    }
+}
+
+TInputList::~TInputList() = default;
+
+bool TInputList::passesOrientation(const TImageFile& file) const
+{
+    if (!m_landscape && !m_portrait && !m_square)
+        return true;
+    const int shape = file.shape();
+    return (m_landscape && shape > 0) || (m_portrait && shape < 0) || (m_square && shape == 0);
+}
+
+void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImageFile>>& found, int depth)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    // A folder reached again through a link is not listed twice.
+    if (canonical.isEmpty() || m_visitedFolders.contains(canonical))
+        return;
+    m_visitedFolders << canonical;
+
+    const QDir dir(folder);
+    const QFileInfoList items = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : items) {
+        if (info.isDir()) {
+            if (!m_recursive || depth >= kMaxDepth)
+                continue;
+            const QString path = info.absoluteFilePath();
+            emit statusText(formatMessage(lookupString(QStringLiteral("rsSearchingFolder")), {QDir::toNativeSeparators(path)}));
+            emit progressCaption(formatMessage(lookupString(QStringLiteral("rsPhotosFound")), {uint(m_found)}));
+            processPendingEvents();
+            if (!m_runState->cancelRequested())
+                visit(path, found, depth + 1);
+            continue;
+        }
+        auto file = std::make_unique<TImageFile>(info.absoluteFilePath());
+        if (!file->matchesFilter(m_fileTypeFilter))
+            continue;
+        // The header is read only here, when an orientation filter is on.
+        if (!passesOrientation(*file))
+            continue;
+        found.push_back(std::move(file));
+        ++m_found;
+    }
+}
+
+void TInputList::clear()
+{
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+    emitCurrentIfChanged();
+}
+
+void TInputList::rebuild()
+{
+    TBusyCursor busy;
+    const int previousState = m_runState->busyState();
+    m_runState->setBusyState(TRunState::bsScan);
+
+    beginResetModel();
+    m_entries.clear();
+    m_lastCurrent = nullptr;
+    m_runState->setCancel(false);
+    emit currentChanged(nullptr);
+
+    std::vector<std::unique_ptr<TImageFile>> found;
+    m_visitedFolders.clear();
+    m_found = 0;
+    if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
+        visit(QFileInfo(m_folder).absoluteFilePath(), found, 0);
+
+    QStringList paths;
+    QHash<QString, TImageFile*> byPath;
+    paths.reserve(qsizetype(found.size()));
+    for (const auto& file : found) {
+        paths << file->fullPath();
+        byPath.insert(file->fullPath(), file.get());
+    }
+    sortPathsNaturally(paths);
+    QHash<TImageFile*, size_t> slot;
+    for (size_t i = 0; i < found.size(); ++i)
+        slot.insert(found[i].get(), i);
+    m_entries.reserve(found.size());
+    for (const QString& path : paths) {
+        TEntry entry;
+        entry.file = std::move(found[slot.value(byPath.value(path))]);
+        entry.file->setIndex(int(m_entries.size()));
+        m_entries.push_back(std::move(entry));
+    }
+    if (!m_entries.empty())
+        m_entries.front().selected = true;
+    endResetModel();
+
+    if (!m_folder.isEmpty())
+        emit progressCaption(QDir::toNativeSeparators(m_folder));
+    m_runState->setBusyState(previousState == TRunState::bsBatch ? previousState : TRunState::bsIdle);
+    emitCurrentIfChanged();
+    emit rebuilt();
+}
+
+TImageFile* TInputList::fileAt(int row) const
+{
+    return row >= 0 && row < count() ? m_entries[size_t(row)].file.get() : nullptr;
+}
+
+bool TInputList::isChecked(int row) const
+{
+    return row >= 0 && row < count() && m_entries[size_t(row)].checked;
+}
+
+void TInputList::setChecked(int row, bool checked)
+{
+    if (row < 0 || row >= count() || m_entries[size_t(row)].checked == checked)
+        return;
+    m_entries[size_t(row)].checked = checked;
+    const QModelIndex at = index(row);
+    emit dataChanged(at, at, {Qt::CheckStateRole});
+}
+
+int TInputList::checkedCount() const
+{
+    int n = 0;
+    for (const TEntry& entry : m_entries)
+        n += entry.checked ? 1 : 0;
+    return n;
+}
+
+bool TInputList::isSelected(int row) const
+{
+    return row >= 0 && row < count() && m_entries[size_t(row)].selected;
+}
+
+void TInputList::setSelected(int row, bool selected)
+{
+    if (row < 0 || row >= count() || m_entries[size_t(row)].selected == selected)
+        return;
+    m_entries[size_t(row)].selected = selected;
+    const QModelIndex at = index(row);
+    emit dataChanged(at, at, {SelectedRole});
+    emitCurrentIfChanged();
+}
+
+void TInputList::selectOnly(int row)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (m_entries[size_t(i)].selected != (i == row)) {
+            m_entries[size_t(i)].selected = i == row;
+            const QModelIndex at = index(i);
+            emit dataChanged(at, at, {SelectedRole});
+        }
+    }
+    emitCurrentIfChanged();
+}
+
+int TInputList::currentRow() const
+{
+    for (int i = 0; i < count(); ++i)
+        if (m_entries[size_t(i)].selected)
+            return i;
+    return -1;
+}
+
+TImageFile* TInputList::currentFile() const
+{
+    return fileAt(currentRow());
+}
+
+void TInputList::emitCurrentIfChanged()
+{
+    TImageFile* current = currentFile();
+    if (current == m_lastCurrent)
+        return;
+    m_lastCurrent = current;
+    if (current)
+        current->setIndex(currentRow());
+    emit currentChanged(current);
+}
+
+void TInputList::setAllChecks(const std::function<bool(int)>& rule)
+{
+    if (m_entries.empty())
+        return;
+    for (int i = 0; i < count(); ++i)
+        m_entries[size_t(i)].checked = rule(i);
+    emit dataChanged(index(0), index(count() - 1), {Qt::CheckStateRole});
+}
+
+void TInputList::checkAll()
+{
+    setAllChecks([](int) { return true; });
+}
+
+void TInputList::checkNone()
+{
+    setAllChecks([](int) { return false; });
+}
+
+void TInputList::checkInvert()
+{
+    setAllChecks([this](int i) { return !m_entries[size_t(i)].checked; });
+}
+
+void TInputList::checkSelected()
+{
+    setAllChecks([this](int i) { return m_entries[size_t(i)].selected; });
+}
+
+int TInputList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant TInputList::data(const QModelIndex& at, int role) const
+{
+    TImageFile* file = at.isValid() ? fileAt(at.row()) : nullptr;
+    if (!file)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return file->name();
+    case Qt::ToolTipRole:
+        return QDir::toNativeSeparators(file->fullPath());
+    case Qt::CheckStateRole:
+        return isChecked(at.row()) ? Qt::Checked : Qt::Unchecked;
+    case FullPathRole:
+        return file->fullPath();
+    case SelectedRole:
+        return isSelected(at.row());
+    case ImageFileRole:
+        return QVariant::fromValue(static_cast<QObject*>(file));
+    default:
+        return {};
+    }
+}
+
+bool TInputList::setData(const QModelIndex& at, const QVariant& value, int role)
+{
+    if (!at.isValid() || at.row() >= count())
+        return false;
+    if (role == Qt::CheckStateRole) {
+        setChecked(at.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role == SelectedRole) {
+        setSelected(at.row(), value.toBool());
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags TInputList::flags(const QModelIndex& at) const
+{
+    if (!at.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+}

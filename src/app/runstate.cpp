@@ -1,0 +1,11 @@
+#include "app/runstate.h"
+
+#include <QCoreApplication>
+
+void processPendingEvents()
+{
+    try {
+        QCoreApplication::processEvents();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+class TOptions;
+class TWatermarkView;
+
+// Pushes the output options into the view: image size, large only, aspect,
+// long side, crop ratio (0 while "Crop" is off), drop shadow, multi-frame
+// support, interpolation (list entry i is mode i + 1), the canvas (margins,
+// fill style from the palette cell, the two colours) and the frame file
+// (none while frame mode "None" is on).
+void applyOptionsToView(const TOptions& options, TWatermarkView& view);
+
+// Answers the view's encoder questions from the options: the JPEG quality
+// when the output format is JPEG; compression and colour depth when it is
+// TIFF; every other value stays. The connection lives as long as both.
+void connectEncoderOptions(const TOptions& options, TWatermarkView& view);
