@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class TImageFile;
 class TWatermark;
 class TXmlDocument;
@@ -100,6 +101,15 @@ public:
     TWatermark* newBlankWatermark();
     // Used by TWatermark::moveToIndex: the layer changes its z-order index.
     void moveWatermark(TWatermark* watermark, int index);
+    // New watermarks joined on top. Unless loading: beforeNewWatermark first,
+    // then watermarkCountChange, selected when select is set, document modified.
+    TWatermark* newTextWatermark(const QString& text, bool select);
+    TWatermark* newImageWatermark(const QString& fileName, bool select);
+    TWatermark* newImageWatermarkFromStream(QIODevice* stream, bool select);
+    // A selected picture watermark with neither auto flag and no relative size.
+    bool isFixedSizeImageSelected() const;
+    // Gives such a watermark the empty location, so that it takes its picture's own size again.
+    void resetSelectedImageSize();
 
     // ---- history ----
     bool modified() const { return m_modified; }
@@ -158,6 +168,7 @@ private:
     void startCommitTimer();
     void restoreSnapshot(const QByteArray& snapshot);
     void removeWatermarkAt(int index);
+    TWatermark* addNewWatermark(std::unique_ptr<TWatermark> watermark, bool select);
     bool saveTiffPages(const QImage& first, const TEncodeSettings& settings, bool withWatermarks,
                        QByteArray& bytes);
     void saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder, const TEncodeSettings& settings,

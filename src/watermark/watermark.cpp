@@ -1,6 +1,42 @@
 #include "watermark/watermark.h"
 
+#include "document/myimage.h"
 #include "document/watermarkview.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <cmath>
+
+namespace {
+
+// Reads the whole device from its beginning, refusing more than a picture may
+// hold; null on failure.
+QByteArray readAllCapped(QIODevice* device)
+{
+    if (!device || !device->isReadable())
+        return {};
+    if (!device->isSequential() && !device->seek(0))
+        return {};
+    if (!device->isSequential() && device->size() > MaxEncodedBytes)
+        return {};
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = device->read(buffer, sizeof buffer);
+        if (n < 0)
+            return {};
+        if (n == 0 && (device->atEnd() || !device->waitForReadyRead(0)))
+            break;
+        if (bytes.size() + n > MaxEncodedBytes)
+            return {};
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+} // namespace
 
 TWatermark::TWatermark(TWatermarkView* view, TWatermarkKind kind)
     : m_view(view)
@@ -12,6 +48,120 @@ TWatermark::TWatermark(TWatermarkView* view, TWatermarkKind kind)
 }
 
 TWatermark::~TWatermark() = default;
+
+std::unique_ptr<TWatermark> TWatermark::createText(TWatermarkView* view, const QString& formatString)
+{
+    auto watermark = std::make_unique<TWatermark>(view, wkText);
+    watermark->m_p.formatString = formatString.isEmpty() ? QStringLiteral("Enter your text") : formatString;
+    watermark->scheduleRedraw();
+    return watermark;
+}
+
+std::unique_ptr<TWatermark> TWatermark::createFromImageFile(TWatermarkView* view, const QString& fileName)
+{
+    auto watermark = std::make_unique<TWatermark>(view, wkImage);
+    watermark->m_p.fillColor.opacity = 0;
+    watermark->m_p.borderSize = 0;
+    if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
+        watermark->loadImageFromFile(fileName);
+    return watermark;
+}
+
+std::unique_ptr<TWatermark> TWatermark::createFromImageStream(TWatermarkView* view, QIODevice* stream)
+{
+    auto watermark = std::make_unique<TWatermark>(view, wkImage);
+    watermark->m_p.fillColor.opacity = 0;
+    watermark->m_p.borderSize = 0;
+    watermark->loadImageFromStream(stream);
+    return watermark;
+}
+
+template <typename T>
+void TWatermark::change(T& field, const T& value, TChange how)
+{
+    if (field == value)
+        return;
+    field = value;
+    changed(how);
+}
+
+void TWatermark::changed(TChange how)
+{
+    switch (how) {
+    case chRedraw:
+        scheduleRedraw();
+        break;
+    case chHandles:
+        updateHandles();
+        scheduleRedraw();
+        break;
+    case chPlacement:
+        updatePlacement();
+        break;
+    }
+    m_view->markModified(true);
+}
+
+void TWatermark::setFormatString(const QString& value) { change(m_p.formatString, value, chRedraw); }
+void TWatermark::setFontName(const QString& value) { change(m_p.fontName, value, chRedraw); }
+void TWatermark::setFontSize(int value) { change(m_p.fontSize, value < 6 ? 5 : value, chRedraw); }
+void TWatermark::setFontStyle(TFontStyles value) { change(m_p.fontStyle, value, chRedraw); }
+void TWatermark::setAlignment(TAlignment value) { change(m_p.alignment, value, chRedraw); }
+void TWatermark::setVerticalAlignment(TAlignment value) { change(m_p.verticalAlignment, value, chRedraw); }
+void TWatermark::setAutoWidth(bool value) { change(m_p.autoWidth, value, chHandles); }
+void TWatermark::setAutoHeight(bool value) { change(m_p.autoHeight, value, chHandles); }
+void TWatermark::setRelativeSize(int value) { change(m_p.relativeSize, value, chHandles); }
+void TWatermark::setAngle(float value) { change(m_p.angle, value, chRedraw); }
+void TWatermark::setOpacity(TOpacity value) { change(m_p.opacity, value, chRedraw); }
+void TWatermark::setBorderSize(int value) { change(m_p.borderSize, value, chRedraw); }
+void TWatermark::setOutlineWidth(int value) { change(m_p.outlineWidth, value, chRedraw); }
+void TWatermark::setShadowStyle(TShadowStyle value) { change(m_p.shadowStyle, value, chRedraw); }
+void TWatermark::setSmooth(bool value) { change(m_p.smooth, value, chRedraw); }
+void TWatermark::setTile(bool value) { change(m_p.tile, value, chRedraw); }
+void TWatermark::setPosition(TWatermarkPosition value) { change(m_p.position, value, chPlacement); }
+void TWatermark::setMarginX(float value) { change(m_p.marginX, value, chPlacement); }
+void TWatermark::setMarginY(float value) { change(m_p.marginY, value, chPlacement); }
+void TWatermark::setRelativeMarginX(float value) { change(m_p.relativeMarginX, value, chPlacement); }
+void TWatermark::setRelativeMarginY(float value) { change(m_p.relativeMarginY, value, chPlacement); }
+void TWatermark::setMarginIsRelative(bool value) { change(m_p.marginIsRelative, value, chPlacement); }
+void TWatermark::setFontColor(const TWatermarkFill& value) { change(m_p.fontColor, value, chRedraw); }
+void TWatermark::setFillColor(const TWatermarkFill& value) { change(m_p.fillColor, value, chRedraw); }
+void TWatermark::setBorderColor(const TWatermarkFill& value) { change(m_p.borderColor, value, chRedraw); }
+void TWatermark::setOutlineColor(const TWatermarkFill& value) { change(m_p.outlineColor, value, chRedraw); }
+void TWatermark::setOverlayColor(const TWatermarkFill& value) { change(m_p.overlayColor, value, chRedraw); }
+void TWatermark::setShadowParameters(const TShadowParameters& value) { change(m_p.shadowParameters, value, chRedraw); }
+
+QString TWatermark::text() const
+{
+    if (m_kind != wkText)
+        return {};
+    return m_view->expandText(m_p.formatString);
+}
+
+bool TWatermark::loadImageFromFile(const QString& fileName)
+{
+    m_view->markModified(true);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = readAllCapped(&file);
+    if (bytes.isNull())
+        return false;
+    m_imageData = bytes;
+    scheduleRedraw();
+    return true;
+}
+
+bool TWatermark::loadImageFromStream(QIODevice* stream)
+{
+    m_view->markModified(true);
+    const QByteArray bytes = readAllCapped(stream);
+    if (bytes.isNull())
+        return false;
+    m_imageData = bytes;
+    scheduleRedraw();
+    return true;
+}
 
 int TWatermark::index() const
 {
@@ -25,18 +175,9 @@ bool TWatermark::selected() const
 
 void TWatermark::setSelected(bool selected)
 {
-    if (selected != this->selected() && selected)
-        m_view->selectWatermark(this);
-}
-
-void TWatermark::updateHandles()
-{
-    m_handleSet = hsMove | hsSides | hsCorners | hsFrame;
-}
-
-void TWatermark::setUnselectedHandles()
-{
-    m_handleSet = hsMove | hsFrame;
+    // Only the view deselects, so false never reaches it with an effect.
+    if (selected != this->selected())
+        m_view->selectWatermark(selected ? this : m_view->selectedWatermark());
 }
 
 void TWatermark::moveToIndex(int index)
@@ -51,11 +192,12 @@ void TWatermark::scheduleRedraw()
     m_redrawTimer.start();
 }
 
-void TWatermark::redraw()
+int TWatermark::photoWidth() const
 {
-    m_redrawTimer.stop();
-    m_masterAlpha = 255;
-    if (m_kind == wkUnknown)
-        return;
-    emit m_view->watermarkDrawed(this);
+    return m_view->bitmap().width();
+}
+
+int TWatermark::photoHeight() const
+{
+    return m_view->bitmap().height();
 }
