@@ -1,5 +1,7 @@
 #include "document/propertyitems.h"
 
+#include "document/myimage.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -76,6 +78,19 @@ void TPropertyItems::clear()
     m_bitDepth = 24;
     m_xResolution = 0;
     m_yResolution = 0;
+}
+
+void TPropertyItems::readFrom(const TMyImage& image)
+{
+    clear();
+    const TImageFormat format = image.rawFormat();
+    m_hasExif = format == ifJpeg || format == ifTiff;
+    m_pixelFormat = image.pixelFormat();
+    m_xResolution = image.horizontalResolution();
+    m_yResolution = image.verticalResolution();
+    setItems(image.propertyItems());
+    const TPalette palette = image.palette();
+    setPalette(palette.entries, palette.flags);
 }
 
 void TPropertyItems::setItems(const QList<TRawPropertyItem>& items)

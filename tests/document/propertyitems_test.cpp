@@ -1,11 +1,14 @@
 #include "document/propertyitems.h"
 
+#include "document/myimage.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -71,8 +74,9 @@ TEST(TPropertyItems, HoldsItemsAndValuesInOneBlockInOrder)
         }
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(item.value), item.length), source[i].value);
         // Values follow one another in the same allocation.
-        if (next)
+        if (next) {
             EXPECT_EQ(item.value, next);
+        }
         next = item.value + item.length;
     }
 
@@ -203,6 +207,83 @@ TEST(TPropertyItems, BitDepthOfRealFiles)
     pngItems.setItems(readPropertyItems(png));
     EXPECT_EQ(pngItems.count(), 0);
     EXPECT_EQ(pngItems.bitDepth(), 24);
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray jpegWithCameraTags()
+{
+    QImage picture(10, 6, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 30));
+    const QByteArray jpeg = encoded(picture, "JPEG");
+    Exiv2::Image::AutoPtr image =
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
+    Exiv2::ExifData exif;
+    exif["Exif.Image.Make"] = "Quorlex";
+    exif["Exif.Image.Orientation"] = uint16_t(8);
+    exif["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+    image->setExifData(exif);
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    Exiv2::DataBuf data = io.read(long(io.size()));
+    return QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_));
+}
+
+TEST(TPropertyItems, ReadFromTakesEverythingTheImageReports)
+{
+    const QByteArray jpeg = jpegWithCameraTags();
+    const TMyImage image(jpeg);
+    ASSERT_FALSE(image.isNull());
+
+    TPropertyItems items;
+    items.setItems({raw(258, ptShort, le16s({16}))});
+    items.setUsed(0, true);
+    items.readFrom(image);
+
+    EXPECT_TRUE(items.hasExif());
+    EXPECT_EQ(items.count(), readPropertyItems(jpeg).size());
+    EXPECT_EQ(items.count(), 3);
+    EXPECT_EQ(items.used(), QList<bool>(items.count(), false));
+    EXPECT_EQ(items.bitDepth(), 24) << "nothing left of the earlier fill";
+    EXPECT_EQ(items.pixelFormat(), image.pixelFormat());
+    EXPECT_EQ(items.xResolution(), image.horizontalResolution());
+    EXPECT_EQ(items.yResolution(), image.verticalResolution());
+    const int orientation = items.indexOf(0x0112);
+    ASSERT_GE(orientation, 0);
+    EXPECT_EQ(qFromLittleEndian<quint16>(items.item(orientation).value), 8);
+}
+
+TEST(TPropertyItems, ReadFromCopiesThePaletteOfAnIndexedPng)
+{
+    QImage indexed(4, 4, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+    indexed.fill(1);
+    const TMyImage image(encoded(indexed, "PNG"));
+    ASSERT_FALSE(image.isNull());
+    const TPalette palette = image.palette();
+    ASSERT_GT(palette.count(), 0);
+
+    TPropertyItems items;
+    items.readFrom(image);
+    EXPECT_FALSE(items.hasExif());
+    EXPECT_EQ(items.count(), 0);
+    EXPECT_EQ(items.bitDepth(), 24);
+    ASSERT_EQ(items.paletteSize(), quint32(8 + 4 * palette.count()));
+    const uchar* p = reinterpret_cast<const uchar*>(items.palette().constData());
+    EXPECT_EQ(qFromLittleEndian<quint32>(p), palette.flags);
+    EXPECT_EQ(qFromLittleEndian<quint32>(p + 4), quint32(palette.count()));
+    for (int i = 0; i < palette.count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(qFromLittleEndian<quint32>(p + 8 + 4 * i), palette.entries[i]);
+    }
 }
 
 } // namespace
