@@ -104,6 +104,19 @@ TEST(TXmlDocument, LineBreaksOfTextsReadBackAsCrLf)
     }
 }
 
+TEST(TXmlDocument, TextBesideChildrenGoesBeforeThemAndReadsBackTrimmed)
+{
+    TXmlDocument doc(QStringLiteral("A"));
+    doc.root()->setValue(QStringLiteral("text"));
+    doc.root()->nodeNew(QStringLiteral("B"));
+    const QByteArray bytes = doc.saveToBytes();
+    EXPECT_TRUE(bytes.endsWith("<A>text\r\n  <B/>\r\n</A>\r\n"));
+    TXmlDocument back;
+    ASSERT_TRUE(back.loadFromBytes(bytes));
+    EXPECT_EQ(back.root()->value(), QStringLiteral("text"));
+    EXPECT_EQ(back.saveToBytes(), bytes);
+}
+
 TEST(TXmlDocument, ReadsContentForms)
 {
     TXmlDocument doc;
