@@ -73,28 +73,41 @@ static QPainterPath rectanglePath(const TRect& rect)
     return path;
 }
 
+static TColor32 coveredWithAlpha(TColor32 pixel, int alpha)
+{
+    const int coverage = alphaOf(pixel);
+    return coverage == 0 ? 0u : withAlpha(pixel, (coverage * alpha + 127) / 255);
+}
+
 static void keepCoveredWithAlpha(QImage& layer, int alpha)
 {
     const int width = layer.width();
     for (int y = 0; y < layer.height(); ++y) {
         auto* line = reinterpret_cast<TColor32*>(layer.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int coverage = alphaOf(line[x]);
-            line[x] = coverage == 0 ? 0u : withAlpha(line[x], (coverage * alpha + 127) / 255);
-        }
+        for (int x = 0; x < width; ++x)
+            line[x] = coveredWithAlpha(line[x], alpha);
     }
 }
 
-static void replaceInto(QImage& target, const QImage& source, int left, int top)
+// The whole rectangle covered: the tiles are copied straight into the target,
+// the last column and row of tiles cut, never scaled.
+static void tileRectangle(QImage& target, const TRect& rect, const QRect& visible, const QImage& tile, int alpha)
 {
-    const int x0 = std::max(0, left);
-    const int x1 = std::min(target.width(), left + source.width());
-    if (x1 <= x0)
-        return;
-    for (int y = std::max(0, top); y < std::min(target.height(), top + source.height()); ++y) {
-        const auto* src = reinterpret_cast<const TColor32*>(source.constScanLine(y - top)) + (x0 - left);
-        auto* dst = reinterpret_cast<TColor32*>(target.scanLine(y)) + x0;
-        std::copy(src, src + (x1 - x0), dst);
+    QImage prepared = tile.convertToFormat(QImage::Format_ARGB32);
+    keepCoveredWithAlpha(prepared, alpha);
+    const int tileWidth = prepared.width();
+    const int tileHeight = prepared.height();
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        const auto* tileLine = reinterpret_cast<const TColor32*>(prepared.constScanLine((y - rect.top) % tileHeight));
+        auto* out = reinterpret_cast<TColor32*>(target.scanLine(y));
+        int x = visible.left();
+        int tileX = (x - rect.left) % tileWidth;
+        while (x <= visible.right()) {
+            const int run = std::min(tileWidth - tileX, visible.right() + 1 - x);
+            std::copy_n(tileLine + tileX, run, out + x);
+            x += run;
+            tileX = 0;
+        }
     }
 }
 
@@ -104,14 +117,35 @@ void fillPathWithTile(QImage& target, const TRect& rect, const QPainterPath* pat
     if (target.isNull() || rect.isEmpty() || tile.isNull())
         return;
     ensureStraightArgb(target);
-    QImage layer(rect.width(), rect.height(), QImage::Format_ARGB32);
+    // Only the part of the rectangle inside the target is ever seen.
+    const QRect visible = rect.toQRect() & target.rect();
+    if (visible.isEmpty())
+        return;
+    if (!path) {
+        tileRectangle(target, rect, visible, tile, alpha);
+        return;
+    }
+    QImage layer(visible.size(), QImage::Format_ARGB32);
     if (layer.isNull())
         return;
     layer.fill(0);
-    const QPainterPath shape = path ? path->translated(-rect.left, -rect.top) : rectanglePath({0, 0, rect.width(), rect.height()});
-    paintShape(layer, shape, QBrush(tile), penWidth, smooth);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing, smooth);
+        // Brushes follow the painter's transform, so the tiles start at the rectangle's corner.
+        painter.translate(rect.left - visible.left(), rect.top - visible.top());
+        const QPainterPath shape = path->translated(-rect.left, -rect.top);
+        const QBrush brush(tile);
+        if (penWidth > 0)
+            painter.strokePath(shape, QPen(brush, penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        else
+            painter.fillPath(shape, brush);
+    }
     keepCoveredWithAlpha(layer, alpha);
-    replaceInto(target, layer, rect.left, rect.top);
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* src = reinterpret_cast<const TColor32*>(layer.constScanLine(y));
+        std::copy_n(src, layer.width(), reinterpret_cast<TColor32*>(target.scanLine(visible.top() + y)) + visible.left());
+    }
 }
 
 static void fillShape(QImage& target, const TRect& rect, const QPainterPath* path, qreal penWidth, bool smooth,

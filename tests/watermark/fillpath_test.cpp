@@ -197,6 +197,25 @@ TEST(FillPathWithTile, TilesFromTheBoxCornerCutNotScaledAndReplacesTheTarget)
         }
 }
 
+TEST(FillPathWithTile, BoxReachingOutsideTheTargetStillTilesFromItsCorner)
+{
+    const QImage tile = patternTile();
+    const TRect box{-10, -7, 90, 33};
+    QPainterPath wholeBox;
+    wholeBox.addRect(box.left, box.top, box.width(), box.height());
+    const QPainterPath* const paths[] = {nullptr, &wholeBox};
+    for (const QPainterPath* path : paths) {
+        SCOPED_TRACE(path ? "as a path" : "as the rectangle");
+        QImage image = filled(70, 40, 0xFF808080u);
+        fillPathWithTile(image, box, path, 0, false, tile, 255);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 70; ++x) {
+                const quint32 expected = y < box.bottom ? tile.pixel((x + 10) % 64, (y + 7) % 64) : 0xFF808080u;
+                ASSERT_TRUE(pixelIs(image, x, y, expected));
+            }
+    }
+}
+
 TEST(FillPathWithTile, KeepsOnlyTheShapeInsideTheBox)
 {
     const QImage tile = patternTile();
