@@ -4,6 +4,7 @@
 #include "platform/colorprofile.h"
 #include "platform/jpegcmykdecoder.h"
 #include "platform/resampler.h"
+#include "platform/tiffdecoder.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -472,6 +473,25 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
         return;
     }
 
+    if (d.format == ifTiff) {
+        TTiffPage page;
+        const int pages = tiffPageCount(d.bytes);
+        if (pages < 1 || !probeTiffPage(d.bytes, 0, &page)) {
+            failWith(d, status, stGenericError);
+            return;
+        }
+        d.headerSize = page.size;
+        d.frameCount = pages;
+        d.dimensions = {fdPage};
+        d.pixelFormat = page.pixelFormat;
+        if (!withinPixelCap(d.headerSize.width(), d.headerSize.height())) {
+            failWith(d, status, stOutOfMemory);
+            return;
+        }
+        d.valid = true;
+        return;
+    }
+
     int count = reader.imageCount();
     if (count < 1)
         count = 1;
@@ -604,7 +624,33 @@ bool TMyImage::ensureDecoded()
     QImage decoded;
     if (d->cmykWithProfile && d->activeFrame == 0)
         decoded = decodeCmykJpeg(d->bytes, 0, 0, MaxDecodedPixels);
-    if (decoded.isNull()) {
+    if (decoded.isNull() && d->format == ifTiff) {
+        TTiffPage page;
+        decoded = decodeTiffPage(d->bytes, d->activeFrame, MaxDecodedPixels, &page);
+        if (decoded.isNull()) {
+            const bool tooLarge = page.size.isValid() && !withinPixelCap(page.size.width(), page.size.height());
+            d->decodeFailed = true;
+            d->decodeStatus = tooLarge ? stOutOfMemory : stGenericError;
+            setStatus(d->decodeStatus);
+            return false;
+        }
+        d->pixelFormat = page.pixelFormat;
+        if (!d->paletteSet) {
+            if (page.pixelFormat == pf8bppIndexed && page.palette.isEmpty()) {
+                d->palette = paletteOf(QImage(1, 1, QImage::Format_Grayscale8));
+            } else {
+                QImage carrier(1, 1, QImage::Format_Indexed8);
+                carrier.setColorTable(page.palette);
+                d->palette = paletteOf(carrier);
+            }
+        }
+        if (page.dpiX > 0.0f) {
+            d->dpiX = page.dpiX;
+            d->dpiY = page.dpiY;
+            d->resolutionKnown = true;
+        }
+        decoded = toSrgbArgb32(decoded, page.iccProfile);
+    } else if (decoded.isNull()) {
         QImage raw;
         decoded = readFrame(*d, d->fileFrame + d->activeFrame, failure, &raw);
         if (decoded.isNull()) {
@@ -754,12 +800,18 @@ TStatus TMyImage::selectActiveFrame(TFrameDimension dimension, int index)
     d->decodeFailed = false;
     d->image = QImage();
     // Pages of a TIFF may differ in size.
-    QBuffer buffer;
-    buffer.setData(d->bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, d->readerFormat);
-    if (reader.jumpToImage(d->fileFrame + index) && reader.size().isValid())
-        d->headerSize = reader.size();
+    if (d->format == ifTiff) {
+        TTiffPage page;
+        if (probeTiffPage(d->bytes, index, &page))
+            d->headerSize = page.size;
+    } else {
+        QBuffer buffer;
+        buffer.setData(d->bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, d->readerFormat);
+        if (reader.jumpToImage(d->fileFrame + index) && reader.size().isValid())
+            d->headerSize = reader.size();
+    }
     return decode();
 }
 
