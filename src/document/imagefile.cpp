@@ -1,8 +1,36 @@
 #include "document/imagefile.h"
 
+#include "document/myimage.h"
+
 #include <QDir>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Thumbnails share a small pool of idle-priority threads: a folder of
+// thousands of photos must not start thousands of decoders at once.
+QThreadPool& thumbnailPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setThreadPriority(QThread::IdlePriority);
+        pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}
+
+}
+
+void TImageFile::setThumbnailThreadPriority(QThread::Priority priority)
+{
+    thumbnailPool().setThreadPriority(priority);
+}
 
 TImageFile::TImageFile(const QString& path, QObject* parent)
     : QObject(parent)
@@ -15,9 +43,23 @@ TImageFile::TImageFile(const QString& path, QObject* parent)
     // Later changes on disk show only in a new object, like a listed shell item.
     m_info.setCaching(true);
     m_info.stat();
+    connect(&m_thumbWatcher, &QFutureWatcherBase::finished, this, [this] {
+        const QFuture<QImage> future = m_thumbWatcher.future();
+        if (!future.isCanceled() && future.resultCount() > 0)
+            acceptThumbnail(future.result());
+    });
 }
 
-TImageFile::~TImageFile() = default;
+TImageFile::~TImageFile()
+{
+    // The worker only holds a copy of the path, but its result must not
+    // arrive at a dying object: stop it (a queued one never starts) and wait.
+    m_thumbWatcher.disconnect(this);
+    if (m_thumbWatcher.isRunning()) {
+        m_thumbWatcher.cancel();
+        m_thumbWatcher.waitForFinished();
+    }
+}
 
 QString TImageFile::fileTypeDescription() const
 {
@@ -72,4 +114,71 @@ int TImageFile::inputHeight() const
 {
     readHeaderSize();
     return m_inputHeight;
+}
+
+QImage TImageFile::buildThumbnail(const QString& path, int side)
+{
+    // A thumbnail is a nicety: whatever goes wrong leaves the placeholder.
+    try {
+        return buildThumbnailUnguarded(path, side);
+    } catch (...) {
+        return {};
+    }
+}
+
+QImage TImageFile::buildThumbnailUnguarded(const QString& path, int side)
+{
+    if (side <= 0)
+        return {};
+    TMyImage image(path);
+    if (image.isNull() || image.status() != stOk)
+        return {};
+    applyExifOrientation(image);
+    const TRect placed = fitRect(image.bounds(), TRect{0, 0, side, side}, true);
+    if (placed.isEmpty())
+        return {};
+
+    QImage bitmap(side, side, QImage::Format_ARGB32);
+    if (bitmap.isNull())
+        return {};
+    bitmap.fill(Qt::transparent);
+    TStatus status;
+    if (image.rawFormat() == ifJpeg) {
+        // Reduced-scale decode: a 24-megapixel photo is never expanded in full.
+        TMyImage small = image.thumbnail(placed.width(), placed.height());
+        status = small.isNull() ? stGenericError : small.drawRect(bitmap, TRect{}, placed);
+    } else {
+        status = image.drawRect(bitmap, TRect{}, placed);
+    }
+    return status == stOk ? bitmap : QImage();
+}
+
+void TImageFile::loadThumbnail(bool threaded)
+{
+    if (m_thumbLoaded)
+        return;
+    if (!threaded) {
+        acceptThumbnail(buildThumbnail(m_fullPath));
+        return;
+    }
+    if (m_thumbWatcher.isRunning())
+        return;
+    const QString path = m_fullPath;
+    m_thumbWatcher.setFuture(QtConcurrent::run(&thumbnailPool(), [path](QPromise<QImage>& promise) {
+        if (promise.isCanceled())
+            return;
+        QImage picture = buildThumbnail(path);
+        if (!promise.isCanceled())
+            promise.addResult(std::move(picture));
+    }));
+}
+
+void TImageFile::acceptThumbnail(const QImage& picture)
+{
+    // A direct build may have won the race against a worker's result.
+    if (m_thumbLoaded || picture.isNull())
+        return;
+    m_thumbnail = picture;
+    m_thumbLoaded = true;
+    emit thumbnailReady(picture);
 }

@@ -4,8 +4,11 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QObject>
 #include <QString>
+#include <QThread>
 
 // One file (or folder) of the input list: its path and shell facts, its
 // position in the list, its metadata snapshot and the state of its thumbnail.
@@ -44,6 +47,29 @@ public:
     void setThumbIndex(int value) { m_thumbIndex = value; }
     bool thumbLoaded() const { return m_thumbLoaded; }
 
+    // Side of the square thumbnails of the input list.
+    static constexpr int thumbnailSize = 88;
+
+    // Makes the thumbnail unless it is already loaded. Threaded, the file is
+    // decoded on an idle-priority worker (at most one per file; a request
+    // while one runs is dropped) and the picture arrives later through
+    // thumbnailReady on this object's thread; otherwise it is built and
+    // delivered before the call returns. A file that cannot be decoded
+    // delivers nothing and stays unloaded, so a later request tries again.
+    void loadThumbnail(bool threaded);
+    // The last delivered thumbnail; null until one is loaded.
+    QImage thumbnail() const { return m_thumbnail; }
+    bool thumbnailPending() const { return m_thumbWatcher.isRunning(); }
+
+    // The upright picture fitted and centred into a transparent square of
+    // side `side`. A JPEG is decoded at a reduced scale. Null when the file
+    // cannot be decoded. Safe on any thread.
+    static QImage buildThumbnail(const QString& path, int side = thumbnailSize);
+
+    // Priority of thumbnail workers started from now on; idle by default, so
+    // they only take time nothing else wants.
+    static void setThumbnailThreadPriority(QThread::Priority priority);
+
     // Whether the file passes the input file-type filter: the filter text
     // contains, ignoring case, the extension followed by ";" or by ")".
     // A folder never passes, nor does an item that is no file-system file.
@@ -62,9 +88,12 @@ public:
 
 signals:
     void indexChanged(int index);
+    void thumbnailReady(const QImage& thumbnail);
 
 private:
     void readHeaderSize() const;
+    void acceptThumbnail(const QImage& picture);
+    static QImage buildThumbnailUnguarded(const QString& path, int side);
 
     QString m_fullPath;
     QFileInfo m_info;
@@ -76,5 +105,7 @@ private:
     int m_index = -1;
     int m_thumbIndex = -1;
     bool m_thumbLoaded = false;
+    QImage m_thumbnail;
+    QFutureWatcher<QImage> m_thumbWatcher;
     TPropertyItems m_propertyItems;
 };

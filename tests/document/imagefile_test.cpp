@@ -1,4 +1,7 @@
 #include "document/imagefile.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -147,4 +150,99 @@ TEST_F(ImageFileTest, SizeFromHeaderBeforeOrientation)
         EXPECT_EQ(file.inputHeight(), row.height);
         EXPECT_EQ(file.shape(), row.shape);
     }
+}
+
+namespace {
+
+// Left half red, right half blue, so a turn shows in the thumbnail.
+void writeHalves(const QString& path, int w, int h, const char* format)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, x < w / 2 ? 0xFFFF0000 : 0xFF0000FF);
+    ASSERT_TRUE(image.save(path, format, 95)) << path.toStdString();
+}
+
+bool reddish(QRgb c) { return qAlpha(c) == 255 && qRed(c) > 200 && qBlue(c) < 60; }
+bool bluish(QRgb c) { return qAlpha(c) == 255 && qBlue(c) > 200 && qRed(c) < 60; }
+
+}
+
+TEST_F(ImageFileTest, ThumbnailIsUprightFittedAndCentred)
+{
+    writeHalves(m_root + "turned.jpg", 400, 300, "JPEG");
+    setOrientation(m_root + "turned.jpg", 6);
+    const QImage thumb = TImageFile::buildThumbnail(m_root + "turned.jpg");
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_EQ(thumb.size(), QSize(88, 88));
+    EXPECT_EQ(thumb.format(), QImage::Format_ARGB32);
+    // Upright 300 x 400 fits at (11, 0, 77, 88).
+    EXPECT_EQ(qAlpha(thumb.pixel(10, 44)), 0);
+    EXPECT_EQ(qAlpha(thumb.pixel(78, 44)), 0);
+    EXPECT_EQ(qAlpha(thumb.pixel(11, 44)), 255);
+    EXPECT_EQ(qAlpha(thumb.pixel(76, 44)), 255);
+    // Turned clockwise: the left (red) half is now on top.
+    EXPECT_TRUE(reddish(thumb.pixel(44, 10)));
+    EXPECT_TRUE(bluish(thumb.pixel(44, 78)));
+
+    writeHalves(m_root + "wide.png", 400, 100, "PNG");
+    const QImage wide = TImageFile::buildThumbnail(m_root + "wide.png");
+    ASSERT_FALSE(wide.isNull());
+    // 400 x 100 fits at (0, 33, 88, 55).
+    EXPECT_EQ(qAlpha(wide.pixel(44, 32)), 0);
+    EXPECT_TRUE(reddish(wide.pixel(10, 44)));
+    EXPECT_TRUE(bluish(wide.pixel(80, 44)));
+    EXPECT_EQ(qAlpha(wide.pixel(44, 56)), 0);
+}
+
+TEST_F(ImageFileTest, LoadThumbnailDirectAndThreaded)
+{
+    // Idle priority starves on a busy machine; the hand-over is what is tested.
+    TImageFile::setThumbnailThreadPriority(QThread::NormalPriority);
+    writeHalves(m_root + "a.jpg", 64, 48, "JPEG");
+    writeBytes(m_root + "broken.jpg", "no picture");
+
+    TImageFile direct(m_root + "a.jpg");
+    QSignalSpy directSpy(&direct, &TImageFile::thumbnailReady);
+    direct.loadThumbnail(false);
+    ASSERT_EQ(directSpy.count(), 1);
+    EXPECT_TRUE(direct.thumbLoaded());
+    EXPECT_EQ(direct.thumbnail().size(), QSize(88, 88));
+    direct.loadThumbnail(false);
+    direct.loadThumbnail(true);
+    EXPECT_EQ(directSpy.count(), 1); // loaded once, never again
+
+    TImageFile threaded(m_root + "a.jpg");
+    QSignalSpy threadedSpy(&threaded, &TImageFile::thumbnailReady);
+    threaded.loadThumbnail(true);
+    threaded.loadThumbnail(true); // one worker per file
+    EXPECT_FALSE(threaded.thumbLoaded()); // arrives through the event loop only
+    ASSERT_TRUE(threadedSpy.wait(20000));
+    EXPECT_TRUE(threaded.thumbLoaded());
+    EXPECT_EQ(threadedSpy.count(), 1);
+    EXPECT_EQ(maxChannelDifference(threaded.thumbnail(), direct.thumbnail()), 0);
+
+    TImageFile broken(m_root + "broken.jpg");
+    QSignalSpy brokenSpy(&broken, &TImageFile::thumbnailReady);
+    broken.loadThumbnail(false);
+    EXPECT_FALSE(broken.thumbLoaded());
+    broken.loadThumbnail(true);
+    while (broken.thumbnailPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(brokenSpy.count(), 0);
+    EXPECT_FALSE(broken.thumbLoaded());
+    EXPECT_TRUE(TImageFile::buildThumbnail(m_root + "missing.jpg").isNull());
+}
+
+TEST_F(ImageFileTest, FileDestroyedWhileItsThumbnailIsDecoding)
+{
+    writeHalves(m_root + "big.jpg", 1200, 900, "JPEG");
+    for (int round = 0; round < 8; ++round) {
+        auto* file = new TImageFile(m_root + "big.jpg");
+        file->loadThumbnail(true);
+        delete file;
+    }
+    QCoreApplication::processEvents();
 }
