@@ -1,0 +1,152 @@
+#include "cli/consolehost.h"
+
+#include "app/runstate.h"
+
+#include <QDir>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void writeTo(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString clockText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+}
+
+TConsoleHost::TConsoleHost(TOverwriteAnswer overwrite, bool acceptSameFolder, bool quiet, bool terminal)
+    : m_overwrite(overwrite)
+    , m_acceptSameFolder(acceptSameFolder)
+    , m_quiet(quiet)
+    , m_terminal(terminal)
+{
+    m_timer.start();
+}
+
+void TConsoleHost::requestStop()
+{
+    g_stop = true;
+}
+
+bool TConsoleHost::stopRequested()
+{
+    return g_stop;
+}
+
+bool TConsoleHost::confirmSameFolder(const QString& message)
+{
+    if (!m_acceptSameFolder) {
+        clearBar();
+        writeTo(stderr, QStringLiteral("velamark-batch: the source folder is also the destination; give --overwrite yes or "
+                                       "--overwrite rename to go on anyway\n"));
+    } else if (!m_quiet) {
+        clearBar();
+        writeTo(stderr, message + QLatin1Char('\n'));
+    }
+    return m_acceptSameFolder;
+}
+
+TOverwriteAnswer TConsoleHost::askOverwrite(const QString& message, const QString& fileName, bool& doNotAskAgain)
+{
+    (void)message;
+    (void)fileName;
+    doNotAskAgain = true;
+    return m_overwrite;
+}
+
+void TConsoleHost::showError(const QString& message)
+{
+    clearBar();
+    writeTo(stderr, QStringLiteral("velamark-batch: ") + message + QLatin1Char('\n'));
+}
+
+void TConsoleHost::progressStarted(int maximum)
+{
+    m_maximum = maximum;
+    m_done = 0;
+    m_timer.restart();
+}
+
+void TConsoleHost::progress(int position, const QString& caption)
+{
+    (void)position;
+    (void)caption;
+    drawBar();
+}
+
+void TConsoleHost::progressFinished()
+{
+    clearBar();
+}
+
+void TConsoleHost::fileFinished(const TBatchFileResult& result)
+{
+    ++m_done;
+    clearBar();
+    QString line;
+    switch (result.outcome) {
+    case boSaved:
+    case boRenamed:
+        if (!m_quiet)
+            line = result.logLine;
+        break;
+    case boSkipped:
+        if (!m_quiet)
+            line = QDir::toNativeSeparators(result.sourcePath) + QStringLiteral("\tskipped: ") + result.reason;
+        break;
+    case boFailed:
+        line = (result.logLine.isEmpty() ? QDir::toNativeSeparators(result.sourcePath) : result.logLine)
+            + QStringLiteral("\t") + result.reason;
+        break;
+    }
+    if (!line.isEmpty())
+        writeTo(result.outcome == boFailed ? stderr : stdout, line + QLatin1Char('\n'));
+    drawBar();
+}
+
+void TConsoleHost::processEvents()
+{
+    TBatchHost::processEvents();
+    if (g_stop && m_state)
+        m_state->setCancel(true);
+}
+
+void TConsoleHost::clearBar()
+{
+    if (!m_barShown)
+        return;
+    writeTo(stderr, QStringLiteral("\r\033[K"));
+    m_barShown = false;
+}
+
+void TConsoleHost::drawBar()
+{
+    if (!m_terminal || m_quiet || m_maximum <= 0)
+        return;
+    constexpr int width = 30;
+    const int done = qMin(m_done, m_maximum);
+    const int filled = width * done / m_maximum;
+    const qint64 elapsed = m_timer.elapsed() / 1000;
+    const QString remaining = done > 0 ? clockText(elapsed * (m_maximum - done) / done) : QStringLiteral("--:--:--");
+    const QString bar = QStringLiteral("\r[%1%2] %3% %4/%5  elapsed %6  remaining %7\033[K")
+                            .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('.')))
+                            .arg(done * 100 / m_maximum, 3)
+                            .arg(done)
+                            .arg(m_maximum)
+                            .arg(clockText(elapsed), remaining);
+    writeTo(stderr, bar);
+    m_barShown = true;
+}

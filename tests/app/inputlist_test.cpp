@@ -1,0 +1,215 @@
+#include "app/filetypes.h"
+#include "app/inputlist.h"
+#include "app/runstate.h"
+#include "document/imagefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeImage(const QString& path, int width, int height)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const char* format = suffix == QLatin1String("png") ? "PNG" : suffix == QLatin1String("bmp") ? "BMP"
+                       : suffix == QLatin1String("tif") ? "TIFF" : "JPEG";
+    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
+}
+
+void writeText(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList names(const TInputList& list, const QString& root)
+{
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << QDir(root).relativeFilePath(list.fileAt(i)->fullPath());
+    return out;
+}
+
+QString allTypes()
+{
+    return fileTypeEntries().value(0);
+}
+
+}
+
+TEST(InputList, NaturalOrderEveryEntryCheckedFirstSelectedIndexInStep)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a10.jpg", "a2.jpg", "a1.jpg"})
+        writeImage(dir.filePath(QLatin1String(name)), 4, 3);
+    TRunState state;
+    TInputList list(&state);
+    QList<int> states;
+    QObject::connect(&state, &TRunState::busyStateChanged, [&](int s) { states << s; });
+    QSignalSpy current(&list, &TInputList::currentChanged);
+    list.setFolder(dir.path());
+    list.rebuild();
+
+    EXPECT_EQ(names(list, dir.path()), (QStringList{"a1.jpg", "a2.jpg", "a10.jpg"}));
+    EXPECT_EQ(list.checkedCount(), 3);
+    EXPECT_EQ(list.currentRow(), 0);
+    for (int i = 0; i < list.count(); ++i)
+        EXPECT_EQ(list.fileAt(i)->index(), i);
+    EXPECT_EQ(states, (QList<int>{2, 0})) << "busy state 2 during the scan";
+    ASSERT_GE(current.count(), 1);
+    EXPECT_EQ(current.last().at(0).value<TImageFile*>(), list.fileAt(0));
+    EXPECT_EQ(list.data(list.index(0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(list.data(list.index(2), Qt::DisplayRole).toString(), QStringLiteral("a10.jpg"));
+}
+
+TEST(InputList, RecursionListsEveryLevelAndReportsFolders)
+{
+    QTemporaryDir dir;
+    writeImage(dir.filePath("top.jpg"), 4, 3);
+    writeImage(dir.filePath("sub/mid.jpg"), 4, 3);
+    writeImage(dir.filePath("sub/deeper/low.jpg"), 4, 3);
+    writeText(dir.filePath(".hidden/secret.jpg"), "x");
+    TInputList list;
+    list.setFolder(dir.path());
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), QStringList{"top.jpg"}) << "without recursion only the folder's own files";
+
+    QSignalSpy status(&list, &TInputList::statusText);
+    QSignalSpy caption(&list, &TInputList::progressCaption);
+    list.setRecursive(true);
+    list.rebuild();
+    QStringList found = names(list, dir.path());
+    EXPECT_EQ(found.size(), 3);
+    EXPECT_TRUE(found.contains("sub/deeper/low.jpg"));
+    EXPECT_EQ(status.count(), 2) << "one status text per sub-folder entered";
+    EXPECT_TRUE(status.at(0).at(0).toString().startsWith(QStringLiteral("Searching folder ")));
+    EXPECT_TRUE(caption.at(0).at(0).toString().endsWith(QStringLiteral(" photos found")));
+    EXPECT_EQ(caption.last().at(0).toString(), QDir::toNativeSeparators(dir.path()));
+}
+
+TEST(InputList, CancelStopsEnteringSubFolders)
+{
+    QTemporaryDir dir;
+    writeImage(dir.filePath("a/one.jpg"), 4, 3);
+    writeImage(dir.filePath("b/two.jpg"), 4, 3);
+    writeImage(dir.filePath("top.jpg"), 4, 3);
+    TRunState state;
+    TInputList list(&state);
+    list.setFolder(dir.path());
+    list.setRecursive(true);
+    // A close request arrives while the first sub-folder is announced.
+    QObject::connect(&list, &TInputList::statusText, [&] { state.setCancel(true); });
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), QStringList{"top.jpg"});
+}
+
+TEST(InputList, OrientationFilters)
+{
+    QTemporaryDir dir;
+    writeImage(dir.filePath("land.jpg"), 40, 30);
+    writeImage(dir.filePath("port.jpg"), 30, 40);
+    writeImage(dir.filePath("square.jpg"), 30, 30);
+    writeText(dir.filePath("broken.jpg"), "not a picture");
+
+    struct Row {
+        const char* name;
+        bool landscape, portrait, square;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"no filter keeps all, broken too", false, false, false, {"broken.jpg", "land.jpg", "port.jpg", "square.jpg"}},
+        {"landscape and square", true, false, true, {"broken.jpg", "land.jpg", "square.jpg"}},
+        {"portrait only", false, true, false, {"port.jpg"}},
+        {"square keeps the unreadable size", false, false, true, {"broken.jpg", "square.jpg"}},
+        {"landscape and portrait", true, true, false, {"land.jpg", "port.jpg"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TInputList list;
+        list.setFolder(dir.path());
+        list.setLandscape(row.landscape);
+        list.setPortrait(row.portrait);
+        list.setSquare(row.square);
+        list.rebuild();
+        EXPECT_EQ(names(list, dir.path()), row.expected);
+    }
+}
+
+TEST(InputList, FileTypeFilter)
+{
+    QTemporaryDir dir;
+    writeImage(dir.filePath("p.png"), 4, 3);
+    writeImage(dir.filePath("j.jpg"), 4, 3);
+    writeImage(dir.filePath("b.bmp"), 4, 3);
+    writeImage(dir.filePath("t.tif"), 4, 3);
+    writeText(dir.filePath("noext"), "x");
+    writeText(dir.filePath("notes.txt"), "x");
+
+    const QStringList entries = fileTypeEntries();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_TRUE(entries.at(0).startsWith(QStringLiteral("All image files (")));
+    EXPECT_TRUE(entries.at(1).startsWith(QStringLiteral("JPEG (")));
+    EXPECT_TRUE(entries.at(3).startsWith(QStringLiteral("PNG (")));
+
+    TInputList list;
+    list.setFolder(dir.path());
+    list.setFileTypeFilter(entries.at(3));
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), (QStringList{"noext", "p.png"})) << "PNG and files without extension";
+
+    list.setFileTypeFilter(allTypes());
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), (QStringList{"b.bmp", "j.jpg", "noext", "p.png", "t.tif"}));
+}
+
+TEST(InputList, CheckCommands)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"})
+        writeImage(dir.filePath(QLatin1String(name)), 4, 3);
+    TInputList list;
+    list.setFolder(dir.path());
+    list.rebuild();
+    auto checks = [&] {
+        QString s;
+        for (int i = 0; i < list.count(); ++i)
+            s += list.isChecked(i) ? QLatin1Char('x') : QLatin1Char('.');
+        return s;
+    };
+    list.setSelected(2, true);
+    EXPECT_EQ(list.currentRow(), 0);
+    list.checkSelected();
+    EXPECT_EQ(checks(), QStringLiteral("x.x.")) << "exactly the two selected";
+    list.checkInvert();
+    EXPECT_EQ(checks(), QStringLiteral(".x.x"));
+    list.checkNone();
+    EXPECT_EQ(checks(), QStringLiteral("...."));
+    list.checkAll();
+    EXPECT_EQ(checks(), QStringLiteral("xxxx"));
+    EXPECT_TRUE(list.setData(list.index(1), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(checks(), QStringLiteral("x.xx"));
+    list.selectOnly(3);
+    EXPECT_EQ(list.currentFile(), list.fileAt(3));
+
+    list.rebuild();
+    EXPECT_EQ(checks(), QStringLiteral("xxxx")) << "a rebuilt list starts all checked";
+    EXPECT_EQ(list.currentRow(), 0);
+}
+
+TEST(InputList, MissingFolderGivesEmptyList)
+{
+    TInputList list;
+    list.setFolder(QStringLiteral("/nonexistent/velamark/folder"));
+    list.rebuild();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.currentFile(), nullptr);
+}
