@@ -60,6 +60,14 @@ bool isDirectoryPointer(TDirectory dir, quint16 tag)
     return false;
 }
 
+// GPS tags keep their own numbers 0 to 31, which is what makes them items of
+// one flat list with the TIFF and EXIF tags: a GPS number above that range or
+// a TIFF or EXIF number inside it would pass for another tag.
+bool fitsNumbering(TDirectory dir, quint16 tag)
+{
+    return dir == dirGps ? tag <= 31 : tag > 31;
+}
+
 bool isItemDirectory(TDirectory dir)
 {
     // IFD0 (TIFF), the EXIF sub-IFD and the GPS IFD. The thumbnail IFD1 and the
@@ -97,7 +105,7 @@ QList<TRawPropertyItem> readPropertyItems(const QByteArray& fileBytes)
             try {
                 const TDirectory ifd = directoryOf(datum);
                 const quint16 tag = datum.tag();
-                if (!isItemDirectory(ifd) || isDirectoryPointer(ifd, tag))
+                if (!isItemDirectory(ifd) || isDirectoryPointer(ifd, tag) || !fitsNumbering(ifd, tag))
                     continue;
                 const int type = tiffFieldType(datum.typeId());
                 if (type == 0)

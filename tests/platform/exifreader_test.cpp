@@ -1,5 +1,7 @@
 #include "platform/exifreader.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -156,6 +158,32 @@ INSTANTIATE_TEST_SUITE_P(, ExifReaderByteOrder, ::testing::Values(Exiv2::littleE
                          [](const ::testing::TestParamInfo<Exiv2::ByteOrder>& param) {
                              return param.param == Exiv2::bigEndian ? "Motorola" : "Intel";
                          });
+
+TEST(ExifReader, GpsNumbersStayBelow32AndOtherNumbersAbove)
+{
+    const QByteArray jpeg = encodeImage("JPEG");
+    Exiv2::Image::AutoPtr image =
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
+    Exiv2::ExifData exif;
+    exif["Exif.Image.Make"] = "Quorlex";
+    exif["Exif.Image.0x000b"] = "Processing software";      // would read as GPSDop
+    exif["Exif.GPSInfo.GPSVersionID"] = "2 2 0 0";
+    exif["Exif.GPSInfo.0x001f"] = Exiv2::URational(5, 1);   // the last GPS number
+    exif["Exif.GPSInfo.0x0110"] = "Not a model";             // would read as Model
+    image->setExifData(exif);
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    Exiv2::DataBuf data = io.read(long(io.size()));
+    const QList<TRawPropertyItem> items =
+        readPropertyItems(QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_)));
+
+    QList<quint32> ids;
+    for (const TRawPropertyItem& item : items)
+        ids.append(item.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<quint32>{0x0000, 0x001F, 0x010F}));
+}
 
 TEST(ExifReader, BigEndianTiffGivesLittleEndianValues)
 {
