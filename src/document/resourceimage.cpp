@@ -1,5 +1,7 @@
 #include "document/resourceimage.h"
 
+#include "document/myimage.h"
+
 #include <QFile>
 
 // Resources compiled into a static library are only registered once their
@@ -29,9 +31,12 @@ bool loadResourceImage(int n, QImage& bitmap, const QString& type)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QImage decoded;
-    if (!decoded.loadFromData(file.readAll()))
+    TMyImage image(file.readAll());
+    if (image.isNull())
         return false;
-    bitmap = decoded.convertToFormat(QImage::Format_ARGB32);
+    QImage decoded;
+    if (image.loadInto(decoded) != stOk)
+        return false;
+    bitmap = decoded;
     return true;
 }
