@@ -2,6 +2,7 @@
 
 #include "document/imagefile.h"
 #include "document/myimage.h"
+#include "platform/blend.h"
 #include "platform/straightdraw.h"
 #include "watermark/castshadow.h"
 #include "watermark/fillpath.h"
@@ -39,6 +40,39 @@ void drawWithShadow(TMyImage& image, const TRect& crop, QImage& target, const TR
 
 } // namespace
 
+// Photo, canvas, shadow and frame as one output bitmap; null when it cannot be allocated.
+QImage TWatermarkView::composeOutput(TMyImage& image, const TRect& crop, const QSize& output) const
+{
+    const TRect whole{0, 0, output.width(), output.height()};
+    const TRect inner{m_canvas.left, m_canvas.top, whole.right - m_canvas.right, whole.bottom - m_canvas.bottom};
+    const bool hasFrame = !m_frameFile.isEmpty() && QFileInfo::exists(m_frameFile);
+    QImage bitmap;
+    if (inner == whole && !m_dropShadow && crop == image.bounds() && output == QSize(crop.width(), crop.height())) {
+        // The common case of a photo saved at its own size: its decoded
+        // pixels are the output, shared rather than drawn into a copy.
+        bitmap = image.toImage();
+    } else {
+        bitmap = QImage(output, QImage::Format_ARGB32);
+        if (bitmap.isNull())
+            return bitmap;
+        bitmap.fill(0);
+        if (inner != whole)
+            fillRectangle(bitmap, whole, m_canvasFill);
+        if (!inner.isEmpty()) {
+            if (m_dropShadow)
+                drawWithShadow(image, crop, bitmap, inner);
+            else
+                image.drawRect(bitmap, crop, inner);
+        }
+    }
+    if (hasFrame && !bitmap.isNull()) {
+        TMyImage frame(m_frameFile);
+        frame.setInterpolationMode(m_interpolationMode);
+        frame.drawInto(bitmap, whole, false);
+    }
+    return bitmap;
+}
+
 bool TWatermarkView::render()
 {
     m_renderTimer.stop();
@@ -71,28 +105,11 @@ bool TWatermarkView::render()
         m_renderError = QStringLiteral("The output size \"%1\" gives no picture for this photo").arg(imageSize());
         return false;
     }
-    const TRect whole{0, 0, output->width(), output->height()};
-    const TRect inner{m_canvas.left, m_canvas.top, whole.right - m_canvas.right, whole.bottom - m_canvas.bottom};
-    QImage bitmap(*output, QImage::Format_ARGB32);
-    if (bitmap.isNull()) {
+    m_bitmap = composeOutput(image, crop, *output);
+    if (m_bitmap.isNull()) {
         m_renderError = QStringLiteral("Not enough memory for a %1 x %2 picture").arg(output->width()).arg(output->height());
         return false;
     }
-    bitmap.fill(0);
-    if (inner != whole)
-        fillRectangle(bitmap, whole, m_canvasFill);
-    if (!inner.isEmpty()) {
-        if (m_dropShadow)
-            drawWithShadow(image, crop, bitmap, inner);
-        else
-            image.drawRect(bitmap, crop, inner);
-    }
-    if (!m_frameFile.isEmpty() && QFileInfo::exists(m_frameFile)) {
-        TMyImage frame(m_frameFile);
-        frame.setInterpolationMode(m_interpolationMode);
-        frame.drawInto(bitmap, whole, false);
-    }
-    m_bitmap = std::move(bitmap);
     redrawWatermarks();
     emit imageLoaded();
     return true;
@@ -101,13 +118,15 @@ bool TWatermarkView::render()
 void TWatermarkView::composite(QImage& target, bool withWatermarks)
 {
     redrawWatermarks();
-    if (!withWatermarks) {
-        target = m_bitmap.copy();
+    // Shared until someone paints on it; the output bitmap itself never changes here.
+    target = m_bitmap;
+    if (!withWatermarks || m_bitmap.isNull())
         return;
+    if (!isOpaqueArgb32(m_bitmap)) {
+        target = QImage(m_bitmap.size(), QImage::Format_ARGB32);
+        target.fill(0xFFFFFFFF);
+        drawStraightOver(target, {0, 0, target.width(), target.height()}, m_bitmap, false);
     }
-    target = QImage(m_bitmap.size(), QImage::Format_ARGB32);
-    target.fill(0xFFFFFFFF);
-    drawStraightOver(target, {0, 0, target.width(), target.height()}, m_bitmap, false);
     for (const auto& watermark : m_watermarks) {
         if (!watermark->visible() || watermark->layerBitmap().isNull())
             continue;

@@ -63,8 +63,10 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
         return fail(QStringLiteral("The photo has no picture to save"));
 
     TMyImage photo(m_imageFile->fullPath());
+    // The tags are all the save needs of the photo's metadata; its pixels
+    // were decoded by the render already.
     TPropertyItems items;
-    items.readFrom(photo);
+    items.setItems(photo.propertyItems());
     const bool isJpeg = encoder.format == ifJpeg;
     const bool isTiff = encoder.format == ifTiff;
     TEncodeSettings settings;

@@ -16,6 +16,7 @@
 
 class QIODevice;
 class TImageFile;
+class TMyImage;
 class TWatermark;
 class TXmlDocument;
 struct TCodecInfo;
@@ -168,6 +169,7 @@ private:
     void startCommitTimer();
     void restoreSnapshot(const QByteArray& snapshot);
     void removeWatermarkAt(int index);
+    QImage composeOutput(TMyImage& image, const TRect& crop, const QSize& output) const;
     TWatermark* addNewWatermark(std::unique_ptr<TWatermark> watermark, bool select);
     bool saveTiffPages(const QImage& first, const TEncodeSettings& settings, bool withWatermarks,
                        QByteArray& bytes);

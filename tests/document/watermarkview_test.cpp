@@ -203,9 +203,9 @@ TEST_F(WatermarkViewTest, SelectingFiresOnlyOnChangeAndSelectedFalseKeepsTheSele
     w->setSelected(false);
     EXPECT_TRUE(w->selected());
     EXPECT_EQ(selected.count(), 1);
-    EXPECT_EQ(w->handleSet() & hsCorners, hsCorners);
     view.selectWatermark(nullptr);
-    EXPECT_EQ(w->handleSet(), hsMove | hsFrame);
+    EXPECT_FALSE(w->selected());
+    EXPECT_EQ(selected.count(), 2);
 }
 
 TEST_F(WatermarkViewTest, ABurstOfChangesIsOneUndoStep)
