@@ -1,0 +1,448 @@
+#include "app/batchlog.h"
+#include "app/batchrun.h"
+#include "app/filetypes.h"
+#include "app/inputlist.h"
+#include "app/options.h"
+#include "app/runstate.h"
+#include "document/imagefile.h"
+#include "document/watermarkview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <ostream>
+
+// Readable failures for texts and lists of texts.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+void writeImage(const QString& path, int width = 32, int height = 24, QColor color = Qt::darkCyan)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    ASSERT_TRUE(image.save(path, suffix == QLatin1String("png") ? "PNG" : suffix == QLatin1String("bmp") ? "BMP" : "JPEG"));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+struct TAnswer {
+    TOverwriteAnswer answer;
+    bool box;
+};
+
+class TScriptedHost : public TBatchHost {
+public:
+    bool sameFolderAnswer = false;
+    std::deque<TAnswer> answers;
+    QStringList asked;
+    QStringList errors;
+    QStringList opened;
+    QStringList status;
+    QList<int> positions;
+    QStringList captions;
+    int maximum = -1;
+    QList<TBatchFileResult> results;
+    int sameFolderQuestions = 0;
+    std::function<void(const TBatchFileResult&)> onFile;
+
+    bool confirmSameFolder(const QString&) override
+    {
+        ++sameFolderQuestions;
+        return sameFolderAnswer;
+    }
+    TOverwriteAnswer askOverwrite(const QString& message, const QString&, bool& box) override
+    {
+        asked << message;
+        if (answers.empty())
+            return oaCancel;
+        const TAnswer a = answers.front();
+        if (answers.size() > 1)
+            answers.pop_front();
+        box = a.box;
+        return a.answer;
+    }
+    void showError(const QString& message) override { errors << message; }
+    void progressStarted(int max) override { maximum = max; }
+    void progress(int position, const QString& caption) override
+    {
+        positions << position;
+        captions << caption;
+    }
+    void statusText(const QString& text) override { status << text; }
+    void fileFinished(const TBatchFileResult& result) override
+    {
+        results << result;
+        if (onFile)
+            onFile(result);
+    }
+    void openFolder(const QString& folder) override { opened << folder; }
+};
+
+// A source tree, a destination, the list, the view and a log, per test.
+struct TBatchFixture {
+    QTemporaryDir dir;
+    QString source = dir.filePath(QStringLiteral("src"));
+    QString dest = dir.filePath(QStringLiteral("dst"));
+    QString log = dir.filePath(QStringLiteral("BatchLog.txt"));
+    TRunState state;
+    TInputList list{&state};
+    TWatermarkView view;
+    TScriptedHost host;
+
+    TBatchFixture() { QDir().mkpath(dest); }
+
+    void scan(bool recursive = false)
+    {
+        list.setFolder(source);
+        list.setRecursive(recursive);
+        list.setFileTypeFilter(fileTypeEntries().value(0));
+        list.rebuild();
+    }
+
+    TBatchSettings settings(TBatchMode mode, int format = ofAsIs)
+    {
+        TBatchSettings s;
+        s.mode = mode;
+        s.caption = mode == bmRename ? QStringLiteral("Batch rename") : QStringLiteral("Batch convert");
+        s.sourceFolder = source;
+        s.destFolder = dest;
+        s.logPath = log;
+        s.outputFormat = format;
+        s.processorClock = [] { return 2400.0; };
+        return s;
+    }
+
+    TBatchSummary run(const TBatchSettings& s)
+    {
+        TBatchRun batch(view, list, state, host);
+        return batch.run(s);
+    }
+
+    QStringList logLines() { return readBatchLog(log); }
+};
+
+QStringList field(const QStringList& lines, int column)
+{
+    QStringList out;
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() == 4)
+            out << parts.at(column);
+    }
+    return out;
+}
+
+}
+
+TEST(BatchRun, ConvertMirrorsTheSourceTreeAndLogsTheRun)
+{
+    TBatchFixture f;
+    writeImage(f.source + "/a.jpg", 40, 30);
+    writeImage(f.source + "/sub/b.jpg", 20, 10);
+    f.scan(true);
+    ASSERT_EQ(f.list.count(), 2);
+
+    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    EXPECT_TRUE(summary.started);
+    EXPECT_EQ(summary.processed, 2);
+    EXPECT_EQ(summary.succeeded, 2);
+    EXPECT_EQ(summary.pixelSum, 40.0 * 30 + 20.0 * 10);
+    EXPECT_TRUE(QImage(f.dest + "/a.jpg").size() == QSize(40, 30));
+    EXPECT_TRUE(QImage(f.dest + "/sub/b.jpg").size() == QSize(20, 10));
+    EXPECT_EQ(f.host.opened, QStringList{f.dest});
+    EXPECT_EQ(f.host.maximum, 2);
+    EXPECT_EQ(f.state.busyState(), 0);
+    ASSERT_EQ(f.host.status.size(), 2);
+    EXPECT_EQ(f.host.status.at(1), QStringLiteral("sub/b.jpg -> ") + f.dest + QStringLiteral("/sub/b.jpg (2/2)"));
+    EXPECT_EQ(f.view.imageFile(), f.list.fileAt(0)) << "the photo shown before comes back";
+
+    const QStringList log = f.logLines();
+    ASSERT_EQ(log.size(), 1 + 9 + 1 + 2 + 1 + 8 + 1);
+    EXPECT_EQ(log.first(), QString(36, QLatin1Char('*')));
+    EXPECT_EQ(log.at(1), QStringLiteral("Velamark Ruruzazidave version: ") + QStringLiteral(VM_VERSION));
+    EXPECT_TRUE(log.at(2).startsWith(QStringLiteral("Build Date: 20")));
+    EXPECT_EQ(log.at(3), QStringLiteral("CPU speed at start: 2400 MHZ"));
+    EXPECT_TRUE(log.at(4).startsWith(QStringLiteral("Total memory: ")) && log.at(4).endsWith(QStringLiteral(" MB")));
+    EXPECT_TRUE(log.at(6).startsWith(QStringLiteral("Platform: ")));
+    EXPECT_EQ(log.at(8), QStringLiteral("Source folder: ") + f.source);
+    EXPECT_EQ(log.at(9), QStringLiteral("Destination folder: ") + f.dest);
+    EXPECT_TRUE(log.at(10).startsWith(QStringLiteral("Batch convert started: 20"))) << "no watermark file line";
+    EXPECT_EQ(field(log, 1), (QStringList{"a.jpg", "sub/b.jpg"}));
+    EXPECT_EQ(field(log, 2), (QStringList{"a.jpg", "sub/b.jpg"}));
+    EXPECT_EQ(field(log, 3), (QStringList{"Succeeded", "Succeeded"}));
+    EXPECT_TRUE(log.at(13).startsWith(QStringLiteral("Batch ended: ")));
+    EXPECT_EQ(log.at(14), QStringLiteral("Images processed: 2.00"));
+    EXPECT_EQ(log.at(15), QStringLiteral("Number of watermarks in file: 0"));
+    EXPECT_EQ(log.at(16), QStringLiteral("Total pixels processed: 0 M"));
+    EXPECT_EQ(log.at(17), QStringLiteral("Average pixels per image: 0.00 M"));
+    EXPECT_EQ(log.last(), QString(36, QLatin1Char('*')));
+}
+
+TEST(BatchRun, UncheckedItemsArePassedOver)
+{
+    TBatchFixture f;
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        writeImage(f.source + "/" + name);
+    f.scan();
+    f.list.setChecked(1, false);
+    const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+    EXPECT_EQ(f.host.maximum, 2);
+    EXPECT_EQ(summary.processed, 2);
+    EXPECT_TRUE(QFile::exists(f.dest + "/1.png"));
+    EXPECT_FALSE(QFile::exists(f.dest + "/2.png"));
+    EXPECT_TRUE(QFile::exists(f.dest + "/3.png"));
+    EXPECT_EQ(f.host.results.size(), 2);
+    EXPECT_EQ(f.host.status.last(), QStringLiteral("3.png -> ") + f.dest + QStringLiteral("/3.png (3/3)"))
+        << "the status counts every item";
+    // Positions: 1 before the first, 2 (unchecked item and third) ...
+    EXPECT_EQ(f.host.positions.mid(1, 3), (QList<int>{1, 2, 2}));
+}
+
+TEST(BatchRun, ExistingFilesAnsweredEachWay)
+{
+    struct Row {
+        const char* name;
+        TOverwriteAnswer answer;
+        bool box;
+        int questions;
+        bool replaced;
+        int processed;
+    };
+    const Row rows[] = {
+        {"No", oaNo, false, 3, false, 0},
+        {"No, do not ask again", oaNo, true, 1, false, 0},
+        {"Yes", oaYes, false, 3, true, 3},
+        {"Yes, do not ask again", oaYes, true, 1, true, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TBatchFixture f;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+            writeImage(f.source + "/" + name);
+            writeBytes(f.dest + "/" + name, "old");
+        }
+        f.scan();
+        f.host.answers = {{row.answer, row.box}};
+        const TBatchSummary summary = f.run(f.settings(bmConvert));
+        EXPECT_EQ(f.host.asked.size(), row.questions);
+        EXPECT_EQ(f.host.asked.value(0),
+                  QStringLiteral("The file a.jpg already exists. Do you want to replace existing file?"));
+        EXPECT_EQ(readAll(f.dest + "/c.jpg") != "old", row.replaced);
+        EXPECT_EQ(summary.processed, row.processed);
+        EXPECT_EQ(QFile::exists(f.log), row.processed > 0) << "no log when nothing was processed";
+        EXPECT_EQ(f.host.opened.size(), row.replaced ? 1 : 0);
+    }
+}
+
+TEST(BatchRun, RenameWithTheBoxNumbersEveryClash)
+{
+    TBatchFixture f;
+    writeImage(f.source + "/a.jpg");
+    writeImage(f.source + "/a.bmp");
+    writeBytes(f.dest + "/a.png", "old");
+    f.scan();
+    f.host.answers = {{oaRename, true}};
+    const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+    EXPECT_EQ(f.host.asked.size(), 1);
+    EXPECT_EQ(summary.processed, 2);
+    EXPECT_EQ(readAll(f.dest + "/a.png"), QByteArray("old"));
+    EXPECT_FALSE(QImage(f.dest + "/a (1).png").isNull());
+    EXPECT_FALSE(QImage(f.dest + "/a (2).png").isNull());
+    EXPECT_EQ(field(f.logLines(), 2), (QStringList{"a (1).png", "a (2).png"}));
+}
+
+TEST(BatchRun, PngConvertOfTwoSameNamedSourcesAsksForTheSecond)
+{
+    TBatchFixture f;
+    writeImage(f.source + "/photo.jpg", 10, 10, Qt::red);
+    writeImage(f.source + "/photo.png", 10, 10, Qt::blue);
+    f.scan();
+    f.host.answers = {{oaNo, false}};
+    const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+    ASSERT_EQ(f.host.asked.size(), 1);
+    EXPECT_TRUE(f.host.asked.first().contains(QStringLiteral("photo.png")));
+    EXPECT_EQ(summary.processed, 1);
+    EXPECT_EQ(summary.skipped, 1);
+    const QColor kept = QImage(f.dest + "/photo.png").pixelColor(5, 5);
+    EXPECT_GT(kept.red(), 200) << "the first (the JPEG's red) output was kept";
+    EXPECT_LT(kept.blue(), 50);
+}
+
+TEST(BatchRun, CancelAnswerKeepsTheLogOfWhatWasDone)
+{
+    TBatchFixture f;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        writeImage(f.source + "/" + name);
+    writeBytes(f.dest + "/b.jpg", "old");
+    f.scan();
+    f.host.answers = {{oaCancel, true}};
+    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.processed, 1);
+    EXPECT_FALSE(QFile::exists(f.dest + "/c.jpg"));
+    EXPECT_EQ(f.host.positions.at(f.host.positions.size() - 2), 3) << "position set to the item count";
+    const QStringList log = f.logLines();
+    EXPECT_EQ(field(log, 1), QStringList{"a.jpg"});
+    EXPECT_TRUE(log.contains(QStringLiteral("Images processed: 1.00")));
+    EXPECT_EQ(log.last(), QString(36, QLatin1Char('*')));
+}
+
+TEST(BatchRun, CancelFlagStopsAfterTheImageInHand)
+{
+    TBatchFixture f;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        writeImage(f.source + "/" + name);
+    f.scan();
+    f.host.onFile = [&](const TBatchFileResult&) { f.state.setCancel(true); };
+    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.processed, 1);
+    EXPECT_EQ(field(f.logLines(), 1), QStringList{"a.jpg"});
+}
+
+TEST(BatchRun, VanishedSourceIsNeitherCountedNorLogged)
+{
+    TBatchFixture f;
+    writeImage(f.source + "/a.jpg");
+    writeImage(f.source + "/b.jpg");
+    f.scan();
+    QFile::remove(f.source + "/a.jpg");
+    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    EXPECT_EQ(summary.processed, 1);
+    EXPECT_EQ(field(f.logLines(), 1), QStringList{"b.jpg"});
+    ASSERT_EQ(f.host.results.size(), 2);
+    EXPECT_EQ(f.host.results.at(0).outcome, boSkipped);
+}
+
+TEST(BatchRun, UndecodableSourceFailsAndTheRunGoesOn)
+{
+    TBatchFixture f;
+    writeBytes(f.source + "/a.jpg", "no picture here");
+    writeImage(f.source + "/b.jpg");
+    f.scan();
+    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    EXPECT_EQ(summary.processed, 2);
+    EXPECT_EQ(summary.failed, 1);
+    EXPECT_EQ(field(f.logLines(), 3), (QStringList{"Failed", "Succeeded"}));
+    EXPECT_FALSE(QFile::exists(f.dest + "/a.jpg")) << "never the previous photo under this name";
+    EXPECT_FALSE(f.host.results.at(0).reason.isEmpty());
+}
+
+TEST(BatchRun, OutputFolderThatCannotBeCreatedEndsTheRun)
+{
+    TBatchFixture f;
+    writeImage(f.source + "/a.jpg");
+    writeImage(f.source + "/sub/b.jpg");
+    writeBytes(f.dest + "/sub", "a file where the folder should go");
+    f.scan(true);
+    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    EXPECT_EQ(summary.processed, 1);
+    ASSERT_EQ(f.host.errors.size(), 1);
+    EXPECT_TRUE(f.host.errors.first().startsWith(QStringLiteral("Cannot create folder ")));
+    EXPECT_EQ(field(f.logLines(), 1), QStringList{"a.jpg"});
+}
+
+TEST(BatchRun, SameFolderQuestion)
+{
+    TBatchFixture f;
+    writeImage(f.source + "/a.jpg");
+    f.scan();
+    TBatchSettings s = f.settings(bmConvert, ofPng);
+    s.destFolder = f.source + QStringLiteral("/");
+    const TBatchSummary refused = f.run(s);
+    EXPECT_EQ(f.host.sameFolderQuestions, 1) << "a trailing separator is still the same folder";
+    EXPECT_FALSE(refused.started);
+    EXPECT_FALSE(QFile::exists(f.source + "/a.png"));
+    f.host.sameFolderAnswer = true;
+    EXPECT_EQ(f.run(s).processed, 1);
+    EXPECT_TRUE(QFile::exists(f.source + "/a.png"));
+}
+
+TEST(BatchRun, RenameBatchWritesTheShortLog)
+{
+    TBatchFixture f;
+    writeImage(f.source + "/x.jpg");
+    writeImage(f.source + "/y.jpg");
+    writeImage(f.source + "/photo_002.jpg");
+    f.scan();
+    f.list.setChecked(0, false);
+    TBatchSettings s = f.settings(bmRename);
+    s.renameOn = true;
+    s.renameTemplate = QStringLiteral("\"photo_\"###");
+    const TBatchSummary summary = f.run(s);
+    EXPECT_EQ(summary.processed, 2);
+    // x is at position 1 (photo_002 exists: the rename fails), y at 2.
+    EXPECT_TRUE(QFile::exists(f.source + "/x.jpg"));
+    EXPECT_TRUE(QFile::exists(f.source + "/photo_003.jpg"));
+    EXPECT_FALSE(QFile::exists(f.source + "/y.jpg"));
+    EXPECT_TRUE(f.host.opened.isEmpty());
+    const QStringList log = f.logLines();
+    ASSERT_EQ(log.size(), 6);
+    EXPECT_TRUE(log.at(1).startsWith(QStringLiteral("Batch rename started: ")));
+    EXPECT_EQ(field(log, 2), (QStringList{"x.jpg", "photo_003.jpg"}));
+    EXPECT_EQ(field(log, 3), (QStringList{"Failed", "Succeeded"}));
+    EXPECT_TRUE(log.at(4).startsWith(QStringLiteral("Batch ended: ")));
+    EXPECT_EQ(f.list.count(), 3) << "the list is built again";
+    EXPECT_EQ(f.list.checkedCount(), 3);
+}
+
+TEST(BatchRun, LongLogIsClearedShortOneKept)
+{
+    for (int lines : {10000, 10001}) {
+        SCOPED_TRACE(lines);
+        TBatchFixture f;
+        writeImage(f.source + "/a.jpg");
+        f.scan();
+        ASSERT_TRUE(writeBatchLog(f.log, QStringList(lines, QStringLiteral("old line"))));
+        f.run(f.settings(bmConvert));
+        const QStringList log = f.logLines();
+        EXPECT_EQ(log.first() == QStringLiteral("old line"), lines == 10000);
+        EXPECT_EQ(log.size(), (lines == 10000 ? lines : 0) + 22);
+    }
+}
+
+TEST(BatchRun, ProgressCaptionForms)
+{
+    EXPECT_EQ(TBatchRun::progressCaption(3725, 20, 100), QStringLiteral("01:02:05"));
+    // 100 x 60 div 22 - 60 = 212 seconds left.
+    EXPECT_EQ(TBatchRun::progressCaption(60, 21, 100), QStringLiteral("00:01:00|00:03:32"));
+    EXPECT_EQ(TBatchRun::formatExtension(ofJpeg), QStringLiteral(".jpg"));
+    EXPECT_EQ(TBatchRun::formatExtension(ofPng), QStringLiteral(".png"));
+    EXPECT_EQ(TBatchRun::formatExtension(ofAsIs), QString());
+}
+
+TEST(BatchRun, SettingsFromOptions)
+{
+    TOptions options;
+    options.setValue(TOptionName::format, int(ofTiff));
+    options.setValue(TOptionName::renStart, 7);
+    options.setValue(TOptionName::logBatch, false);
+    const TBatchSettings s = TBatchSettings::fromOptions(options, bmConvert);
+    EXPECT_EQ(s.outputFormat, int(ofTiff));
+    EXPECT_EQ(s.renameStart, 7);
+    EXPECT_FALSE(s.logging);
+    EXPECT_FALSE(s.renameOn);
+    EXPECT_TRUE(TBatchSettings::fromOptions(options, bmRename).renameOn);
+}
