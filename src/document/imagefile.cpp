@@ -1,6 +1,8 @@
 #include "document/imagefile.h"
 
 #include "document/myimage.h"
+#include "metadata/attributedocument.h"
+#include "platform/xmlvalues.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -75,6 +77,8 @@ void TImageFile::setIndex(int value)
     if (value == m_index)
         return;
     m_index = value;
+    if (m_attributeDocument)
+        setAttributeIndex(*m_attributeDocument, value);
     emit indexChanged(value);
 }
 
@@ -93,15 +97,33 @@ void TImageFile::readHeaderSize() const
     m_sizeRead = true;
     if (isFolder())
         return;
-    // Header only: no pixel is decoded, and the size is the stored one,
-    // before any EXIF orientation is applied.
-    QImageReader reader(m_fullPath);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        m_inputWidth = size.width();
-        m_inputHeight = size.height();
+    // The size the header stores, before any EXIF orientation is applied.
+    const TXmlDocument& document = *attributeDocument();
+    const TXmlNode* width = findAttributeVariable(document, QStringLiteral("File"), QStringLiteral("Width"));
+    const TXmlNode* height = findAttributeVariable(document, QStringLiteral("File"), QStringLiteral("Height"));
+    m_inputWidth = width ? parseXmlInteger(width->value(), 0) : 0;
+    m_inputHeight = height ? parseXmlInteger(height->value(), 0) : 0;
+}
+
+TXmlDocument* TImageFile::attributeDocument() const
+{
+    if (!m_attributeDocument) {
+        // Building is logically const: the document and the metadata
+        // snapshot are both caches of what the file holds.
+        TPropertyItems& items = const_cast<TPropertyItems&>(m_propertyItems);
+        TAttributeFileFacts facts = readAttributeFileFacts(m_fullPath, items.count() == 0 ? &items : nullptr);
+        const QString description = fileTypeDescription();
+        if (!description.isEmpty())
+            facts.typeDescription = description;
+        m_attributeDocument = buildAttributeDocument(facts, items);
+        setAttributeIndex(*m_attributeDocument, m_index);
     }
+    return m_attributeDocument.get();
+}
+
+void TImageFile::setNewFileName(const QString& name)
+{
+    setAttributeNewFileName(*attributeDocument(), name);
 }
 
 int TImageFile::inputWidth() const

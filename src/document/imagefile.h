@@ -10,6 +10,10 @@
 #include <QString>
 #include <QThread>
 
+#include <memory>
+
+class TXmlDocument;
+
 // One file (or folder) of the input list: its path and shell facts, its
 // position in the list, its metadata snapshot and the state of its thumbnail.
 // Lives on the user-interface thread; the list owns it.
@@ -82,6 +86,14 @@ public:
     // inputWidth() - inputHeight(): > 0 landscape, < 0 portrait, 0 square.
     int shape() const { return inputWidth() - inputHeight(); }
 
+    // The attribute document (the variables macros read): built on first
+    // request from the file's header and metadata, without decoding pixels,
+    // and kept; it fills propertyItems() when they are still empty. Index
+    // follows setIndex, NewFileName follows setNewFileName.
+    TXmlDocument* attributeDocument() const;
+    // NewFileName becomes this file's folder followed by the file-name part of name.
+    void setNewFileName(const QString& name);
+
     // The metadata snapshot, empty until the attribute document fills it.
     TPropertyItems& propertyItems() { return m_propertyItems; }
     const TPropertyItems& propertyItems() const { return m_propertyItems; }
@@ -108,4 +120,5 @@ private:
     QImage m_thumbnail;
     QFutureWatcher<QImage> m_thumbWatcher;
     TPropertyItems m_propertyItems;
+    mutable std::unique_ptr<TXmlDocument> m_attributeDocument;
 };

@@ -1,5 +1,6 @@
 #include "metadata/macroexpander.h"
 
+#include "document/imagefile.h"
 #include "i18n/stringresource.h"
 #include "metadata/ageformat.h"
 #include "metadata/attributedocument.h"
@@ -166,4 +167,11 @@ QString expandMacros(const QString& text, const TXmlDocument& document)
             out += valueMacro(macro, node);
     }
     return out;
+}
+
+QString expandMacros(const QString& text, const TImageFile& file)
+{
+    if (!text.contains(QLatin1Char('{')))
+        return text;
+    return expandMacros(text, *file.attributeDocument());
 }
