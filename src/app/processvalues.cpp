@@ -84,6 +84,19 @@ QString writableFolder()
     return initialised().writableFolder;
 }
 
+QString programDataFolder(const QString& name, bool create)
+{
+    const QString beside = programFolder() + name + QLatin1Char('/');
+    if (QFileInfo(beside).isDir())
+        return beside;
+    // Missing beside the executable: made there in a writable (portable)
+    // install, in the user's own data folder otherwise.
+    const QString own = writableFolder() + name + QLatin1Char('/');
+    if (create)
+        QDir().mkpath(own);
+    return own;
+}
+
 QString settingsFilePath()
 {
     return writableFolder() + QStringLiteral("watermark.ini.xml");

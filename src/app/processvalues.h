@@ -27,6 +27,12 @@ QString writableFolder();
 QString chooseWritableFolder(const QString& programFolder, bool programFolderWritable,
                              const QString& userDataFolder);
 
+// A named folder of the program ("HowTos", "frames"), with a trailing
+// separator: the one beside the executable when it exists, otherwise the one
+// in writableFolder() (the same place in a writable install), created when
+// create is set.
+QString programDataFolder(const QString& name, bool create);
+
 // writableFolder() + "watermark.ini.xml".
 QString settingsFilePath();
 // programFolder() + "Languages/Default.lan.xml".

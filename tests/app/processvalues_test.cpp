@@ -32,6 +32,21 @@ TEST(ProcessValues, StartValuesAndPaths)
     initProcessValues();
 }
 
+TEST(ProcessValues, ProgramDataFolderBesideTheProgramOrCreated)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(program + "Languages"));
+    initProcessValues(program);
+    EXPECT_EQ(programDataFolder("Languages", false), program + "Languages/");
+    EXPECT_EQ(programDataFolder("HowTos", false), program + "HowTos/");
+    EXPECT_FALSE(QFileInfo::exists(program + "HowTos"));
+    EXPECT_EQ(programDataFolder("HowTos", true), program + "HowTos/");
+    EXPECT_TRUE(QFileInfo(program + "HowTos").isDir());
+    initProcessValues();
+}
+
 TEST(ProcessValues, WritableFilesMoveToUserDataWhenProgramFolderIsReadOnly)
 {
     EXPECT_EQ(chooseWritableFolder("/opt/vm/", false, "/home/u/.local/share/vm"), "/home/u/.local/share/vm/");
