@@ -192,3 +192,36 @@ TEST(AttributeDocument, UnreadableFileGivesAnEmptyButCompleteDocument)
 }
 
 } // namespace
+
+namespace {
+
+// Hand-run robustness check over a folder of real-world files:
+// VM_ATTRIBUTE_CORPUS=/path/to/folder attributedocument_test
+TEST(AttributeDocument, BuildsForEveryFileOfACorpus)
+{
+    const QString folder = qEnvironmentVariable("VM_ATTRIBUTE_CORPUS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VM_ATTRIBUTE_CORPUS not set";
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QString everyMacro;
+    for (const QString& variable : {"Today", "Index", "FileName", "NewFileName", "Type", "Extension", "Location",
+                                    "Size", "Modified", "Accessed", "Created", "Width", "Height", "BitDepth",
+                                    "XResolution", "YResolution"})
+        everyMacro += "{FILE|" + variable + "}|";
+    for (const char* variable : {"Make", "Model", "DateTimeOriginal", "ExposureTime", "FNumber", "ShutterSpeed",
+                                 "Aperture", "UserComment", "GPSLatitude", "GPSTimeStamp", "Flash", "Orientation"})
+        everyMacro += QStringLiteral("{EXIF|") + variable + "}|";
+    everyMacro += "{MISC|AGE|y m d|1970-01-01}";
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        TPropertyItems items;
+        const auto document = buildAttributeDocument(readAttributeFileFacts(QDir(folder).filePath(name), &items), items);
+        ASSERT_TRUE(document);
+        const QString expanded = expandMacros(everyMacro, *document);
+        const TXmlNode* exif = document->root()->nodeByName("EXIF");
+        printf("%s: %d EXIF groups: %s\n", qPrintable(name), exif ? exif->nodeCount() : 0,
+               qPrintable(expanded.left(300)));
+    }
+}
+
+} // namespace
