@@ -4,22 +4,15 @@
 #include "platform/busycursor.h"
 #include "platform/xmldocument.h"
 #include "watermark/watermark.h"
+#include "watermark/watermarkdocument.h"
 
 #include <QFileInfo>
-
-namespace {
-
-const QString kRootName = QStringLiteral("wmk.xml");
-
-} // namespace
 
 void TWatermarkView::writeDocument(TXmlDocument& document) const
 {
     TBusyCursor busy;
     TXmlNode* root = document.root();
-    root->setName(kRootName);
-    root->writeAttributeString(QStringLiteral("version"), QStringLiteral("1"));
-    root->writeAttributeString(QStringLiteral("www"), QStringLiteral("https://velamark.invalid"));
+    writeWatermarkRoot(root);
     for (int i = 0; i < watermarkCount(); ++i)
         m_watermarks[size_t(i)]->writeToXml(root->nodeFindOrCreate(QStringLiteral("Watermark%1").arg(i)));
     if (m_selected)
@@ -32,7 +25,7 @@ bool TWatermarkView::readDocument(const TXmlDocument& document, QString* error)
     m_loading = true;
     clearWatermarks();
     const TXmlNode* root = document.root();
-    if (root->name() != kRootName) {
+    if (root->name() != watermarkRootName()) {
         m_loading = false;
         if (error)
             *error = lookupString(QStringLiteral("rsInvalideWatermarkFile"));
@@ -40,8 +33,14 @@ bool TWatermarkView::readDocument(const TXmlDocument& document, QString* error)
     }
     for (int i = 0; i < root->nodeCount(); ++i) {
         const TXmlNode* element = root->nodes(i);
-        if (element->readAttributeInteger(QStringLiteral("Kind"), 0) != 0)
-            newBlankWatermark()->readFromXml(element);
+        if (element->readAttributeInteger(QStringLiteral("Kind"), 0) != 0
+            && !newBlankWatermark()->readFromXml(element, error)) {
+            // A damaged picture fails the whole document, as a wrong root does:
+            // a half-read file must never be written back over the whole one.
+            clearWatermarks();
+            m_loading = false;
+            return false;
+        }
     }
     const int selected = root->readAttributeInteger(QStringLiteral("Selected"), 0);
     m_snapshot = takeSnapshot();
@@ -110,6 +109,10 @@ bool TWatermarkView::setWatermarkFile(const QString& fileName, QString* error)
     clearHistory();
     m_watermarkFile = fileName;
     clearWatermarks();
+    // The history starts at this file's document: neither a pending commit nor
+    // the last snapshot of the previous file may reach its undo stack.
+    m_commitTimer.stop();
+    m_snapshot = takeSnapshot();
     if (QFileInfo::exists(fileName)) {
         if (!loadDocument(fileName, error)) {
             // Never write over a file we could not read: unbound, the next

@@ -141,6 +141,24 @@ public:
     // written over it and the next watermark goes to a new file.
     bool setWatermarkFile(const QString& fileName, QString* error = nullptr);
 
+    // ---- clipboard ----
+    // The selected watermark as a one-watermark document under the program's
+    // own format only. False when nothing is selected.
+    bool copyWatermark();
+    // Copy, then delete the selected watermark.
+    bool cutWatermark();
+    // The first usable content, in this order: a watermark, a vector drawing,
+    // a bitmap, text. False when nothing was pasted.
+    bool paste();
+    // The clipboard's bitmap, as PNG, becomes a selected picture watermark.
+    bool pasteAsPng();
+    // The clipboard's vector drawing (SVG here) becomes a selected picture
+    // watermark at half the photo's size.
+    bool pasteAsEmf();
+    bool canPaste() const;
+    bool canPasteBitmap() const;
+    bool canPasteMetafile() const;
+
     // ---- output ----
     // The output bitmap over opaque white with every visible watermark, or an
     // exact copy of the output bitmap.

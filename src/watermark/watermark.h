@@ -247,8 +247,23 @@ public:
     // Renders now.
     void redraw();
 
+    // ---- the watermark's element in watermark files, snapshots and the clipboard ----
     void writeToXml(TXmlNode* element) const;
-    void readFromXml(const TXmlNode* element);
+    // Stores the values directly (no setter runs), then schedules a redraw.
+    // False, with the watermark unchanged, when the picture data is shorter
+    // than its DataSize or is not Base64.
+    bool readFromXml(const TXmlNode* element, QString* error = nullptr);
+    // A one-watermark document (root "wmk.xml" with this watermark's element).
+    QByteArray saveToBytes() const;
+    bool saveToStream(QIODevice* stream) const;
+    // Reads the first element of a one-watermark document; a document that is
+    // not one leaves the watermark as it was. Schedules a redraw in every case.
+    bool loadFromBytes(const QByteArray& bytes, QString* error = nullptr);
+    bool loadFromStream(QIODevice* stream, QString* error = nullptr);
+    // A copy on top of the target view, selected there, its document modified.
+    TWatermark* copyToView(TWatermarkView* target) const;
+    // Reads the clipboard's private watermark data; false when there is none.
+    bool pasteFromClipboard(QString* error = nullptr);
 
 private:
     enum TChange { chRedraw, chHandles, chPlacement };
