@@ -102,7 +102,8 @@ void readSettings(const TXmlDocument& document, TOptions& options, const TSettin
             bool base64 = false;
             const QByteArray bytes = node->valueAsBinary(&base64);
             folder = decodeFolderIdentity(bytes, size, &found);
-            found = found && base64 && !folder.isEmpty();
+            // Only an absolute path names a folder whatever the current folder is.
+            found = found && base64 && QDir::isAbsolutePath(folder);
         }
     }
     options.setValue(lastInputFolder, found ? folder : TOptions::defaultValue(lastInputFolder).toString());
