@@ -358,8 +358,11 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
 
     // ---- finishing ----
     busy.reset();
-    if (!converting)
+    if (!converting) {
+        // The rebuild frees every file object, the one the view shows too.
+        m_view.setImageFile(nullptr);
         m_list.rebuild();
+    }
     m_host.progress(0, QString());
     summary.elapsedMs = timer.elapsed();
     m_state.setBusyState(TRunState::bsIdle);

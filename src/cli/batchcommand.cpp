@@ -226,7 +226,8 @@ int runBatchCommand(const QStringList& arguments)
                                      .toLocal8Bit();
         std::fwrite(tally.constData(), 1, size_t(tally.size()), stderr);
     }
-    if (summary.failed > 0 || !summary.error.isEmpty())
+    // An interrupted run did not do every file either.
+    if (summary.failed > 0 || !summary.error.isEmpty() || summary.cancelled)
         return beFileFailed;
     return beSuccess;
 }
