@@ -296,6 +296,38 @@ QByteArray readCapped(QIODevice& device)
     return bytes;
 }
 
+// Walks the chunk headers up to the pixel data, so that the metadata parser only
+// runs for the few PNGs that carry a profile.
+bool pngHasIccChunk(const QByteArray& bytes)
+{
+    qsizetype offset = 8;
+    while (offset + 8 <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + offset);
+        const QByteArray type = bytes.mid(offset + 4, 4);
+        if (type == "iCCP")
+            return true;
+        if (type == "IDAT" || type == "IEND" || length > quint32(bytes.size()))
+            return false;
+        offset += 12 + qsizetype(length);
+    }
+    return false;
+}
+
+// The embedded profile when Qt could not turn it into a colour space (grey and
+// LUT profiles); empty when Qt handled it or there is none.
+QByteArray qtMissedProfile(const TMyImageData& d, const QImage& raw)
+{
+    if (raw.colorSpace().isValid())
+        return QByteArray();
+    if (d.format == ifJpeg)
+        return jpegIccProfile(d.bytes);   // from the headers: Exiv2 would walk the whole file
+    if (d.format == ifPng && !pngHasIccChunk(d.bytes))
+        return QByteArray();
+    if (d.format == ifPng || d.format == ifWebp)
+        return embeddedIccProfile(d.bytes);
+    return QByteArray();
+}
+
 } // namespace
 
 // ---- construction ----
@@ -573,7 +605,7 @@ void TMyImage::detach()
         d = std::make_shared<TMyImageData>(*d);
 }
 
-static QImage readFrame(TMyImageData& d, int fileIndex, TStatus& failure, QImage* rawOut)
+static QImage readFrame(TMyImageData& d, int fileIndex, TStatus& failure)
 {
     QBuffer buffer;
     buffer.setData(d.bytes);
@@ -603,7 +635,6 @@ static QImage readFrame(TMyImageData& d, int fileIndex, TStatus& failure, QImage
         failure = stOutOfMemory;
         return QImage();
     }
-    *rawOut = raw;
     return raw;
 }
 
@@ -649,11 +680,11 @@ bool TMyImage::ensureDecoded()
             d->dpiY = page.dpiY;
             d->resolutionKnown = true;
         }
-        decoded = toSrgbArgb32(decoded, page.iccProfile);
+        d->opaque = false;
+        decoded = toSrgbArgb32(std::move(decoded), page.iccProfile);
     } else if (decoded.isNull()) {
-        QImage raw;
-        decoded = readFrame(*d, d->fileFrame + d->activeFrame, failure, &raw);
-        if (decoded.isNull()) {
+        QImage raw = readFrame(*d, d->fileFrame + d->activeFrame, failure);
+        if (raw.isNull()) {
             d->decodeFailed = true;
             d->decodeStatus = failure;
             setStatus(failure);
@@ -669,11 +700,10 @@ bool TMyImage::ensureDecoded()
             d->dpiY = roundedDpi(raw.dotsPerMeterY());
             d->resolutionKnown = true;
         }
-        QByteArray icc;
-        if (!raw.colorSpace().isValid()
-            && (d->format == ifJpeg || d->format == ifPng || d->format == ifTiff || d->format == ifWebp))
-            icc = embeddedIccProfile(d->bytes);
-        decoded = toSrgbArgb32(raw, icc);
+        d->opaque = !raw.hasAlphaChannel();
+        const QByteArray icc = qtMissedProfile(*d, raw);
+        // Moved, not copied: a second reference would make the conversion copy 100 MB.
+        decoded = toSrgbArgb32(std::move(raw), icc);
     }
     if (decoded.isNull()) {
         d->decodeFailed = true;
@@ -681,7 +711,9 @@ bool TMyImage::ensureDecoded()
         setStatus(stOutOfMemory);
         return false;
     }
-    d->opaque = isOpaqueArgb32(decoded);
+    // A format with an alpha channel may still be opaque everywhere, and opaque pictures draw by copying rows.
+    if (!d->opaque)
+        d->opaque = isOpaqueArgb32(decoded);
     for (TRotateFlipType t : d->transforms)
         decoded = applyTransform(decoded, t);
     if (decoded.isNull()) {
@@ -1075,10 +1107,8 @@ TMyImage TMyImage::thumbnail(int w, int h)
             reader.setScaledSize(stored);
             QImage raw;
             if (reader.read(&raw) && !raw.isNull()) {
-                QByteArray icc;
-                if (!raw.colorSpace().isValid())
-                    icc = embeddedIccProfile(d->bytes);
-                small = toSrgbArgb32(raw, icc);
+                const QByteArray icc = qtMissedProfile(*d, raw);
+                small = toSrgbArgb32(std::move(raw), icc);
             }
         }
         if (small.isNull()) {

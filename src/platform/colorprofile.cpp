@@ -118,7 +118,9 @@ QImage toSrgbArgb32(QImage image, const QByteArray& iccProfile)
         }
         converted = true;
     }
-    if (image.format() != QImage::Format_ARGB32)
+    if (image.format() == QImage::Format_RGB32)
+        image.reinterpretAsFormat(QImage::Format_ARGB32);   // RGB32 keeps 0xFF in the alpha byte
+    else if (image.format() != QImage::Format_ARGB32)
         image.convertTo(QImage::Format_ARGB32);
     if (image.isNull())
         return image;

@@ -49,7 +49,7 @@ bool isCmyk(const jpeg_decompress_struct& cinfo)
 }
 
 // Returns false when libjpeg fails on the header.
-bool readHeader(Decoder& d, const QByteArray& bytes)
+bool readHeader(Decoder& d, const QByteArray& bytes, bool anyProfile = false)
 {
     if (setjmp(d.err.jump))
         return false;
@@ -58,7 +58,7 @@ bool readHeader(Decoder& d, const QByteArray& bytes)
     jpeg_save_markers(&d.cinfo, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
-    if (isCmyk(d.cinfo))
+    if (anyProfile || isCmyk(d.cinfo))
         jpeg_read_icc_profile(&d.cinfo, &d.icc, &d.iccLength);
     return true;
 }
@@ -97,6 +97,16 @@ TJpegProbe probeCmykJpeg(const QByteArray& bytes)
     if (!readHeader(d, bytes) || !isCmyk(d.cinfo))
         return jpNotCmyk;
     return d.icc && d.iccLength > 0 ? jpCmykWithProfile : jpCmykNoProfile;
+}
+
+QByteArray jpegIccProfile(const QByteArray& bytes)
+{
+    if (!isJpeg(bytes))
+        return QByteArray();
+    Decoder d;
+    if (!readHeader(d, bytes, true) || !d.icc)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(d.icc), qsizetype(d.iccLength));
 }
 
 QImage decodeCmykJpeg(const QByteArray& bytes, int minWidth, int minHeight, qint64 maxPixels)

@@ -17,6 +17,9 @@ enum TJpegProbe {
 // Reads only the headers.
 TJpegProbe probeCmykJpeg(const QByteArray& bytes);
 
+// The ICC profile of a JPEG (APP2 segments), read from the headers only; empty when none.
+QByteArray jpegIccProfile(const QByteArray& bytes);
+
 // Decodes a CMYK JPEG into sRGB ARGB32. minWidth/minHeight > 0 request a
 // reduced DCT scale (1/2, 1/4, 1/8) whose result is still at least that large;
 // 0 decodes at full size. maxPixels caps the output; a null image on any failure.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cmath>
 #include <functional>
 
 #include <exiv2/exiv2.hpp>
@@ -569,4 +570,41 @@ TEST(CodecCatalogue, EncodersInFixedOrderAndMimeLookup)
     EXPECT_EQ(findEncoderByMime(QStringLiteral("image/png"), &id), 4);
     EXPECT_EQ(id, imageEncoders()[4].id);
     EXPECT_EQ(findEncoderByMime(QStringLiteral("image/svg+xml"), &id), -1);
+}
+
+TEST(MyImage, PrefilteredModesDoNotAliasWhenShrinking)
+{
+    // One-in-three white columns shrunk 4.7 times: the ideal result is a flat grey of 85;
+    // the spread around it is aliasing.
+    QImage stripes(1200, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, x % 3 == 0 ? White : 0xFF000000);
+    struct Row { int mode; double maxSpread; double minSpread; };
+    const Row rows[] = {
+        {imHighQuality, 3, 0}, {imBicubic, 3, 0}, {imHighQualityBilinear, 8, 0}, {imHighQualityBicubic, 3, 0},
+        {imDefault, 30, 0}, {imLowQuality, 30, 0},
+        {imBilinear, 255, 40}, {imNearestNeighbor, 255, 80},   // no prefilter: they alias, as named
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        TMyImage image(stripes);
+        image.setInterpolationMode(row.mode);
+        QImage bitmap(257, 10, QImage::Format_ARGB32);
+        bitmap.fill(0);
+        ASSERT_EQ(image.drawRect(bitmap, {}, {0, 0, 256, 9}), stOk);
+        double sum = 0;
+        double squares = 0;
+        const int n = 240;
+        for (int x = 8; x < 8 + n; ++x) {
+            const double v = qRed(bitmap.pixel(x, 4));
+            sum += v;
+            squares += v * v;
+        }
+        const double mean = sum / n;
+        const double spread = std::sqrt(std::max(0.0, squares / n - mean * mean));
+        EXPECT_NEAR(mean, 85.0, 8.0);
+        EXPECT_LE(spread, row.maxSpread);
+        EXPECT_GE(spread, row.minSpread);
+    }
 }
