@@ -12,7 +12,7 @@ void writeWatermarkRoot(TXmlNode* root)
     root->setName(watermarkRootName());
     root->writeAttributeFloat(QStringLiteral("version"), 1.0);
     // Readers ignore it; it only tells a curious reader where the file came from.
-    root->writeAttributeString(QStringLiteral("www"), QStringLiteral("https://velamark.invalid"));
+    root->writeAttributeString(QStringLiteral("www"), QStringLiteral("http://www.example.invalid"));
 }
 
 QString watermarkMimeType()
