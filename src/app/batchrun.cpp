@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/runstate.h"
 #include "app/systemfigures.h"
+#include "document/filetypelists.h"
 #include "document/imageencoder.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
@@ -56,13 +57,8 @@ QString timeText(qint64 seconds)
 
 const TCodecInfo* encoderForFormat(int outputFormat)
 {
-    static const char* const names[] = {nullptr, "JPEG", "TIFF", "PNG", "BMP"};
-    if (outputFormat <= ofAsIs || outputFormat > ofBmp)
-        return nullptr;
-    for (const TCodecInfo& codec : imageEncoders())
-        if (codec.formatDescription.compare(QLatin1String(names[outputFormat]), Qt::CaseInsensitive) == 0)
-            return &codec;
-    return nullptr;
+    const QList<const TCodecInfo*> table = codecTable();
+    return outputFormat > ofAsIs && outputFormat < table.size() ? table.at(outputFormat) : nullptr;
 }
 
 QString native(const QString& path)
@@ -126,12 +122,7 @@ QString TBatchRun::progressCaption(qint64 elapsedSeconds, int processed, int che
 QString TBatchRun::formatExtension(int outputFormat)
 {
     const TCodecInfo* codec = encoderForFormat(outputFormat);
-    if (!codec)
-        return {};
-    QString first = codec->filenameExtension.section(QLatin1Char(';'), 0, 0);
-    if (first.startsWith(QLatin1Char('*')))
-        first.remove(0, 1);
-    return first.toLower();
+    return codec ? defaultExtension(*codec) : QString();
 }
 
 TBatchSummary TBatchRun::run(const TBatchSettings& settings)

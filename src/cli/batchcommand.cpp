@@ -2,9 +2,9 @@
 
 #include "app/attributesource.h"
 #include "app/batchrun.h"
-#include "app/filetypes.h"
 #include "app/framelist.h"
 #include "app/inputlist.h"
+#include "document/filetypelists.h"
 #include "app/mywatermarksfolder.h"
 #include "app/options.h"
 #include "app/processvalues.h"
@@ -190,7 +190,7 @@ int runBatchCommand(const QStringList& arguments)
     list.setLandscape(options.boolValue(TOptionName::landscape));
     list.setPortrait(options.boolValue(TOptionName::portrait));
     list.setSquare(options.boolValue(TOptionName::square));
-    const QStringList types = fileTypeEntries();
+    const QStringList types = buildFileTypeLists().inputFileTypes;
     const int type = options.integerValue(TOptionName::fileType);
     list.setFileTypeFilter(types.value(type >= 0 && type < types.size() ? type : 0));
     list.rebuild();

@@ -1,7 +1,7 @@
 #include "app/batchlog.h"
 #include "app/batchrun.h"
-#include "app/filetypes.h"
 #include "app/inputlist.h"
+#include "document/filetypelists.h"
 #include "app/options.h"
 #include "app/runstate.h"
 #include "document/imagefile.h"
@@ -117,7 +117,7 @@ struct TBatchFixture {
     {
         list.setFolder(source);
         list.setRecursive(recursive);
-        list.setFileTypeFilter(fileTypeEntries().value(0));
+        list.setFileTypeFilter(buildFileTypeLists().inputFileTypes.value(0));
         list.rebuild();
     }
 

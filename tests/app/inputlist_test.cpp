@@ -1,5 +1,5 @@
-#include "app/filetypes.h"
 #include "app/inputlist.h"
+#include "document/filetypelists.h"
 #include "app/runstate.h"
 #include "document/imagefile.h"
 
@@ -41,7 +41,7 @@ QStringList names(const TInputList& list, const QString& root)
 
 QString allTypes()
 {
-    return fileTypeEntries().value(0);
+    return buildFileTypeLists().inputFileTypes.value(0);
 }
 
 }
@@ -154,7 +154,7 @@ TEST(InputList, FileTypeFilter)
     writeText(dir.filePath("noext"), "x");
     writeText(dir.filePath("notes.txt"), "x");
 
-    const QStringList entries = fileTypeEntries();
+    const QStringList entries = buildFileTypeLists().inputFileTypes;
     ASSERT_EQ(entries.size(), 5);
     EXPECT_TRUE(entries.at(0).startsWith(QStringLiteral("All image files (")));
     EXPECT_TRUE(entries.at(1).startsWith(QStringLiteral("JPEG (")));
