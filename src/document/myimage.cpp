@@ -556,6 +556,8 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
         d.palette = gifPalette(d.bytes);
         d.paletteSet = true;
     }
+    if (d.pixelFormat == pfUndefined)
+        d.pixelFormat = pf32bppARGB;   // readers that tell their format only by decoding (WebP); refined then
     if (d.format == ifJpeg) {
         const TJpegProbe probe = probeCmykJpeg(d.bytes);
         d.cmykWithProfile = probe == jpCmykWithProfile;

@@ -79,7 +79,8 @@ struct TPalette {
 
 // Frame dimensions of a multi-frame file: time for animations (GIF, WebP),
 // page for multi-page documents (TIFF). Every raster file has at least one
-// dimension with one frame.
+// dimension with one frame. An icon file offers its largest picture as its
+// only frame.
 enum TFrameDimension {
     fdTime,
     fdPage,
@@ -165,10 +166,15 @@ public:
     TRect bounds() const { return {0, 0, width(), height()}; }
     bool isVector() const;
     TImageFormat rawFormat() const;
-    quint32 pixelFormat() const;            // a TPixelFormat value
-    // Dots per inch; 96 when the file states none (as the platform codecs report it).
+    // A TPixelFormat value, from the header; refined by the decode for formats
+    // whose header does not tell (WebP).
+    quint32 pixelFormat() const;
+    // Dots per inch: the file's density (JFIF, PNG pHYs, TIFF), else its EXIF
+    // resolution tags, else 96. Decodes the picture if that has not happened yet.
     float horizontalResolution() const;
     float verticalResolution() const;
+    // Indexed images (and 8-bit grey, as a grey ramp) have entries; others none.
+    // Decodes the picture if needed (GIF and TIFF palettes come from the header).
     TPalette palette() const;
     void setPalette(const TPalette& palette);
 
@@ -204,8 +210,9 @@ public:
     // Tiles the image unscaled from rect's top-left; the last column and row are cut.
     TStatus tileInto(QImage& bitmap, const TRect& rect);
 
-    // The image scaled to exactly w x h (ARGB32), transforms applied. For JPEG
-    // the file is decoded at a reduced DCT scale, never at full size.
+    // The image scaled to exactly w x h (ARGB32, a memory bitmap), with the
+    // active frame and the rotations applied so far. For a JPEG not yet decoded
+    // the file is decoded at a reduced DCT scale (1/2 to 1/8), never at full size.
     TMyImage thumbnail(int w, int h);
     // The decoded active frame, transforms applied (ARGB32); null on failure.
     QImage toImage();
