@@ -1,5 +1,6 @@
 #include "watermark/watermark.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,7 +12,9 @@ constexpr int hitTolerance = handleSize + 1;
 
 int roundToPixel(double v)
 {
-    return int(std::floor(v + 0.5));
+    if (!(v == v))
+        return 0;
+    return int(std::clamp(std::floor(v + 0.5), -double(1 << 29), double(1 << 29)));
 }
 
 } // namespace
@@ -54,8 +57,8 @@ TWatermarkHandle TWatermark::handleAt(double x, double y, const TScreenMapping& 
     const int top = roundToPixel(screen.top());
     const int right = roundToPixel(screen.right()) - 1;
     const int bottom = roundToPixel(screen.bottom()) - 1;
-    const int cx = (left + right) / 2;
-    const int cy = (top + bottom) / 2;
+    const int cx = int((qint64(left) + right) / 2);
+    const int cy = int((qint64(top) + bottom) / 2);
 
     const bool nearLeft = std::abs(left - x) <= hitTolerance;
     const bool nearRight = std::abs(right - x) <= hitTolerance;

@@ -20,7 +20,7 @@ bool TWatermark::renderImage(QImage& bitmap)
     const bool relative = m_p.relativeSize > 0;
     const qint64 relativeW = relativeSide(photoWidth(), m_p.relativeSize);
     const qint64 relativeH = relativeSide(photoHeight(), m_p.relativeSize);
-    const TRect located = m_location.truncated();
+    const TRect located = truncatedRect(m_location.left, m_location.top, m_location.right, m_location.bottom);
 
     // The box a side takes when it does not follow the picture: the relative
     // size, or the location; an empty location (a reset size) gives the picture's own.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rect.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -25,5 +27,20 @@ constexpr qint64 relativeSide(int photoSide, int percent)
 // Back to int for geometry, saturated; the size checks refuse anything this large.
 constexpr int saturatedInt(qint64 value)
 {
-    return int(std::clamp<qint64>(value, -(qint64(1) << 30), qint64(1) << 30));
+    return int(std::clamp<qint64>(value, -(qint64(1) << 29), qint64(1) << 29));
+}
+
+// A location read from a file may hold any float; edges are cut towards zero
+// within the int range (NaN as 0) instead of overflowing the conversion.
+inline int truncatedEdge(float edge)
+{
+    if (!(edge == edge))
+        return 0;
+    return int(std::clamp(edge, -float(1 << 29), float(1 << 29)));
+}
+
+// The four edges cut the same way.
+inline TRect truncatedRect(float left, float top, float right, float bottom)
+{
+    return {truncatedEdge(left), truncatedEdge(top), truncatedEdge(right), truncatedEdge(bottom)};
 }

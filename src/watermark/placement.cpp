@@ -1,6 +1,7 @@
 #include "watermark/watermark.h"
 
 #include "document/watermarkview.h"
+#include "watermark/layerlimits.h"
 
 #include <cmath>
 
@@ -55,8 +56,8 @@ void TWatermark::updatePlacement()
 
 void TWatermark::changeLocation(const TFloatRect& location)
 {
-    const TRect before = m_location.truncated();
-    const TRect after = location.truncated();
+    const TRect before = truncatedRect(m_location.left, m_location.top, m_location.right, m_location.bottom);
+    const TRect after = truncatedRect(location.left, location.top, location.right, location.bottom);
     m_location = location;
     if (before.width() != after.width() || before.height() != after.height())
         scheduleRedraw();

@@ -37,8 +37,10 @@ bool TWatermark::renderText(QImage& bitmap)
     if (text.isEmpty())
         return false;
 
-    // Supersampling doubles the text; the blurred shadows hide the steps anyway.
+    // Supersampling doubles the text; under the blurred shadows it is skipped
+    // for speed, but the edges stay anti-aliased as long as Smooth asks for it.
     const bool sampled = m_p.smooth && m_p.shadowStyle != ssSoftShadow && m_p.shadowStyle != ssDropShadow;
+    const bool antialiased = m_p.smooth;
     const int s = sampled ? 2 : 1;
     const qint64 border = m_p.borderSize;
     const qint64 relativeW = relativeSide(photoWidth(), m_p.relativeSize);
@@ -59,7 +61,7 @@ bool TWatermark::renderText(QImage& bitmap)
     const int th = box.height();
 
     // A box taken from an empty location (a reset size) falls back to the text's own.
-    const TRect located = m_location.truncated();
+    const TRect located = truncatedRect(m_location.left, m_location.top, m_location.right, m_location.bottom);
     qint64 W = tw + 2 * border;
     if (!m_p.autoWidth) {
         if (m_p.relativeSize > 0)
@@ -90,12 +92,14 @@ bool TWatermark::renderText(QImage& bitmap)
         const QPainterPath path = textPath(text, em, font, QRectF(0, 0, tw * s + 1, th * s + 1),
                                            m_p.alignment, m_p.verticalAlignment);
         const TRect whole{0, 0, glyphs.width(), glyphs.height()};
-        fillPath(glyphs, whole, path, 0, sampled, m_p.fontColor);
+        fillPath(glyphs, whole, path, 0, antialiased, m_p.fontColor);
         if (qint64(m_p.outlineWidth) * s > 0) {
             QImage outline(glyphs.size(), QImage::Format_ARGB32);
             if (!outline.isNull()) {
                 outline.fill(0);
-                fillPath(outline, whole, path, qreal(m_p.outlineWidth) * s, sampled, m_p.outlineColor);
+                // A pen wider than the bitmap's sides together covers it all the same.
+                const qreal pen = std::min(qreal(m_p.outlineWidth) * s, qreal(glyphs.width() + glyphs.height()) * 2);
+                fillPath(outline, whole, path, pen, antialiased, m_p.outlineColor);
                 blendOver(glyphs, outline, 0, 0);
             }
         }

@@ -269,4 +269,42 @@ TEST_F(WatermarkRenderTest, SavedJpegShowsTheWatermarkOnlyWhereItIs)
     }
 }
 
+TEST_F(WatermarkRenderTest, AbsurdValuesFromAFileRenderNothingHugeAndNeverCrash)
+{
+    usePhoto(400, 300);
+    struct Row {
+        const char* name;
+        std::function<void(TWatermarkProperties&)> set;
+    };
+    const Row rows[] = {
+        {"font size", [](TWatermarkProperties& p) { p.fontSize = 1000000000; }},
+        {"negative border", [](TWatermarkProperties& p) { p.borderSize = -1000000000; }},
+        {"huge border", [](TWatermarkProperties& p) { p.borderSize = 2000000000; }},
+        {"huge outline", [](TWatermarkProperties& p) { p.outlineWidth = 2000000000; }},
+        {"relative size", [](TWatermarkProperties& p) { p.relativeSize = 2147483647; p.angle = 45; }},
+        {"relative tiny", [](TWatermarkProperties& p) { p.relativeSize = 1; p.shadowStyle = ssCustom;
+                                                        p.shadowParameters.radius = 1000000; }},
+        {"angle", [](TWatermarkProperties& p) { p.angle = 1e30f; }},
+        {"nan angle", [](TWatermarkProperties& p) { p.angle = std::nanf(""); }},
+        {"fixed box", [](TWatermarkProperties& p) { p.autoWidth = false; p.autoHeight = false; p.tile = true; }},
+    };
+    const TFloatRect locations[] = {{0, 0, 1e30f, 1e30f}, {-1e30f, 5, 3e9f, 40}, {0, 0, std::nanf(""), 10}};
+    for (const Row& row : rows) {
+        for (const TFloatRect& location : locations) {
+            SCOPED_TRACE(row.name);
+            for (TWatermarkKind kind : {wkText, wkImage}) {
+                TWatermark* w = kind == wkText ? view.newTextWatermark(QStringLiteral("Abc"), false)
+                                               : pictureWatermark(30, 20);
+                TWatermarkProperties p = w->properties();
+                row.set(p);
+                w->assignProperties(p);
+                w->setLocation(location);
+                w->redraw();
+                EXPECT_LE(qint64(w->layerBitmap().width()) * w->layerBitmap().height(), qint64(1) << 27);
+                EXPECT_NE(w->handleAt(10, 10, TScreenMapping{}), whBottomRight);
+            }
+        }
+    }
+}
+
 } // namespace
