@@ -43,7 +43,6 @@ bool TWatermarkView::readDocument(const TXmlDocument& document, QString* error)
         }
     }
     const int selected = root->readAttributeInteger(QStringLiteral("Selected"), 0);
-    m_snapshot = takeSnapshot();
     m_loading = false;
     emit watermarkCountChange();
     scheduleRender();
@@ -51,6 +50,9 @@ bool TWatermarkView::readDocument(const TXmlDocument& document, QString* error)
         // The remainder of a negative index is negative: that selects the first.
         selectWatermark(watermarkAt(selected % watermarkCount()));
     }
+    // Taken after the selection: the snapshot goes onto the undo or redo stack
+    // at the next step, and the selection must come back with it.
+    m_snapshot = takeSnapshot();
     return true;
 }
 

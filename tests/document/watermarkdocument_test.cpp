@@ -1,0 +1,345 @@
+#include "document/watermarkview.h"
+#include "platform/xmldocument.h"
+#include "platform/xmlnode.h"
+#include "watermark/watermark.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSample = QStringLiteral("/work/shared/samples/Two watermarks.xml");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray pngBytes(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(0x80FF0000);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+QByteArray rootWith(const QString& attributes, const QString& children)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><wmk.xml version=\"1\"%1>%2</wmk.xml>")
+        .arg(attributes, children)
+        .toUtf8();
+}
+
+class WatermarkDocumentTest : public ::testing::Test {
+protected:
+    bool read(const QByteArray& bytes, QString* error = nullptr)
+    {
+        TXmlDocument document;
+        return document.loadFromBytes(bytes, error) && view.readDocument(document, error);
+    }
+
+    TWatermark* imageWatermark(TWatermarkView& target)
+    {
+        QByteArray bytes = pngBytes(8, 4);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return target.newImageWatermarkFromStream(&buffer, true);
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    TWatermarkView view;
+};
+
+TEST_F(WatermarkDocumentTest, ChildrenOfAnyNameWithANonZeroKindBecomeWatermarks)
+{
+    ASSERT_TRUE(read(rootWith(QString(), QStringLiteral("<Foo Kind=\"1\"><Opacity>11</Opacity></Foo>"
+                                                        "<Skipped Kind=\"0\"><Opacity>12</Opacity></Skipped>"
+                                                        "<NoKind><Opacity>13</Opacity></NoKind>"
+                                                        "<Bar Kind=\"2\"><Opacity>14</Opacity></Bar>"
+                                                        "<Odd Kind=\"x\"><Opacity>15</Opacity></Odd>"))));
+    ASSERT_EQ(view.watermarkCount(), 2);
+    EXPECT_EQ(view.watermarkAt(0)->opacity(), 11);
+    EXPECT_EQ(view.watermarkAt(0)->kind(), wkText);
+    EXPECT_EQ(view.watermarkAt(1)->opacity(), 14);
+    EXPECT_EQ(view.watermarkAt(1)->kind(), wkImage);
+    EXPECT_FALSE(view.modified());
+
+    TXmlDocument written;
+    view.writeDocument(written);
+    EXPECT_EQ(written.root()->nodes(0)->name(), QStringLiteral("Watermark0"));
+    EXPECT_EQ(written.root()->nodes(1)->name(), QStringLiteral("Watermark1"));
+}
+
+TEST_F(WatermarkDocumentTest, SelectedIndexIsTakenModuloTheCount)
+{
+    const struct {
+        const char* name;
+        QString attribute;
+        int selected;
+    } rows[] = {{"absent", QString(), 0},
+                {"1", QStringLiteral(" Selected=\"1\""), 1},
+                {"out of range", QStringLiteral(" Selected=\"5\""), 2},
+                {"negative", QStringLiteral(" Selected=\"-2\""), 0},
+                {"not a number", QStringLiteral(" Selected=\"top\""), 0}};
+    const QString three = QStringLiteral("<A Kind=\"1\"/><B Kind=\"1\"/><C Kind=\"1\"/>");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(read(rootWith(row.attribute, three)));
+        ASSERT_EQ(view.watermarkCount(), 3);
+        EXPECT_EQ(view.indexOf(view.selectedWatermark()), row.selected);
+    }
+    ASSERT_TRUE(read(rootWith(QStringLiteral(" Selected=\"3\""), QString())));
+    EXPECT_FALSE(view.hasSelection());
+}
+
+TEST_F(WatermarkDocumentTest, SelectedIsWrittenOnlyWithASelection)
+{
+    view.newTextWatermark(QStringLiteral("a"), false);
+    TWatermark* top = view.newTextWatermark(QStringLiteral("b"), false);
+    EXPECT_FALSE(view.takeSnapshot().contains("Selected"));
+    view.selectWatermark(top);
+    EXPECT_TRUE(view.takeSnapshot().contains(
+        "<wmk.xml version=\"1\" www=\"http://www.example.invalid\" Selected=\"1\">\r\n"));
+}
+
+TEST_F(WatermarkDocumentTest, OtherRootsAreRejectedWithTheInvalidFileText)
+{
+    view.newTextWatermark(QStringLiteral("kept?"), true);
+    QString error;
+    TXmlDocument document;
+    ASSERT_TRUE(document.loadFromBytes("<WMK.XML><W Kind=\"1\"/></WMK.XML>"));
+    EXPECT_FALSE(view.readDocument(document, &error));
+    EXPECT_EQ(error, QStringLiteral("The specified xml file is not a valid watermark file"));
+    EXPECT_EQ(view.watermarkCount(), 0);
+    EXPECT_FALSE(view.hasSelection());
+    EXPECT_FALSE(view.loading());
+}
+
+TEST_F(WatermarkDocumentTest, ProgramFilesAreByteIdenticalWhenReadAndWrittenAgain)
+{
+    TWatermark* text = view.newTextWatermark(QStringLiteral("© 2026 & <me>\r\nsecond line"), false);
+    text->setLocation({12.25f, 7, 300.125f, 64.5f});
+    text->setAngle(15);
+    imageWatermark(view)->setOpacity(55);
+    const QString file = path(QStringLiteral("doc.xml"));
+    ASSERT_TRUE(view.saveDocument(file));
+    const QByteArray first = fileBytes(file);
+
+    TWatermarkView other;
+    ASSERT_TRUE(other.loadDocument(file));
+    ASSERT_EQ(other.watermarkCount(), 2);
+    const QString again = path(QStringLiteral("again.xml"));
+    ASSERT_TRUE(other.saveDocument(again));
+    EXPECT_TRUE(fileBytes(again) == first);
+    EXPECT_TRUE(other.takeSnapshot() == first);
+}
+
+TEST_F(WatermarkDocumentTest, DamagedFilesFailCleanlyAndAreNeverWrittenOver)
+{
+    TWatermarkView source;
+    imageWatermark(source);
+    source.newTextWatermark(QStringLiteral("x"), true);
+    const QByteArray good = source.takeSnapshot();
+    QByteArray shortPicture = good;
+    shortPicture.replace("DataSize=\"", "DataSize=\"9");
+    const QByteArray hugePicture =
+        QString::fromLatin1(good)
+            .replace(QRegularExpression(QStringLiteral("DataSize=\"\\d+\"")),
+                     QStringLiteral("DataSize=\"9223372036854775807\""))
+            .toLatin1();
+    QByteArray deep = "<wmk.xml>";
+    for (int i = 0; i < 1000; ++i)
+        deep += "<a>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"truncated", good.left(good.size() / 2)},
+        {"picture shorter than DataSize", shortPicture},
+        {"huge DataSize", hugePicture},
+        {"deep nesting", deep},
+        {"entity declaration", "<?xml version=\"1.0\"?><!DOCTYPE wmk.xml [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                               "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]><wmk.xml><W Kind=\"1\"><FormatString>&b;"
+                               "</FormatString></W></wmk.xml>"},
+        {"garbage", QByteArray("\x00\xFF\xFE<<>>&&", 9)},
+        {"empty", QByteArray()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = path(QStringLiteral("%1.xml").arg(QString::fromLatin1(row.name)));
+        ASSERT_TRUE(writeBytes(file, row.bytes));
+        {
+            TWatermarkView bound;
+            bound.newTextWatermark(QStringLiteral("before"), true);
+            QString error;
+            EXPECT_FALSE(bound.setWatermarkFile(file, &error));
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(bound.watermarkCount(), 0);
+            EXPECT_TRUE(bound.watermarkFile().isEmpty());
+            bound.newTextWatermark(QStringLiteral("after"), true); // must go nowhere near the file
+            EXPECT_TRUE(bound.modified());
+        }
+        EXPECT_TRUE(fileBytes(file) == row.bytes);
+    }
+}
+
+TEST_F(WatermarkDocumentTest, BindingCreatesMissingFilesAndTheSameNameInAnotherCaseOnlySaves)
+{
+    const QString file = path(QStringLiteral("Summer.xml"));
+    ASSERT_TRUE(view.setWatermarkFile(file));
+    EXPECT_TRUE(QFile::exists(file));
+    TXmlDocument created;
+    ASSERT_TRUE(created.loadFromFile(file));
+    EXPECT_EQ(created.root()->name(), QStringLiteral("wmk.xml"));
+    EXPECT_EQ(created.root()->nodeCount(), 0);
+
+    view.newTextWatermark(QStringLiteral("one"), true);
+    view.commitSnapshot();
+    view.watermarkAt(0)->setOpacity(20);
+    view.commitSnapshot();
+    ASSERT_TRUE(view.modified());
+    ASSERT_TRUE(view.setWatermarkFile(path(QStringLiteral("SUMMER.XML"))));
+    EXPECT_FALSE(view.modified());
+    EXPECT_EQ(view.watermarkFile(), file);
+    EXPECT_EQ(view.watermarkCount(), 1);
+    EXPECT_TRUE(view.canUndo());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("SUMMER.XML"))));
+    EXPECT_TRUE(fileBytes(file) == view.takeSnapshot());
+}
+
+TEST_F(WatermarkDocumentTest, ReadingTheBoundNameWritesPendingChanges)
+{
+    const QString file = path(QStringLiteral("a.xml"));
+    ASSERT_TRUE(view.setWatermarkFile(file));
+    view.newTextWatermark(QStringLiteral("pending"), true);
+    EXPECT_FALSE(fileBytes(file).contains("pending"));
+    EXPECT_EQ(view.watermarkFile(), file);
+    EXPECT_TRUE(fileBytes(file).contains("pending"));
+    EXPECT_FALSE(view.modified());
+}
+
+TEST_F(WatermarkDocumentTest, UndoAndRedoRestoreDocumentsExactly)
+{
+    ASSERT_TRUE(view.setWatermarkFile(path(QStringLiteral("history.xml"))));
+    TWatermark* text = view.newTextWatermark(QStringLiteral("first"), true);
+    text->setLocation({1.5f, 2.25f, 100.125f, 40});
+    view.commitSnapshot();
+    const QByteArray one = view.takeSnapshot();
+    imageWatermark(view)->setRelativeSize(40);
+    view.commitSnapshot();
+    const QByteArray two = view.takeSnapshot();
+    view.watermarkAt(0)->setFormatString(QStringLiteral("changed"));
+    view.selectWatermark(view.watermarkAt(0));
+    view.commitSnapshot();
+    const QByteArray three = view.takeSnapshot();
+
+    view.undo();
+    EXPECT_TRUE(view.takeSnapshot() == two);
+    view.undo();
+    EXPECT_TRUE(view.takeSnapshot() == one);
+    EXPECT_EQ(view.watermarkCount(), 1);
+    EXPECT_FALSE(view.modified());
+    view.redo();
+    EXPECT_TRUE(view.takeSnapshot() == two);
+    view.redo();
+    EXPECT_TRUE(view.takeSnapshot() == three);
+    EXPECT_EQ(view.indexOf(view.selectedWatermark()), 0);
+    EXPECT_FALSE(view.canRedo());
+}
+
+TEST_F(WatermarkDocumentTest, ANewBindingStartsItsHistoryAtItsOwnDocument)
+{
+    ASSERT_TRUE(view.setWatermarkFile(path(QStringLiteral("first.xml"))));
+    view.newTextWatermark(QStringLiteral("of the first file"), true);
+    view.commitSnapshot();
+    view.watermarkAt(0)->setOpacity(10); // pending, not committed
+
+    ASSERT_TRUE(view.setWatermarkFile(path(QStringLiteral("second.xml"))));
+    EXPECT_FALSE(view.canUndo());
+    view.newTextWatermark(QStringLiteral("of the second file"), true);
+    view.commitSnapshot();
+    ASSERT_TRUE(view.canUndo());
+    view.undo();
+    EXPECT_EQ(view.watermarkCount(), 0);
+    EXPECT_TRUE(fileBytes(path(QStringLiteral("first.xml"))).contains("<Opacity>10</Opacity>"));
+}
+
+TEST_F(WatermarkDocumentTest, ALibraryCopyIsInItsFileWhenTheProgramEnds)
+{
+    const QString library = path(QStringLiteral("Library.xml"));
+    TWatermark* source = imageWatermark(view);
+    {
+        TWatermarkView libraryView;
+        ASSERT_TRUE(libraryView.setWatermarkFile(library));
+        source->copyToView(&libraryView);
+        EXPECT_TRUE(libraryView.modified());
+    }
+    TWatermarkView reopened;
+    ASSERT_TRUE(reopened.setWatermarkFile(library));
+    ASSERT_EQ(reopened.watermarkCount(), 1);
+    EXPECT_EQ(reopened.watermarkAt(0)->kind(), wkImage);
+    EXPECT_TRUE(reopened.watermarkAt(0)->imageData() == source->imageData());
+    EXPECT_EQ(reopened.selectedWatermark(), reopened.watermarkAt(0));
+}
+
+TEST_F(WatermarkDocumentTest, SampleFromAnotherInstallationReadsAsDescribedAndWritesBackTheSameBytes)
+{
+    if (!QFile::exists(kSample))
+        GTEST_SKIP() << "sample file not present";
+    ASSERT_TRUE(view.loadDocument(kSample));
+    ASSERT_EQ(view.watermarkCount(), 2);
+    EXPECT_EQ(view.indexOf(view.selectedWatermark()), 1);
+
+    const TWatermark* text = view.watermarkAt(0);
+    EXPECT_EQ(text->kind(), wkText);
+    EXPECT_EQ(text->position(), wpAny);
+    EXPECT_EQ(text->location(), (TFloatRect{120.5f, 80, 433.25f, 161.75f}));
+    EXPECT_EQ(text->angle(), 30.0f);
+    EXPECT_EQ(text->relativeSize(), 50);
+    EXPECT_EQ(text->shadowStyle(), ssGlow);
+    EXPECT_EQ(text->fontStyle(), fsItalic | fsStrikeOut);
+    EXPECT_EQ(text->fontName(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(text->fontSize(), 34);
+    EXPECT_EQ(text->alignment(), taLeftJustify);
+    EXPECT_EQ(text->fontColor(), (TWatermarkFill{0xFFFF0000, 0xFF0000FF, 100, 4}));
+    EXPECT_EQ(text->outlineColor().style, 0);
+    EXPECT_EQ(text->borderColor().style, 2);
+    EXPECT_EQ(text->borderSize(), 5);
+    EXPECT_EQ(text->shadowParameters(), (TShadowParameters{-1, 2, 2, 5, 0xFFFFFFFF}));
+    const QStringList lines = text->formatString().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Summer & sun <2026>"));
+    EXPECT_EQ(lines[1].count(QLatin1Char('{')), 2);
+
+    const TWatermark* image = view.watermarkAt(1);
+    EXPECT_EQ(image->kind(), wkImage);
+    EXPECT_EQ(image->position(), wpTopRight);
+    EXPECT_EQ(image->opacity(), 60);
+    EXPECT_EQ(image->relativeSize(), 20);
+    ASSERT_EQ(image->imageData().size(), 2707);
+    const QImage logo = QImage::fromData(image->imageData());
+    EXPECT_EQ(logo.size(), QSize(96, 48));
+    EXPECT_TRUE(logo.hasAlphaChannel());
+
+    const QString copy = dir.filePath(QStringLiteral("copy.xml"));
+    ASSERT_TRUE(view.saveDocument(copy));
+    EXPECT_TRUE(fileBytes(copy) == fileBytes(kSample));
+}
+
+} // namespace
