@@ -42,7 +42,11 @@ cat >"$work/marks.xml" <<XML
       <Name>DejaVu Sans</Name>
       <Size>120</Size>
       <FontColor><Style>1</Style><Color1>4294967295</Color1><Opacity>100</Opacity></FontColor>
+      <OutlineWidth>0</OutlineWidth>
+      <OutlineColor><Style>0</Style><Opacity>0</Opacity></OutlineColor>
     </Font>
+    <Fill><FillColor><Style>0</Style><Opacity>0</Opacity></FillColor></Fill>
+    <Border><BorderSize>0</BorderSize><BorderColor><Style>0</Style><Opacity>0</Opacity></BorderColor></Border>
   </Watermark0>
 </wmk.xml>
 XML

@@ -4,7 +4,6 @@
 #include "app/batchrun.h"
 #include "app/framelist.h"
 #include "app/inputlist.h"
-#include "document/filetypelists.h"
 #include "app/mywatermarksfolder.h"
 #include "app/options.h"
 #include "app/processvalues.h"
@@ -13,6 +12,7 @@
 #include "app/startwatermarkfile.h"
 #include "app/viewoptions.h"
 #include "cli/consolehost.h"
+#include "document/filetypelists.h"
 #include "document/watermarkview.h"
 
 #include <QCommandLineParser>
