@@ -307,4 +307,23 @@ TEST_F(WatermarkRenderTest, AbsurdValuesFromAFileRenderNothingHugeAndNeverCrash)
     }
 }
 
+TEST_F(WatermarkRenderTest, VectorPicturesAreDrawnAtTheBoxSize)
+{
+    usePhoto(400, 400);
+    const QString path = dir.filePath(QStringLiteral("half.svg"));
+    QFile svg(path);
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+              "<rect x='0' y='0' width='5' height='10' fill='#0000ff'/></svg>");
+    svg.close();
+    TWatermark* w = view.newImageWatermark(path, false);
+    w->setRelativeSize(50);
+    w->redraw();
+    EXPECT_TRUE(w->vectorImage());
+    ASSERT_EQ(w->layerBitmap().size(), QSize(200, 200));
+    // Drawn at 200 x 200, the edge stays one pixel sharp instead of a 20-pixel ramp.
+    EXPECT_TRUE(pixelIs(w->layerBitmap(), 98, 100, kBlue));
+    EXPECT_EQ(qAlpha(w->layerBitmap().pixel(101, 100)), 0);
+}
+
 } // namespace
