@@ -1,5 +1,6 @@
 #include "app/batchlog.h"
 #include "app/batchrun.h"
+#include "app/framelist.h"
 #include "app/inputlist.h"
 #include "document/filetypelists.h"
 #include "app/options.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -445,4 +447,33 @@ TEST(BatchRun, SettingsFromOptions)
     EXPECT_FALSE(s.logging);
     EXPECT_FALSE(s.renameOn);
     EXPECT_TRUE(TBatchSettings::fromOptions(options, bmRename).renameOn);
+}
+
+TEST(FrameList, PngFilesOfBothFoldersSortedAndPickedAtRandom)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("program/frames"));
+    const QString second = dir.filePath(QStringLiteral("mine/frames"));
+    writeImage(second + QStringLiteral("/B.PNG"));
+    writeImage(second + QStringLiteral("/a.png"));
+    writeImage(second + QStringLiteral("/c.jpg"));
+    writeImage(second + QStringLiteral("/deeper/d.png"));
+    const QStringList frames = buildFrameList({first, second});
+    EXPECT_TRUE(QFileInfo(first).isDir()) << "created when missing";
+    EXPECT_EQ(frames, (QStringList{second + QStringLiteral("/a.png"), second + QStringLiteral("/B.PNG")}));
+    EXPECT_TRUE(pickRandomFrame({}).isEmpty());
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i)
+        seen.insert(pickRandomFrame(frames));
+    EXPECT_EQ(seen.size(), 2) << "each entry can come up";
+
+    TBatchFixture f;
+    writeImage(f.source + "/a.jpg");
+    f.scan();
+    TBatchSettings s = f.settings(bmConvert);
+    s.frameRandom = true;
+    s.frameNone = false;
+    s.frames = frames;
+    f.run(s);
+    EXPECT_TRUE(frames.contains(f.view.frameFile())) << "the batch picked a frame";
 }
