@@ -90,6 +90,8 @@ bool TWatermarkView::render()
         return false;
     }
     applyExifOrientation(image);
+    m_photoDpiX = image.horizontalResolution();
+    m_photoDpiY = image.verticalResolution();
     if (m_frameIndex != 0) {
         image.selectActiveFrame(image.rawFormat() == ifGif ? fdTime : fdPage, m_frameIndex);
     } else {

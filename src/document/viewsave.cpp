@@ -9,6 +9,7 @@
 #include "document/propertyitems.h"
 #include "document/tiffwriter.h"
 #include "platform/codeccatalogue.h"
+#include "platform/exifreader.h"
 #include "watermark/watermark.h"
 
 #include <QFile>
@@ -62,11 +63,11 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
     if (working.isNull())
         return fail(QStringLiteral("The photo has no picture to save"));
 
-    TMyImage photo(m_imageFile->fullPath());
-    // The tags are all the save needs of the photo's metadata; its pixels
-    // were decoded by the render already.
+    // The render decoded the pixels already; the save needs only the
+    // photo's tags and bytes.
+    const QByteArray photoBytes = readWholeFile(m_imageFile->fullPath());
     TPropertyItems items;
-    items.setItems(photo.propertyItems());
+    items.setItems(readPropertyItems(photoBytes));
     const bool isJpeg = encoder.format == ifJpeg;
     const bool isTiff = encoder.format == ifTiff;
     TEncodeSettings settings;
@@ -78,9 +79,9 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
     }
 
     TOutputMetadata metadata;
-    metadata.sourceFileBytes = readWholeFile(m_imageFile->fullPath());
-    metadata.xResolution = photo.horizontalResolution();
-    metadata.yResolution = photo.verticalResolution();
+    metadata.sourceFileBytes = photoBytes;
+    metadata.xResolution = m_photoDpiX;
+    metadata.yResolution = m_photoDpiY;
     metadata.software = applicationTitle();
     metadata.output = working;
 

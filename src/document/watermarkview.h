@@ -209,6 +209,9 @@ private:
     int m_frameIndex = 0;
     int m_frameCount = 0;
     QImage m_bitmap;
+    // Dots per inch of the photo as decoded by the last render, for the save.
+    float m_photoDpiX = 96;
+    float m_photoDpiY = 96;
     QString m_renderError;
     QTimer m_renderTimer;
 

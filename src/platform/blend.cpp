@@ -61,12 +61,16 @@ bool isOpaqueArgb32(const QImage& image)
 {
     if (image.format() != QImage::Format_ARGB32)
         return !image.hasAlphaChannel();
-    for (int y = 0; y < image.height(); ++y) {
+    // Width and height out of the loops: they are calls the compiler cannot hoist.
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return false;
-        }
+        quint32 all = 0xFFFFFFFFu;
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if ((all >> 24) != 0xFF)
+            return false;
     }
     return true;
 }
