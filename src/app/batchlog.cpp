@@ -115,7 +115,7 @@ QStringList batchLogHeaderLines(const TBatchLogHeader& h)
           << text("rsOSVersion", {h.osVersion})
           << text("rsSourceFolder", {h.sourceFolder})
           << text("rsDestinationFolder", {h.destinationFolder});
-    if (!h.watermarkFile.isEmpty())
+    if (h.withWatermarkFile)
         lines << text("rsWatermarkFile", {h.watermarkFile});
     return lines;
 }

@@ -38,7 +38,8 @@ struct TBatchLogHeader {
     QString osVersion;
     QString sourceFolder;
     QString destinationFolder;
-    QString watermarkFile;   // empty: no watermark file line (convert run)
+    bool withWatermarkFile = false; // the watermark run's line 11
+    QString watermarkFile;
 };
 // The header as the machine tells it now (the processor clock measured);
 // folders and the watermark file left empty for the caller.

@@ -168,7 +168,8 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             TBatchLogHeader header = currentMachineHeader(clock());
             header.sourceFolder = native(s.sourceFolder);
             header.destinationFolder = native(s.destFolder);
-            if (s.mode == bmWatermark)
+            header.withWatermarkFile = s.mode == bmWatermark;
+            if (header.withWatermarkFile)
                 header.watermarkFile = native(m_view.watermarkFile());
             log << batchLogHeaderLines(header);
         }

@@ -110,6 +110,7 @@ TEST(BatchLog, HeaderLines)
         "Destination folder: /out",
     };
     EXPECT_EQ(convert, expected);
+    h.withWatermarkFile = true;
     h.watermarkFile = QStringLiteral("/wm/Watermark file.xml");
     EXPECT_EQ(batchLogHeaderLines(h).last(), QStringLiteral("Watermark file: /wm/Watermark file.xml"));
     EXPECT_EQ(batchLogStartLine(QStringLiteral("Batch watermark"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),

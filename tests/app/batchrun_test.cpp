@@ -477,3 +477,25 @@ TEST(FrameList, PngFilesOfBothFoldersSortedAndPickedAtRandom)
     f.run(s);
     EXPECT_TRUE(frames.contains(f.view.frameFile())) << "the batch picked a frame";
 }
+
+TEST(BatchRun, WatermarkBatchLogsItsWatermarkFile)
+{
+    TBatchFixture f;
+    writeImage(f.source + "/a.jpg", 200, 100);
+    const QString marks = f.dir.filePath(QStringLiteral("marks.xml"));
+    writeBytes(marks, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<wmk.xml version=\"1\">\r\n"
+                      "<Watermark0 Kind=\"1\"><FormatString>{File|FileName|f}</FormatString></Watermark0>\r\n"
+                      "</wmk.xml>\r\n");
+    ASSERT_TRUE(f.view.setWatermarkFile(marks));
+    ASSERT_EQ(f.view.watermarkCount(), 1);
+    f.scan();
+    TBatchSettings s = f.settings(bmWatermark);
+    s.caption = QStringLiteral("Batch watermark");
+    const TBatchSummary summary = f.run(s);
+    EXPECT_EQ(summary.succeeded, 1);
+    const QStringList log = f.logLines();
+    EXPECT_EQ(log.at(10), QStringLiteral("Watermark file: ") + marks);
+    EXPECT_TRUE(log.at(11).startsWith(QStringLiteral("Batch watermark started: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Number of watermarks in file: 1")));
+    EXPECT_EQ(QImage(f.dest + "/a.jpg").size(), QSize(200, 100));
+}
