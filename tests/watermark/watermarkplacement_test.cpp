@@ -1,5 +1,7 @@
 #include "watermarkfixture.h"
 
+#include "watermark/selectionpaint.h"
+
 namespace {
 
 class WatermarkPlacementTest : public WatermarkFixture {};
@@ -208,6 +210,24 @@ TEST_F(WatermarkHandleTest, ResetSizeGivesAFixedPictureItsOwnSizeAgain)
     w->redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(120, 50));
     EXPECT_EQ(w->location(), (TFloatRect{440, 375, 560, 425}));
+}
+
+TEST_F(WatermarkHandleTest, SelectionPaintListsTheOfferedHandlesInOrder)
+{
+    TWatermark* w = resizable();
+    TSelectionPaint paint = selectionPaint(*w, TScreenMapping{});
+    EXPECT_TRUE(paint.frame);
+    EXPECT_EQ(paint.frameRect, (TRect{100, 200, 220, 250}));
+    const QList<TRect> all{{96, 196, 104, 204}, {216, 196, 224, 204}, {96, 246, 104, 254}, {216, 246, 224, 254},
+                           {156, 196, 164, 204}, {96, 221, 104, 229}, {216, 221, 224, 229}, {156, 246, 164, 254}};
+    EXPECT_EQ(paint.handles, all);
+    w->setAutoWidth(true);
+    paint = selectionPaint(*w, TScreenMapping{});
+    EXPECT_EQ(paint.handles, (QList<TRect>{all[4], all[7]}));
+    view.selectWatermark(nullptr);
+    paint = selectionPaint(*w, TScreenMapping{});
+    EXPECT_FALSE(paint.frame);
+    EXPECT_TRUE(paint.handles.isEmpty());
 }
 
 } // namespace
