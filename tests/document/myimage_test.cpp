@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <exiv2/exiv2.hpp>
+#include <jpeglib.h>
 #include <lcms2.h>
 #include <tiffio.h>
 
@@ -607,4 +608,100 @@ TEST(MyImage, PrefilteredModesDoNotAliasWhenShrinking)
         EXPECT_LE(spread, row.maxSpread);
         EXPECT_GE(spread, row.minSpread);
     }
+}
+
+namespace {
+
+// A CMYK printer profile of our own: a coarse CLUT from ink to Lab, enough to
+// tell a profile conversion from the naive formula.
+QByteArray cmykProfile()
+{
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);   // a bare CLUT is written as lut16, which version 4 does not take
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 3, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(clut, [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
+        const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
+        const cmsCIELab lab{100.0 * (1 - k) * (1 - 0.3 * c) * (1 - 0.2 * m), 60.0 * m - 30.0 * c, 60.0 * y - 20.0 * m};
+        cmsFloat2LabEncoded(out, &lab);
+        return TRUE;
+    }, nullptr, 0);
+    cmsPipelineInsertStage(lut, cmsAT_BEGIN, clut);
+    cmsWriteTag(profile, cmsSigAToB0Tag, lut);
+    cmsPipelineFree(lut);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(qsizetype(size), '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// A CMYK JPEG as image editors write it: Adobe marker, inverted ink values.
+QByteArray cmykJpeg(int width, int height, const uchar ink[4], const QByteArray& icc)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
+    std::vector<uchar> row(size_t(width) * 4);
+    for (int x = 0; x < width; ++x)
+        for (int i = 0; i < 4; ++i)
+            row[size_t(x) * 4 + size_t(i)] = uchar(255 - ink[i]);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&cinfo, &line, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    free(buffer);
+    return bytes;
+}
+
+} // namespace
+
+TEST(MyImage, CmykJpegIsConvertedThroughItsProfile)
+{
+    const QByteArray icc = cmykProfile();
+    const uchar ink[4] = {180, 40, 90, 30};
+    const QByteArray jpeg = cmykJpeg(16, 16, ink, icc);
+
+    cmsHPROFILE in = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+    ASSERT_NE(in, nullptr);
+    cmsHPROFILE out = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(in, TYPE_CMYK_8, out, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(t, nullptr);
+    uchar expected[3] = {};
+    cmsDoTransform(t, ink, expected, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(in);
+    cmsCloseProfile(out);
+
+    TMyImage image(jpeg);
+    ASSERT_EQ(image.status(), stOk);
+    EXPECT_EQ(image.pixelFormat(), quint32(pf32bppCMYK));
+    const QImage bitmap = loaded(image);
+    EXPECT_TRUE(near(bitmap, 8, 8, makeColor32(255, expected[0], expected[1], expected[2]), 4));
+    // Not the naive ink formula (r = (1 - c)(1 - k) ...), which ignores the profile.
+    const auto naive = [&](int i) { return (255 - ink[i]) * (255 - ink[3]) / 255; };
+    EXPECT_FALSE(near(bitmap, 8, 8, makeColor32(255, naive(0), naive(1), naive(2)), 12));
+    // The same through the scaled thumbnail decode.
+    TMyImage thumb = image.thumbnail(4, 4);
+    EXPECT_TRUE(near(loaded(thumb), 2, 2, makeColor32(255, expected[0], expected[1], expected[2]), 4));
 }
