@@ -2,7 +2,6 @@
 
 #include "document/myimage.h"
 #include "document/watermarkview.h"
-#include "platform/resampler.h"
 #include "watermark/layerlimits.h"
 #include "watermark/overlay.h"
 #include "watermark/shadoweffect.h"
@@ -16,21 +15,29 @@
 
 namespace {
 
-// The content turned counter-clockwise by the angle about its centre, in a
-// bitmap of the rotated rectangle's bounding box. Null when that box is too large.
-QImage rotated(const QImage& content, double degrees)
+// The bounding box of the content turned by the angle, whole pixels.
+QSize rotatedBox(const QSize& size, double degrees)
 {
-    const double w = content.width();
-    const double h = content.height();
     const double radians = std::fmod(degrees, 360.0) * M_PI / 180;
     const double c = std::abs(std::cos(radians));
     const double s = std::abs(std::sin(radians));
     // A hair of tolerance so that 90 degrees gives h x w, not h+1 x w+1.
-    const qint64 bw = qint64(std::ceil(w * c + h * s - 1e-3));
-    const qint64 bh = qint64(std::ceil(w * s + h * c - 1e-3));
-    if (bw <= 0 || bh <= 0 || !layerSizeAcceptable(bw, bh))
+    const double w = size.width() * c + size.height() * s;
+    const double h = size.width() * s + size.height() * c;
+    const qint64 bw = qint64(std::ceil(w - 1e-3));
+    const qint64 bh = qint64(std::ceil(h - 1e-3));
+    if (!layerSizeAcceptable(bw, bh))
         return {};
-    QImage result(int(bw), int(bh), QImage::Format_ARGB32_Premultiplied);
+    return QSize(int(bw), int(bh));
+}
+
+// The content turned counter-clockwise by the angle about its centre into its
+// bounding box, and that box stretched to the target size, in one bilinear pass.
+QImage rotated(const QImage& content, double degrees, const QSize& box, const QSize& target)
+{
+    if (box.isEmpty() || target.isEmpty() || !layerSizeAcceptable(target.width(), target.height()))
+        return {};
+    QImage result(target, QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return {};
     result.fill(0);
@@ -38,10 +45,11 @@ QImage rotated(const QImage& content, double degrees)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
     QTransform transform;
-    transform.translate(double(bw) / 2, double(bh) / 2);
+    transform.scale(double(target.width()) / box.width(), double(target.height()) / box.height());
+    transform.translate(double(box.width()) / 2, double(box.height()) / 2);
     // Qt turns clockwise on a y-down screen; the watermark's angle turns the other way.
     transform.rotate(-std::fmod(degrees, 360.0));
-    transform.translate(-w / 2, -h / 2);
+    transform.translate(-double(content.width()) / 2, -double(content.height()) / 2);
     painter.setTransform(transform);
     painter.drawImage(QPointF(0, 0), content.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     painter.end();
@@ -57,25 +65,17 @@ bool TWatermark::renderContent(QImage& bitmap)
 
 void TWatermark::rotateBitmap()
 {
-    m_bitmap = rotated(m_bitmap, m_p.angle);
-}
-
-void TWatermark::fitRotatedToRelativeSize()
-{
-    if (m_p.relativeSize <= 0 || m_bitmap.isNull())
-        return;
-    const TRect box{0, 0, saturatedInt(relativeSide(photoWidth(), m_p.relativeSize)),
-                    saturatedInt(relativeSide(photoHeight(), m_p.relativeSize))};
-    const TRect fitted = fitRect({0, 0, m_bitmap.width(), m_bitmap.height()}, box, false);
-    if (fitted.width() <= 0 || fitted.height() <= 0) {
-        m_bitmap = QImage();
-        return;
+    // With a relative size the turned box is fitted into it proportionally; the
+    // fit is folded into the rotation so the picture is resampled only once.
+    const QSize box = rotatedBox(m_bitmap.size(), m_p.angle);
+    QSize target = box;
+    if (m_p.relativeSize > 0 && !box.isEmpty()) {
+        const TRect limit{0, 0, saturatedInt(relativeSide(photoWidth(), m_p.relativeSize)),
+                          saturatedInt(relativeSide(photoHeight(), m_p.relativeSize))};
+        const TRect fitted = fitRect({0, 0, box.width(), box.height()}, limit, false);
+        target = QSize(std::max(fitted.width(), 0), std::max(fitted.height(), 0));
     }
-    if (!layerSizeAcceptable(fitted.width(), fitted.height()))
-        return;
-    if (fitted.width() == m_bitmap.width() && fitted.height() == m_bitmap.height())
-        return;
-    m_bitmap = resampleArgb32(m_bitmap, m_bitmap.rect(), QSize(fitted.width(), fitted.height()), imBilinear, false);
+    m_bitmap = rotated(m_bitmap, m_p.angle, box, target);
 }
 
 void TWatermark::redraw()
@@ -97,7 +97,6 @@ void TWatermark::redraw()
         if (drawn) {
             m_bitmap = std::move(content);
             rotateBitmap();
-            fitRotatedToRelativeSize();
         }
     } else {
         drawn = renderContent(m_bitmap);

@@ -276,7 +276,6 @@ private:
     bool renderImage(QImage& bitmap);
     bool renderContent(QImage& bitmap);
     void rotateBitmap();
-    void fitRotatedToRelativeSize();
     int photoWidth() const;
     int photoHeight() const;
     QRectF screenRect(const TScreenMapping& mapping) const;

@@ -326,4 +326,19 @@ TEST_F(WatermarkRenderTest, VectorPicturesAreDrawnAtTheBoxSize)
     EXPECT_EQ(qAlpha(w->layerBitmap().pixel(101, 100)), 0);
 }
 
+TEST_F(WatermarkRenderTest, RotatedContentIsFittedBackIntoTheRelativeBox)
+{
+    usePhoto(1000, 800);
+    TWatermark* w = plainText(QStringLiteral("Turned and fitted"));
+    w->setRelativeSize(50);
+    w->setAngle(30);
+    w->redraw();
+    const QSize size = w->layerBitmap().size();
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    EXPECT_TRUE(size.width() == 500 || size.height() == 400);
+    EXPECT_LE(size.width(), 500);
+    EXPECT_LE(size.height(), 400);
+    EXPECT_GT(opaqueCount(w->layerBitmap(), w->layerBitmap().rect()), 1000);
+}
+
 } // namespace
