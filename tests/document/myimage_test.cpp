@@ -12,6 +12,8 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <array>
+#include <cstring>
 #include <functional>
 
 #include <exiv2/exiv2.hpp>
@@ -612,24 +614,36 @@ TEST(MyImage, PrefilteredModesDoNotAliasWhenShrinking)
 
 namespace {
 
-// A CMYK printer profile of our own: a coarse CLUT from ink to Lab, enough to
-// tell a profile conversion from the naive formula.
-QByteArray cmykProfile()
+// A profile of our own made of a coarse CLUT to Lab only, the kind Qt cannot
+// read: CMYK printer profiles and LUT-based RGB profiles.
+QByteArray lutProfile(cmsColorSpaceSignature space)
 {
+    const bool cmyk = space == cmsSigCmykData;
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
     cmsSetProfileVersion(profile, 2.1);   // a bare CLUT is written as lut16, which version 4 does not take
-    cmsSetDeviceClass(profile, cmsSigOutputClass);
-    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetDeviceClass(profile, cmyk ? cmsSigOutputClass : cmsSigInputClass);
+    cmsSetColorSpace(profile, space);
     cmsSetPCS(profile, cmsSigLabData);
     cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 3, 4, 3, nullptr);
-    cmsStageSampleCLut16bit(clut, [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
+    const int channels = cmyk ? 4 : 3;
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, cmsUInt32Number(channels), 3);
+    cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 3, cmsUInt32Number(channels), 3, nullptr);
+    const auto cmykSampler = [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
         const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
         const cmsCIELab lab{100.0 * (1 - k) * (1 - 0.3 * c) * (1 - 0.2 * m), 60.0 * m - 30.0 * c, 60.0 * y - 20.0 * m};
         cmsFloat2LabEncoded(out, &lab);
         return TRUE;
-    }, nullptr, 0);
+    };
+    const auto rgbSampler = [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
+        const double r = in[0] / 65535.0, g = in[1] / 65535.0, b = in[2] / 65535.0;
+        const cmsCIELab lab{20.0 + 30.0 * r + 40.0 * g + 10.0 * b, 50.0 * r - 40.0 * g, 30.0 * g - 50.0 * b};
+        cmsFloat2LabEncoded(out, &lab);
+        return TRUE;
+    };
+    if (cmyk)
+        cmsStageSampleCLut16bit(clut, cmykSampler, nullptr, 0);
+    else
+        cmsStageSampleCLut16bit(clut, rgbSampler, nullptr, 0);
     cmsPipelineInsertStage(lut, cmsAT_BEGIN, clut);
     cmsWriteTag(profile, cmsSigAToB0Tag, lut);
     cmsPipelineFree(lut);
@@ -678,7 +692,7 @@ QByteArray cmykJpeg(int width, int height, const uchar ink[4], const QByteArray&
 
 TEST(MyImage, CmykJpegIsConvertedThroughItsProfile)
 {
-    const QByteArray icc = cmykProfile();
+    const QByteArray icc = lutProfile(cmsSigCmykData);
     const uchar ink[4] = {180, 40, 90, 30};
     const QByteArray jpeg = cmykJpeg(16, 16, ink, icc);
 
@@ -704,4 +718,69 @@ TEST(MyImage, CmykJpegIsConvertedThroughItsProfile)
     // The same through the scaled thumbnail decode.
     TMyImage thumb = image.thumbnail(4, 4);
     EXPECT_TRUE(near(loaded(thumb), 2, 2, makeColor32(255, expected[0], expected[1], expected[2]), 4));
+}
+
+namespace {
+
+std::array<uchar, 3> throughProfile(const QByteArray& icc, cmsUInt32Number format, const uchar* pixel)
+{
+    cmsHPROFILE in = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+    cmsHPROFILE out = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(in, format, out, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    std::array<uchar, 3> rgb{};
+    if (t)
+        cmsDoTransform(t, pixel, rgb.data(), 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(in);
+    cmsCloseProfile(out);
+    return rgb;
+}
+
+} // namespace
+
+TEST(MyImage, LutRgbProfileIsAppliedThroughLcms)
+{
+    const QByteArray icc = lutProfile(cmsSigRgbData);
+    QImage source(8, 8, QImage::Format_RGB32);
+    source.fill(qRgb(200, 120, 40));
+    std::vector<Exiv2::byte> profileBytes(icc.begin(), icc.end());
+    const Exiv2::DataBuf profile(profileBytes.data(), long(profileBytes.size()));
+    const QByteArray tagged = withExif(encode(source, "JPEG"), [&](Exiv2::Image& image) {
+        Exiv2::DataBuf copy(profile.pData_, profile.size_);
+        image.setIccProfile(copy);
+    });
+    const uchar pixel[3] = {200, 120, 40};
+    const std::array<uchar, 3> expected = throughProfile(icc, TYPE_RGB_8, pixel);
+    TMyImage image(tagged);
+    EXPECT_TRUE(near(loaded(image), 4, 4, makeColor32(255, expected[0], expected[1], expected[2]), 4));
+    EXPECT_FALSE(near(loaded(image), 4, 4, 0xFFC87828, 12));
+}
+
+TEST(MyImage, CmykTiffIsConvertedThroughItsProfile)
+{
+    const QByteArray icc = lutProfile(cmsSigCmykData);
+    const uchar ink[4] = {20, 160, 60, 10};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cmyk.tif"));
+    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 6);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 4);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData());
+    std::vector<uchar> row(6 * 4);
+    for (int x = 0; x < 6; ++x)
+        std::memcpy(&row[size_t(x) * 4], ink, 4);
+    for (int y = 0; y < 4; ++y)
+        TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+    TIFFClose(tiff);
+
+    const std::array<uchar, 3> expected = throughProfile(icc, TYPE_CMYK_8, ink);
+    TMyImage image(path);
+    ASSERT_EQ(image.status(), stOk);
+    EXPECT_EQ(image.pixelFormat(), quint32(pf32bppCMYK));
+    EXPECT_TRUE(near(loaded(image), 3, 2, makeColor32(255, expected[0], expected[1], expected[2]), 2));
 }
