@@ -112,6 +112,12 @@ void TInputList::rebuild()
         TEntry entry;
         entry.file = std::move(found[slot.value(byPath.value(path))]);
         entry.file->setIndex(int(m_entries.size()));
+        TImageFile* raw = entry.file.get();
+        connect(raw, &TImageFile::thumbnailReady, this, [this, raw] {
+            const int row = raw->index();
+            if (fileAt(row) == raw)
+                emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+        });
         m_entries.push_back(std::move(entry));
     }
     if (!m_entries.empty())
@@ -245,6 +251,14 @@ QVariant TInputList::data(const QModelIndex& at, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return file->name();
+    case Qt::DecorationRole:
+        // The thumbnail, made on a worker the first time the view asks; the
+        // view draws its own placeholder until thumbnailReady arrives.
+        if (file->thumbLoaded())
+            return file->thumbnail();
+        if (!file->thumbnailPending())
+            file->loadThumbnail(true);
+        return {};
     case Qt::ToolTipRole:
         return QDir::toNativeSeparators(file->fullPath());
     case Qt::CheckStateRole:

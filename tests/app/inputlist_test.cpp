@@ -213,3 +213,17 @@ TEST(InputList, MissingFolderGivesEmptyList)
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.currentFile(), nullptr);
 }
+
+TEST(InputList, ThumbnailArrivesThroughDataChanged)
+{
+    QTemporaryDir dir;
+    writeImage(dir.filePath("a.jpg"), 400, 300);
+    TInputList list;
+    list.setFolder(dir.path());
+    list.rebuild();
+    QSignalSpy changed(&list, &TInputList::dataChanged);
+    EXPECT_FALSE(list.data(list.index(0), Qt::DecorationRole).isValid()) << "none until the worker is done";
+    ASSERT_TRUE(changed.wait(20000));
+    const QImage thumbnail = list.data(list.index(0), Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(thumbnail.size(), QSize(88, 88));
+}
