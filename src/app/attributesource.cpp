@@ -6,7 +6,10 @@
 #include "metadata/macroexpander.h"
 
 TAttributeSource::TAttributeSource() = default;
-TAttributeSource::~TAttributeSource() = default;
+TAttributeSource::~TAttributeSource()
+{
+    QObject::disconnect(m_connection);
+}
 
 TXmlDocument& TAttributeSource::documentFor(TImageFile* file)
 {
@@ -36,7 +39,8 @@ void TAttributeSource::clear()
 
 void TAttributeSource::connectView(TWatermarkView& view)
 {
-    QObject::connect(&view, &TWatermarkView::formatString, &view,
+    QObject::disconnect(m_connection);
+    m_connection = QObject::connect(&view, &TWatermarkView::formatString, &view,
                      [this](TImageFile* file, const QString& format, QString& text) {
                          text = expandMacros(format, documentFor(file));
                      }, Qt::DirectConnection);

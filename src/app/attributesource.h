@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -20,11 +21,13 @@ public:
     TXmlDocument& documentFor(TImageFile* file);
     void clear();
 
-    // Expands the view's watermark texts against the photo's document.
+    // Expands the view's watermark texts against the photo's document,
+    // until this source is destroyed.
     void connectView(TWatermarkView& view);
 
 private:
     QPointer<TImageFile> m_file;
     QString m_path;
     std::unique_ptr<TXmlDocument> m_document;
+    QMetaObject::Connection m_connection;
 };

@@ -69,7 +69,9 @@ int runBatchCommand(const QStringList& arguments)
                                              QStringLiteral("When an output file exists: no (keep it, default), yes "
                                                             "(replace it) or rename (number the new one)."),
                                              QStringLiteral("answer"), QStringLiteral("no"));
-    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Append the run to the batch log."));
+    const QCommandLineOption logOption(QStringLiteral("log"),
+                                       QStringLiteral("Append the run to the batch log, %1 (default: as the "
+                                                      "settings say).").arg(batchLogPath()));
     const QCommandLineOption noLogOption(QStringLiteral("no-log"), QStringLiteral("Do not write the batch log."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Print only failures."));
     parser.addOptions({modeOption, destOption, watermarksOption, settingsOption, setOption, recursiveOption,
