@@ -1,0 +1,45 @@
+#include "document/watermarkview.h"
+#include "platform/xmldocument.h"
+#include "watermark/watermark.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+// A watermark file or clipboard document from outside, read into a view and
+// written back: nothing may crash, overread or allocate without bound.
+
+static QGuiApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "watermarkdocument_fuzzer";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    return *app;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    application();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    static TWatermarkView* view = new TWatermarkView;
+    TXmlDocument document;
+    if (document.loadFromBytes(bytes) && view->readDocument(document)) {
+        // What was read must write and read back again.
+        const QByteArray snapshot = view->takeSnapshot();
+        if (!view->loadSnapshot(snapshot) || view->takeSnapshot() != snapshot)
+            __builtin_trap();
+    }
+    // The one-watermark reader of the clipboard takes the same bytes.
+    TWatermark* blank = view->newBlankWatermark();
+    blank->loadFromBytes(bytes);
+    blank->saveToBytes();
+    view->clearWatermarks();
+    return 0;
+}

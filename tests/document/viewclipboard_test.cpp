@@ -1,0 +1,174 @@
+#include "document/watermarkview.h"
+#include "watermark/watermark.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPrivate = QStringLiteral("application/x-velamark-watermark");
+
+const char kSvg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                    "<rect width=\"40\" height=\"20\" fill=\"#ff0000\"/></svg>";
+
+QImage picture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(0xFF00FF00);
+    image.setPixel(0, 0, 0x80102030);
+    return image;
+}
+
+void putOnClipboard(QMimeData* data)
+{
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+class ViewClipboardTest : public ::testing::Test {
+protected:
+    ViewClipboardTest()
+    {
+        QGuiApplication::clipboard()->clear();
+        QObject::connect(&view, &TWatermarkView::beforeNewWatermark, [this] { ++beforeNew; });
+        QObject::connect(&view, &TWatermarkView::watermarkCountChange, [this] { ++countChanges; });
+    }
+
+    TWatermarkView view;
+    int beforeNew = 0;
+    int countChanges = 0;
+};
+
+TEST_F(ViewClipboardTest, CopyPutsOnlyTheWatermarkFormatAndPasteMakesASelectedEqualCopy)
+{
+    TWatermarkView source;
+    TWatermark* original = source.newTextWatermark(QStringLiteral("copied & pasted"), true);
+    original->setFontStyle(fsBold | fsItalic);
+    original->setOpacity(61);
+    EXPECT_FALSE(source.canPaste());
+    ASSERT_TRUE(source.copyWatermark());
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), QStringList{kPrivate});
+    EXPECT_TRUE(data->data(kPrivate) == original->saveToBytes());
+    EXPECT_TRUE(view.canPaste());
+    EXPECT_FALSE(view.canPasteBitmap());
+    EXPECT_FALSE(view.canPasteMetafile());
+
+    view.newTextWatermark(QStringLiteral("below"), false);
+    beforeNew = countChanges = 0;
+    view.markModified(false);
+    ASSERT_TRUE(view.paste());
+    ASSERT_EQ(view.watermarkCount(), 2);
+    TWatermark* copy = view.watermarkAt(1);
+    EXPECT_EQ(view.selectedWatermark(), copy);
+    EXPECT_EQ(copy->kind(), wkText);
+    EXPECT_TRUE(copy->properties() == original->properties());
+    EXPECT_EQ(beforeNew, 1);
+    EXPECT_EQ(countChanges, 1);
+    EXPECT_TRUE(view.modified());
+}
+
+TEST_F(ViewClipboardTest, CutCopiesThenDeletesAndNothingSelectedDoesNothing)
+{
+    EXPECT_FALSE(view.copyWatermark());
+    EXPECT_FALSE(view.cutWatermark());
+    EXPECT_FALSE(view.canPaste());
+
+    view.newTextWatermark(QStringLiteral("stays"), false);
+    view.newTextWatermark(QStringLiteral("goes"), true);
+    ASSERT_TRUE(view.cutWatermark());
+    ASSERT_EQ(view.watermarkCount(), 1);
+    EXPECT_EQ(view.watermarkAt(0)->formatString(), QStringLiteral("stays"));
+    ASSERT_TRUE(view.paste());
+    EXPECT_EQ(view.watermarkAt(1)->formatString(), QStringLiteral("goes"));
+}
+
+TEST_F(ViewClipboardTest, PasteTakesTheFirstFormatInItsOrder)
+{
+    const struct {
+        const char* name;
+        bool svg;
+        bool image;
+        bool text;
+        TWatermarkKind kind;
+        int relativeSize;
+    } rows[] = {
+        {"vector drawing before bitmap and text", true, true, true, wkImage, 50},
+        {"bitmap before text", false, true, true, wkImage, 0},
+        {"text alone", false, false, true, wkText, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* data = new QMimeData;
+        if (row.svg)
+            data->setData(QStringLiteral("image/svg+xml"), QByteArray(kSvg));
+        if (row.image)
+            data->setImageData(picture(6, 3));
+        if (row.text)
+            data->setText(QStringLiteral("from the clipboard"));
+        putOnClipboard(data);
+        EXPECT_TRUE(view.canPaste());
+        EXPECT_EQ(view.canPasteBitmap(), row.image);
+        EXPECT_EQ(view.canPasteMetafile(), row.svg);
+
+        view.clearWatermarks();
+        beforeNew = 0;
+        ASSERT_TRUE(view.paste());
+        ASSERT_EQ(view.watermarkCount(), 1);
+        TWatermark* w = view.watermarkAt(0);
+        EXPECT_EQ(view.selectedWatermark(), w);
+        EXPECT_EQ(w->kind(), row.kind);
+        EXPECT_EQ(w->relativeSize(), row.relativeSize);
+        EXPECT_EQ(beforeNew, 1);
+        if (row.kind == wkText)
+            EXPECT_EQ(w->formatString(), QStringLiteral("from the clipboard"));
+        else if (row.svg)
+            EXPECT_TRUE(w->imageData() == QByteArray(kSvg));
+    }
+}
+
+TEST_F(ViewClipboardTest, PasteAsPngKeepsThePixelsAndAlpha)
+{
+    auto* data = new QMimeData;
+    data->setImageData(picture(7, 5));
+    putOnClipboard(data);
+    ASSERT_TRUE(view.pasteAsPng());
+    const QByteArray png = view.watermarkAt(0)->imageData();
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+    const QImage decoded = QImage::fromData(png, "png").convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(decoded, picture(7, 5));
+}
+
+TEST_F(ViewClipboardTest, MissingFormatsAndForeignWatermarkBytesPasteNothing)
+{
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("only text"));
+    putOnClipboard(text);
+    EXPECT_FALSE(view.pasteAsPng());
+    EXPECT_FALSE(view.pasteAsEmf());
+
+    const QByteArray foreign[] = {
+        "not xml at all",
+        "<other><W Kind=\"1\"/></other>",
+        "<wmk.xml/>",
+        "<wmk.xml><W Kind=\"2\"><Picture DataSize=\"100\"><Data>AAAA</Data></Picture></W></wmk.xml>",
+    };
+    for (const QByteArray& bytes : foreign) {
+        SCOPED_TRACE(bytes.constData());
+        auto* data = new QMimeData;
+        data->setData(kPrivate, bytes);
+        putOnClipboard(data);
+        EXPECT_FALSE(view.paste());
+        EXPECT_EQ(view.watermarkCount(), 0);
+    }
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(view.paste());
+    EXPECT_EQ(view.watermarkCount(), 0);
+}
+
+} // namespace
