@@ -959,7 +959,22 @@ TStatus TMyImage::drawRect(QImage& bitmap, const TRect& src, const TRect& dst)
         setStatus(stInvalidParameter);
         return stInvalidParameter;
     }
-    const QSize size(dst.width(), dst.height());
+    // A source reaching outside the picture keeps its scale: the missing part stays
+    // undrawn instead of the rest being stretched over the whole destination.
+    TRect target = dst;
+    if (!src.isEmpty() && part != src.toQRect()) {
+        const double sx = double(dst.width()) / src.width();
+        const double sy = double(dst.height()) / src.height();
+        target = {dst.left + int(std::lround((part.left() - src.left) * sx)),
+                  dst.top + int(std::lround((part.top() - src.top) * sy)),
+                  dst.left + int(std::lround((part.left() + part.width() - src.left) * sx)),
+                  dst.top + int(std::lround((part.top() + part.height() - src.top) * sy))};
+        if (target.isEmpty())
+            return stOk;
+    }
+    const bool widenRight = target.right == dst.right;
+    const bool widenBottom = target.bottom == dst.bottom;
+    const QSize size(target.width(), target.height());
     if (!withinPixelCap(size.width(), size.height())) {
         setStatus(stOutOfMemory);
         return stOutOfMemory;
@@ -984,14 +999,17 @@ TStatus TMyImage::drawRect(QImage& bitmap, const TRect& src, const TRect& dst)
         setStatus(stOutOfMemory);
         return stOutOfMemory;
     }
-    blendOver(bitmap, QPoint(dst.left, dst.top), scaled, scaledPart, opaque);
+    blendOver(bitmap, QPoint(target.left, target.top), scaled, scaledPart, opaque);
     // The destination reaches one pixel further right and down; that column and
     // row repeat the edge pixels instead of stretching the whole picture by a pixel.
     const int lastX = scaledPart.right();
     const int lastY = scaledPart.bottom();
-    blendOver(bitmap, QPoint(dst.right, dst.top), scaled, QRect(lastX, scaledPart.top(), 1, size.height()), opaque);
-    blendOver(bitmap, QPoint(dst.left, dst.bottom), scaled, QRect(scaledPart.left(), lastY, size.width(), 1), opaque);
-    blendOver(bitmap, QPoint(dst.right, dst.bottom), scaled, QRect(lastX, lastY, 1, 1), opaque);
+    if (widenRight)
+        blendOver(bitmap, QPoint(target.right, target.top), scaled, QRect(lastX, scaledPart.top(), 1, size.height()), opaque);
+    if (widenBottom)
+        blendOver(bitmap, QPoint(target.left, target.bottom), scaled, QRect(scaledPart.left(), lastY, size.width(), 1), opaque);
+    if (widenRight && widenBottom)
+        blendOver(bitmap, QPoint(target.right, target.bottom), scaled, QRect(lastX, lastY, 1, 1), opaque);
     return stOk;
 }
 

@@ -203,7 +203,10 @@ public:
     TStatus loadInto(QImage& bitmap);
     // Draws the source part (whole image when src is empty) into dst, blended
     // source-over. The destination is widened by one pixel to the right and
-    // bottom (dst.right + 1, dst.bottom + 1), as the codec draws.
+    // bottom (dst.right + 1, dst.bottom + 1): that column and row repeat the edge
+    // pixels, while the scale stays src -> dst, so a same-size draw is an exact
+    // copy. A source reaching outside the picture keeps its scale and leaves the
+    // matching part of dst undrawn.
     TStatus drawRect(QImage& bitmap, const TRect& src, const TRect& dst);
     // The whole image into rect, stretched, or tiled when tiled is set.
     TStatus drawInto(QImage& bitmap, const TRect& rect, bool tiled);

@@ -212,6 +212,15 @@ TEST(MyImage, DrawRectDrawsASourcePart)
     EXPECT_TRUE(pixelIs(bitmap, 4, 4, White));
     EXPECT_TRUE(pixelIs(bitmap, 5, 5, 0));
     EXPECT_EQ(image.drawRect(bitmap, {40, 40, 50, 50}, {0, 0, 4, 4}), stInvalidParameter);
+
+    // A source half outside the picture keeps its scale; the outside half stays undrawn.
+    QImage half(8, 8, QImage::Format_ARGB32);
+    half.fill(0);
+    ASSERT_EQ(image.drawRect(half, {24, 0, 40, 8}, {0, 0, 8, 4}), stOk);
+    EXPECT_TRUE(pixelIs(half, 0, 0, Green));
+    EXPECT_TRUE(pixelIs(half, 3, 3, Green));
+    EXPECT_TRUE(pixelIs(half, 4, 0, 0));
+    EXPECT_TRUE(pixelIs(half, 0, 4, Green));   // the widened bottom row
 }
 
 TEST(MyImage, EveryInterpolationKeepsSolidColoursAndCoversTheDestination)
