@@ -292,9 +292,16 @@ bool TWatermark::loadFromBytes(const QByteArray& bytes, QString* error)
 
 bool TWatermark::loadFromStream(QIODevice* stream, QString* error)
 {
-    // One byte more than a document may have, so an oversized one is refused
-    // by the parser instead of read whole.
-    return loadFromBytes(stream->read(TXmlDocument::MaxFileSize + 1), error);
+    // In pieces, and one byte more than a document may have at most, so an
+    // oversized one is refused by the parser instead of read whole.
+    QByteArray bytes;
+    while (bytes.size() <= TXmlDocument::MaxFileSize) {
+        const QByteArray piece = stream->read(std::min<qint64>(1 << 20, TXmlDocument::MaxFileSize + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return loadFromBytes(bytes, error);
 }
 
 TWatermark* TWatermark::copyToView(TWatermarkView* target) const

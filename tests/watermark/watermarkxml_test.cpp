@@ -324,6 +324,21 @@ TEST_F(WatermarkXmlTest, OneWatermarkDocumentIsNamedAfterTheIndexAndReadsItsFirs
     EXPECT_EQ(w->opacity(), 1);
 }
 
+TEST_F(WatermarkXmlTest, StreamsCarryTheOneWatermarkDocument)
+{
+    TWatermark* w = textWatermark();
+    w->setOutlineWidth(9);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(w->saveToStream(&buffer));
+    EXPECT_TRUE(buffer.data() == w->saveToBytes());
+    buffer.seek(0);
+    TWatermark* back = view.newBlankWatermark();
+    ASSERT_TRUE(back->loadFromStream(&buffer));
+    EXPECT_EQ(back->outlineWidth(), 9);
+    EXPECT_TRUE(back->properties() == w->properties());
+}
+
 TEST_F(WatermarkXmlTest, CopyToViewPutsASelectedCopyOnTopAndMarksTheTarget)
 {
     TWatermark* w = imageWatermark(pngBytes(5, 6));
