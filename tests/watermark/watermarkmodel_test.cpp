@@ -1,6 +1,7 @@
 #include "watermarkfixture.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -130,8 +131,12 @@ TEST_F(WatermarkModelTest, ABurstOfChangesRendersOnceAfterTheLast)
         EXPECT_EQ(which, w);
         ++drawn;
     });
+    QElapsedTimer clock;
+    clock.start();
     w->setFontSize(20);
     QTest::qWait(20);
+    if (clock.elapsed() >= 45)
+        GTEST_SKIP() << "the event loop stalled past the debounce interval";
     w->setFontSize(22);
     EXPECT_EQ(drawn, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawn > 0; }, 1000));
