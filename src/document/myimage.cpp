@@ -944,10 +944,8 @@ QImage renderSvgPart(QSvgRenderer& renderer, QSize nativeSize, const QList<TRota
 
 TStatus TMyImage::drawRect(QImage& bitmap, const TRect& src, const TRect& dst)
 {
-    if (!d->valid || !ensureDecoded()) {
-        setStatus(stWrongState);
-        return m_status;
-    }
+    if (!ensureDecoded())
+        return m_status;   // the decode's own failure, or stWrongState for an empty image
     if (bitmap.isNull() || dst.isEmpty())
         return stOk;
     if (bitmap.format() != QImage::Format_ARGB32) {
@@ -1022,10 +1020,8 @@ TStatus TMyImage::drawInto(QImage& bitmap, const TRect& rect, bool tiled)
 
 TStatus TMyImage::tileInto(QImage& bitmap, const TRect& rect)
 {
-    if (!d->valid || !ensureDecoded()) {
-        setStatus(stWrongState);
-        return m_status;
-    }
+    if (!ensureDecoded())
+        return m_status;   // the decode's own failure, or stWrongState for an empty image
     if (bitmap.isNull() || rect.isEmpty())
         return stOk;
     if (bitmap.format() != QImage::Format_ARGB32) {
@@ -1071,8 +1067,7 @@ TStatus TMyImage::tileInto(QImage& bitmap, const TRect& rect)
 
 TStatus TMyImage::loadInto(QImage& bitmap)
 {
-    if (!d->valid || !ensureDecoded()) {
-        setStatus(stWrongState);
+    if (!ensureDecoded()) {
         bitmap = QImage();
         return m_status;
     }

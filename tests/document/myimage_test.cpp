@@ -494,11 +494,14 @@ TEST(MyImage, BadInputGivesAnEmptyImageAndAFailure)
     }
 
     // Truncated after the header: the size is known, the pixels are not.
-    TMyImage truncated(png.left(60));
+    TMyImage truncated(png.left(png.size() - 20));
     QImage bitmap;
-    EXPECT_NE(truncated.loadInto(bitmap), stOk);
+    EXPECT_EQ(truncated.status(), stOk);
+    EXPECT_EQ(truncated.width(), 32);
+    EXPECT_EQ(truncated.loadInto(bitmap), stGenericError);
     EXPECT_TRUE(bitmap.isNull());
-    EXPECT_NE(truncated.status(), stOk);
+    EXPECT_EQ(truncated.takeStatus(), stGenericError);
+    EXPECT_EQ(truncated.decode(), stGenericError);   // failing again, not decoding again
 
     TMyImage missing(dir.filePath(QStringLiteral("nothing.jpg")));
     EXPECT_EQ(missing.status(), stFileNotFound);
