@@ -20,7 +20,8 @@ bool TWatermark::renderImage(QImage& bitmap)
     const bool relative = m_p.relativeSize > 0;
     const qint64 relativeW = relativeSide(photoWidth(), m_p.relativeSize);
     const qint64 relativeH = relativeSide(photoHeight(), m_p.relativeSize);
-    const TRect located = truncatedRect(m_location.left, m_location.top, m_location.right, m_location.bottom);
+    // The location's width and height, each cut to a whole number.
+    const TRect located{0, 0, truncatedEdge(m_location.width()), truncatedEdge(m_location.height())};
 
     // The box a side takes when it does not follow the picture: the relative
     // size, or the location; an empty location (a reset size) gives the picture's own.

@@ -61,7 +61,8 @@ bool TWatermark::renderText(QImage& bitmap)
     const int th = box.height();
 
     // A box taken from an empty location (a reset size) falls back to the text's own.
-    const TRect located = truncatedRect(m_location.left, m_location.top, m_location.right, m_location.bottom);
+    // The location's width and height, each cut to a whole number.
+    const TRect located{0, 0, truncatedEdge(m_location.width()), truncatedEdge(m_location.height())};
     qint64 W = tw + 2 * border;
     if (!m_p.autoWidth) {
         if (m_p.relativeSize > 0)
