@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <gif_lib.h>
+
 QString argbText(quint32 argb)
 {
     return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0')).toUpper();
@@ -36,4 +38,44 @@ int maxChannelDifference(const QImage& a, const QImage& b)
                 worst = std::max(worst, std::abs(int((pa[x] >> shift) & 0xFF) - int((pb[x] >> shift) & 0xFF)));
     }
     return worst;
+}
+
+namespace {
+
+int appendGifBytes(GifFileType* gif, const GifByteType* data, int length)
+{
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+bool putGifFrame(GifFileType* gif, const QImage& frame)
+{
+    const QImage indexed = frame.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    ColorMapObject* map = GifMakeMapObject(256, nullptr);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < indexed.colorCount() ? indexed.color(i) : 0;
+        map->Colors[i] = {GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
+    }
+    bool ok = EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, map) == GIF_OK;
+    for (int y = 0; ok && y < indexed.height(); ++y)
+        ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+    GifFreeMapObject(map);
+    return ok;
+}
+
+} // namespace
+
+QByteArray animatedGif(const QList<QImage>& frames)
+{
+    QByteArray out;
+    if (frames.isEmpty())
+        return out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendGifBytes, &error);
+    EGifSetGifVersion(gif, true);
+    bool ok = EGifPutScreenDesc(gif, frames[0].width(), frames[0].height(), 8, 0, nullptr) == GIF_OK;
+    for (const QImage& frame : frames)
+        ok = ok && putGifFrame(gif, frame);
+    EGifCloseFile(gif, &error);
+    return ok ? out : QByteArray();
 }

@@ -13,3 +13,7 @@ QString argbText(quint32 argb);
 
 // Largest per-channel difference between two images of the same size; -1 if sizes differ.
 int maxChannelDifference(const QImage& a, const QImage& b);
+
+// An animated GIF of the given frames (each reduced to its own palette), for
+// fixtures: Qt writes no GIF.
+QByteArray animatedGif(const QList<QImage>& frames);

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <cstring>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTransform>
@@ -313,6 +315,27 @@ bool pngHasIccChunk(const QByteArray& bytes)
     return false;
 }
 
+// The density of a JFIF header, as Qt's decoder would report it, read
+// without decoding: SOI, then an APP0 segment "JFIF\0" with version, unit
+// (1 dots per inch, 2 per centimetre) and the two densities, big-endian.
+bool jfifDensity(const QByteArray& bytes, float* dpiX, float* dpiY)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    if (bytes.size() < 20 || b[0] != 0xFF || b[1] != 0xD8 || b[2] != 0xFF || b[3] != 0xE0
+        || std::memcmp(b + 6, "JFIF", 5) != 0)
+        return false;
+    const int unit = b[13];
+    const int x = (b[14] << 8) | b[15];
+    const int y = (b[16] << 8) | b[17];
+    if ((unit != 1 && unit != 2) || x == 0 || y == 0)
+        return false;
+    // Through dots per metre as Qt's decoder converts them, so both agree.
+    auto dotsPerMeter = [unit](int density) { return unit == 2 ? 100 * density : int(density / 0.0254 + 0.5); };
+    *dpiX = roundedDpi(dotsPerMeter(x));
+    *dpiY = roundedDpi(dotsPerMeter(y));
+    return true;
+}
+
 // The embedded profile when Qt could not turn it into a colour space (grey and
 // LUT profiles); empty when Qt handled it or there is none.
 QByteArray qtMissedProfile(const TMyImageData& d, const QImage& raw)
@@ -559,6 +582,8 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
     if (d.pixelFormat == pfUndefined)
         d.pixelFormat = pf32bppARGB;   // readers that tell their format only by decoding (WebP); refined then
     if (d.format == ifJpeg) {
+        // Known now, so that asking for it never costs a decode.
+        d.resolutionKnown = jfifDensity(d.bytes, &d.dpiX, &d.dpiY);
         const TJpegProbe probe = probeCmykJpeg(d.bytes);
         d.cmykWithProfile = probe == jpCmykWithProfile;
         if (probe != jpNotCmyk)
@@ -762,7 +787,9 @@ quint32 TMyImage::pixelFormat() const { return d->pixelFormat; }
 
 float TMyImage::horizontalResolution() const
 {
-    const_cast<TMyImage*>(this)->ensureDecoded();
+    // A JPEG's density was read with its header; the tags below need no pixels either.
+    if (d->format != ifJpeg)
+        const_cast<TMyImage*>(this)->ensureDecoded();
     if (!d->resolutionKnown) {
         // Qt reads only the JFIF density; an EXIF or TIFF resolution tag says the rest.
         d->resolutionKnown = true;

@@ -332,17 +332,18 @@ TEST(MyImage, MultiPageTiffPagesAreFrames)
 
 TEST(MyImage, AnimatedGifFramesAreTimeFrames)
 {
-    // Qt writes no GIF; ImageMagick makes the fixture where it is installed.
-    QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"), {QStringLiteral("/usr/bin")});
-    if (convert.isEmpty())
-        GTEST_SKIP() << "ImageMagick's convert is needed to make an animated GIF";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("anim.gif"));
-    const int rc = QProcess::execute(convert, {QStringLiteral("-size"), QStringLiteral("6x4"), QStringLiteral("xc:red"),
-                                               QStringLiteral("xc:lime"), QStringLiteral("xc:blue"),
-                                               QStringLiteral("-loop"), QStringLiteral("0"), path});
-    if (rc != 0 || !QFile::exists(path))
-        GTEST_SKIP() << "ImageMagick could not write a GIF";
+    QList<QImage> frames;
+    for (quint32 colour : {Red, Green, Blue}) {
+        QImage frame(6, 4, QImage::Format_ARGB32);
+        frame.fill(colour);
+        frames.append(frame);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(animatedGif(frames));
+    file.close();
     TMyImage image(path);
     ASSERT_EQ(image.status(), stOk);
     EXPECT_EQ(image.rawFormat(), ifGif);
@@ -554,6 +555,13 @@ TEST(MyImage, ResolutionAndProperties)
     EXPECT_FLOAT_EQ(image.verticalResolution(), 150.0f);
     TMyImage plain(encode(quadrants(), "JPEG"));
     EXPECT_FLOAT_EQ(plain.horizontalResolution(), 96.0f);
+    // A JPEG's density comes from its header and agrees with the decoder's.
+    source.setDotsPerMeterX(11811);
+    source.setDotsPerMeterY(11811);
+    TMyImage dense(encode(source, "JPEG"));
+    EXPECT_FLOAT_EQ(dense.horizontalResolution(), 300.0f);
+    ASSERT_EQ(dense.decode(), stOk);
+    EXPECT_FLOAT_EQ(dense.horizontalResolution(), 300.0f);
 
     const QByteArray tagged = withExif(encode(quadrants(), "JPEG"), [](Exiv2::Image& file) {
         file.exifData()["Exif.Image.Make"] = "Velamark";
