@@ -37,10 +37,11 @@ bool TWatermark::renderText(QImage& bitmap)
     if (text.isEmpty())
         return false;
 
-    // Supersampling doubles the text; under the blurred shadows it is skipped
-    // for speed, but the edges stay anti-aliased as long as Smooth asks for it.
+    // Supersampling doubles the text and anti-aliases its edges. Under the
+    // blurred shadows both are skipped: anti-aliasing a photo-sized text there
+    // would triple the cost of the redraw for edges the shadow already softens.
     const bool sampled = m_p.smooth && m_p.shadowStyle != ssSoftShadow && m_p.shadowStyle != ssDropShadow;
-    const bool antialiased = m_p.smooth;
+    const bool antialiased = sampled;
     const int s = sampled ? 2 : 1;
     const qint64 border = m_p.borderSize;
     const qint64 relativeW = relativeSide(photoWidth(), m_p.relativeSize);
