@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 TRotateFlipType rotateFlipOf(TRotation rotation)
@@ -24,6 +26,16 @@ TRotateFlipType rotateFlipOf(TRotation rotation)
     case tr0: break;
     }
     return RotateNoneFlipNone;
+}
+
+// The largest JPEG reduction (1/2, 1/4 or 1/8, done inside the decoder) that
+// still leaves twice the output's pixels in the crop for the final filter.
+int reductionFor(const TRect& crop, const QSize& output)
+{
+    for (int factor : {8, 4, 2})
+        if (crop.width() / factor >= 2 * output.width() && crop.height() / factor >= 2 * output.height())
+            return factor;
+    return 1;
 }
 
 // The photo drawn smaller inside the inner rectangle, with a soft shadow to
@@ -73,6 +85,28 @@ QImage TWatermarkView::composeOutput(TMyImage& image, const TRect& crop, const Q
     return bitmap;
 }
 
+// Replaces a JPEG that is much larger than the output by a decode at reduced
+// scale, with the crop scaled to match: a 24-megapixel photo saved at
+// 1280 x 960 then never exists at full size. False when the photo is used as it is.
+bool TWatermarkView::reduceForOutput(TMyImage& image, TRect& crop, const QSize& output) const
+{
+    const int factor = reductionFor(crop, output);
+    if (factor == 1 || image.rawFormat() != ifJpeg || m_frameIndex != 0)
+        return false;
+    const int width = image.width();
+    const int height = image.height();
+    TMyImage reduced = image.thumbnail(width / factor, height / factor);
+    if (reduced.isNull() || reduced.width() <= 0 || reduced.height() <= 0)
+        return false;
+    const double sx = double(reduced.width()) / width;
+    const double sy = double(reduced.height()) / height;
+    crop = {int(std::lround(crop.left * sx)), int(std::lround(crop.top * sy)), int(std::lround(crop.right * sx)),
+            int(std::lround(crop.bottom * sy))};
+    reduced.setInterpolationMode(m_interpolationMode);
+    image = std::move(reduced);
+    return true;
+}
+
 bool TWatermarkView::render()
 {
     m_renderTimer.stop();
@@ -85,7 +119,7 @@ bool TWatermarkView::render()
     }
     TMyImage image(m_imageFile->fullPath());
     image.setInterpolationMode(m_interpolationMode);
-    if (image.isNull() || image.decode() != stOk) {
+    if (image.isNull()) {
         m_renderError = QStringLiteral("The photo could not be decoded");
         return false;
     }
@@ -107,7 +141,12 @@ bool TWatermarkView::render()
         m_renderError = QStringLiteral("The output size \"%1\" gives no picture for this photo").arg(imageSize());
         return false;
     }
-    m_bitmap = composeOutput(image, crop, *output);
+    TRect source = crop;
+    if (!reduceForOutput(image, source, *output) && image.decode() != stOk) {
+        m_renderError = QStringLiteral("The photo could not be decoded");
+        return false;
+    }
+    m_bitmap = composeOutput(image, source, *output);
     if (m_bitmap.isNull()) {
         m_renderError = QStringLiteral("Not enough memory for a %1 x %2 picture").arg(output->width()).arg(output->height());
         return false;

@@ -188,6 +188,7 @@ private:
     void restoreSnapshot(const QByteArray& snapshot);
     void removeWatermarkAt(int index);
     QImage composeOutput(TMyImage& image, const TRect& crop, const QSize& output) const;
+    bool reduceForOutput(TMyImage& image, TRect& crop, const QSize& output) const;
     TWatermark* addNewWatermark(std::unique_ptr<TWatermark> watermark, bool select);
     bool saveTiffPages(const QImage& first, const TEncodeSettings& settings, bool withWatermarks,
                        QByteArray& bytes);

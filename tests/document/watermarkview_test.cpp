@@ -6,6 +6,7 @@
 #include "watermark/watermark.h"
 
 #include <QFile>
+#include <exiv2/exiv2.hpp>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +119,30 @@ TEST_F(WatermarkViewTest, RotationTurnsThePhotoBeforeCropAndResize)
     // Rotated clockwise: the red left half is now on top.
     EXPECT_TRUE(pixelIs(view.bitmap(), 40, 5, kRed));
     EXPECT_TRUE(pixelIs(view.bitmap(), 40, 95, kBlue));
+}
+
+TEST_F(WatermarkViewTest, ALargeJpegIsDecodedReducedForASmallOutput)
+{
+    // Turned on its side by its EXIF orientation: the reduced decode must turn too.
+    const QString path = dir.filePath(QStringLiteral("big.jpg"));
+    ASSERT_TRUE(halves(1600, 1200).save(path, "jpeg", 95));
+    auto exifFile = Exiv2::ImageFactory::open(path.toStdString());
+    Exiv2::ExifData exif;
+    exif["Exif.Image.Orientation"] = uint16_t(6);
+    exifFile->setExifData(exif);
+    exifFile->writeMetadata();
+    view.setImageSize(QStringLiteral("300x225"));
+    view.setInterpolationMode(7);
+    view.setImageFile(photo(path));
+    ASSERT_EQ(view.bitmap().size(), QSize(168, 225));
+    auto near = [](QRgb actual, QRgb expected) {
+        return std::abs(qRed(actual) - qRed(expected)) < 24 && std::abs(qBlue(actual) - qBlue(expected)) < 24
+               && std::abs(qGreen(actual) - qGreen(expected)) < 24;
+    };
+    EXPECT_TRUE(near(view.bitmap().pixel(84, 10), kRed)) << argbText(view.bitmap().pixel(84, 10)).toStdString();
+    EXPECT_TRUE(near(view.bitmap().pixel(84, 215), kBlue)) << argbText(view.bitmap().pixel(84, 215)).toStdString();
+    EXPECT_TRUE(near(view.bitmap().pixel(0, 100), kRed));
+    EXPECT_TRUE(near(view.bitmap().pixel(167, 124), kBlue));
 }
 
 TEST_F(WatermarkViewTest, PagesOfATiffAreFramesAndTheIndexStaysBelowTheCount)
