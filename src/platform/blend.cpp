@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-inline QRgb over(QRgb s, QRgb d)
+TColor32 blendPixelOver(TColor32 d, TColor32 s)
 {
     const quint32 sa = qAlpha(s);
     if (sa == 255)
@@ -24,8 +22,6 @@ inline QRgb over(QRgb s, QRgb d)
     const quint32 a = (denom + 127) / 255;
     return qRgba(int(r), int(g), int(b), int(a));
 }
-
-} // namespace
 
 void blendOver(QImage& target, QPoint at, const QImage& source, const QRect& src, bool sourceOpaque)
 {
@@ -52,7 +48,7 @@ void blendOver(QImage& target, QPoint at, const QImage& source, const QRect& src
             std::memcpy(d, s, size_t(w) * sizeof(QRgb));
         } else {
             for (int x = 0; x < w; ++x)
-                d[x] = over(s[x], d[x]);
+                d[x] = blendPixelOver(d[x], s[x]);
         }
     }
 }

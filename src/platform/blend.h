@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/color.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -10,6 +12,16 @@
 // drawing an image onto an ARGB bitmap: a transparent target pixel takes the
 // source pixel unchanged.
 void blendOver(QImage& target, QPoint at, const QImage& source, const QRect& src, bool sourceOpaque);
+
+// One pixel of straight (not premultiplied) ARGB over another. An opaque
+// source comes out exactly; a transparent one leaves the destination exactly.
+TColor32 blendPixelOver(TColor32 destination, TColor32 source);
+
+// The whole source with its top-left at (x, y), clipped to the target.
+inline void blendOver(QImage& target, const QImage& source, int x, int y)
+{
+    blendOver(target, QPoint(x, y), source, source.rect(), false);
+}
 
 // True when every pixel of the image has alpha 255.
 bool isOpaqueArgb32(const QImage& image);

@@ -2,7 +2,7 @@
 
 #include "watermark/castshadow.h"
 #include "watermark/effectlimits.h"
-#include "watermark/straightblend.h"
+#include "platform/blend.h"
 
 bool dropShadowEffect(QImage& bitmap, int radius, int offsetX, bool threeDimensional, TColor32 color, int offsetY)
 {

@@ -2,7 +2,7 @@
 
 #include "watermark/castshadow.h"
 #include "watermark/effectlimits.h"
-#include "watermark/straightblend.h"
+#include "platform/blend.h"
 
 bool embossEffect(QImage& bitmap, int offsetX, int offsetY, bool emboss)
 {

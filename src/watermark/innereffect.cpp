@@ -1,12 +1,23 @@
 #include "watermark/innereffect.h"
 
 #include "watermark/alphaplane.h"
+#include "platform/color.h"
 #include "watermark/bluralpha.h"
-#include "watermark/straightblend.h"
 
 #include <algorithm>
 
-static constexpr qint64 signOf(qint64 v) { return (v > 0) - (v < 0); }
+namespace {
+
+constexpr qint64 signOf(qint64 v) { return (v > 0) - (v < 0); }
+
+// Adds e to red, green and blue, each clamped to 0..255; alpha is kept.
+TColor32 lightenPixel(TColor32 pixel, int e)
+{
+    const auto add = [e](int channel) { return std::clamp(channel + e, 0, 255); };
+    return makeColor32(alphaOf(pixel), add(redOf(pixel)), add(greenOf(pixel)), add(blueOf(pixel)));
+}
+
+} // namespace
 
 qint64 innerEffectStrength(int amount)
 {

@@ -3,7 +3,7 @@
 #include "watermark/fillpath.h"
 #include "watermark/halfsize.h"
 #include "watermark/layerlimits.h"
-#include "watermark/straightblend.h"
+#include "platform/blend.h"
 #include "watermark/textlayout.h"
 #include "watermark/tiling.h"
 

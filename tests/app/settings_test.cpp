@@ -93,8 +93,9 @@ TEST(Options, WriteRoundTripEveryEntry)
     ASSERT_TRUE(loadSettings(path, read));
     for (const TOptionDescription& d : TOptions::descriptions()) {
         SCOPED_TRACE(d.name.toStdString());
-        if (d.written)
+        if (d.written) {
             EXPECT_EQ(read.value(d.name), written.value(d.name));
+        }
     }
     EXPECT_EQ(read.integerValue(TOptionName::howTo), 0);
 }

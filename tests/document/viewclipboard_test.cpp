@@ -125,10 +125,11 @@ TEST_F(ViewClipboardTest, PasteTakesTheFirstFormatInItsOrder)
         EXPECT_EQ(w->kind(), row.kind);
         EXPECT_EQ(w->relativeSize(), row.relativeSize);
         EXPECT_EQ(beforeNew, 1);
-        if (row.kind == wkText)
+        if (row.kind == wkText) {
             EXPECT_EQ(w->formatString(), QStringLiteral("from the clipboard"));
-        else if (row.svg)
+        } else if (row.svg) {
             EXPECT_TRUE(w->imageData() == QByteArray(kSvg));
+        }
     }
 }
 
