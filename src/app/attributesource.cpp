@@ -2,8 +2,8 @@
 
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "metadata/attributedocument.h"
 #include "metadata/macroexpander.h"
+#include "platform/xmldocument.h"
 
 TAttributeSource::TAttributeSource() = default;
 TAttributeSource::~TAttributeSource()
@@ -13,28 +13,11 @@ TAttributeSource::~TAttributeSource()
 
 TXmlDocument& TAttributeSource::documentFor(TImageFile* file)
 {
-    if (!file) {
-        m_document = std::make_unique<TXmlDocument>(QStringLiteral("Photo"));
-        m_file = nullptr;
-        m_path.clear();
-        return *m_document;
-    }
-    if (!m_document || m_file != file || m_path != file->fullPath()) {
-        TPropertyItems& items = file->propertyItems();
-        const TAttributeFileFacts facts = readAttributeFileFacts(file->fullPath(), &items);
-        m_document = buildAttributeDocument(facts, items);
-        m_file = file;
-        m_path = file->fullPath();
-    }
-    setAttributeIndex(*m_document, file->index());
-    return *m_document;
-}
-
-void TAttributeSource::clear()
-{
-    m_document.reset();
-    m_file = nullptr;
-    m_path.clear();
+    if (file)
+        return *file->attributeDocument();
+    if (!m_empty)
+        m_empty = std::make_unique<TXmlDocument>(QStringLiteral("Photo"));
+    return *m_empty;
 }
 
 void TAttributeSource::connectView(TWatermarkView& view)
