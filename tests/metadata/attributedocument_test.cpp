@@ -102,8 +102,9 @@ TEST(AttributeDocument, FileGroupOfAJpegWithMetadata)
         const TXmlNode* node = file->nodes(i);
         EXPECT_EQ(node->name(), row.name);
         EXPECT_EQ(node->attributeByName("VarType"), QString::number(row.varType));
-        if (!row.text.isNull())
+        if (!row.text.isNull()) {
             EXPECT_EQ(node->value(), row.text);
+        }
     }
     EXPECT_FALSE(facts.typeDescription.isEmpty());
     EXPECT_TRUE(attributeDateValue(file->nodeByName("Modified")).isValid());
@@ -204,10 +205,10 @@ TEST(AttributeDocument, BuildsForEveryFileOfACorpus)
         GTEST_SKIP() << "VM_ATTRIBUTE_CORPUS not set";
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     QString everyMacro;
-    for (const QString& variable : {"Today", "Index", "FileName", "NewFileName", "Type", "Extension", "Location",
+    for (const char* variable : {"Today", "Index", "FileName", "NewFileName", "Type", "Extension", "Location",
                                     "Size", "Modified", "Accessed", "Created", "Width", "Height", "BitDepth",
                                     "XResolution", "YResolution"})
-        everyMacro += "{FILE|" + variable + "}|";
+        everyMacro += QStringLiteral("{FILE|") + variable + "}|";
     for (const char* variable : {"Make", "Model", "DateTimeOriginal", "ExposureTime", "FNumber", "ShutterSpeed",
                                  "Aperture", "UserComment", "GPSLatitude", "GPSTimeStamp", "Flash", "Orientation"})
         everyMacro += QStringLiteral("{EXIF|") + variable + "}|";

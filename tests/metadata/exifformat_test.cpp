@@ -102,10 +102,11 @@ TEST(ExifDecode, EveryFieldType)
         SCOPED_TRACE(row.name);
         const TVarValue v = decodePropertyValue(1000, row.type, row.bytes);
         EXPECT_EQ(v.varType, row.varType);
-        if (row.value.typeId() == QMetaType::Double)
+        if (row.value.typeId() == QMetaType::Double) {
             EXPECT_DOUBLE_EQ(v.value.toDouble(), row.value.toDouble());
-        else if (row.value.isValid())
+        } else if (row.value.isValid()) {
             EXPECT_EQ(v.value.toString(), row.value.toString());
+        }
     }
 }
 
