@@ -35,7 +35,7 @@ cat >"$work/marks.xml" <<XML
   <Watermark0 Kind="1">
     <FormatString>$text</FormatString>
     <Position>9</Position>
-    <Opacity>255</Opacity>
+    <Opacity>100</Opacity>
     <MarginX>40</MarginX>
     <MarginY>40</MarginY>
     <Font>

@@ -174,3 +174,29 @@ void TWatermarkView::composite(QImage& target, bool withWatermarks)
         drawLayerOver(target, watermark->location(), watermark->layerBitmap(), watermark->masterAlpha());
     }
 }
+
+// Saving a large opaque photo needs no second full-size copy: the watermarks
+// go straight into the output bitmap, and only the pixels under them are
+// kept aside to be put back.
+std::vector<TWatermarkView::TPatch> TWatermarkView::drawWatermarksInPlace()
+{
+    redrawWatermarks();
+    std::vector<TPatch> patches;
+    const QRect bounds = m_bitmap.rect();
+    for (const auto& watermark : m_watermarks) {
+        if (!watermark->visible() || watermark->layerBitmap().isNull())
+            continue;
+        const QRect covered = layerDestination(watermark->location()).toQRect().intersected(bounds);
+        if (covered.isEmpty())
+            continue;
+        patches.push_back({covered.topLeft(), m_bitmap.copy(covered)});
+        drawLayerOver(m_bitmap, watermark->location(), watermark->layerBitmap(), watermark->masterAlpha());
+    }
+    return patches;
+}
+
+void TWatermarkView::restorePatches(const std::vector<TPatch>& patches)
+{
+    for (auto patch = patches.rbegin(); patch != patches.rend(); ++patch)
+        blendOver(m_bitmap, patch->at, patch->pixels, patch->pixels.rect(), true);
+}

@@ -9,6 +9,7 @@
 #include "document/propertyitems.h"
 #include "document/tiffwriter.h"
 #include "platform/codeccatalogue.h"
+#include "platform/blend.h"
 #include "platform/exifreader.h"
 #include "watermark/watermark.h"
 
@@ -58,8 +59,17 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
     selectWatermark(nullptr);
     const auto restoreSelection = qScopeGuard([&] { selectWatermark(remembered); });
 
+    const bool isJpeg = encoder.format == ifJpeg;
+    const bool isTiff = encoder.format == ifTiff;
+    const bool oneFrame = !m_multiFrameSupport || m_frameCount <= 1;
+    std::vector<TPatch> patches;
     QImage working;
-    composite(working, withWatermarks);
+    if (withWatermarks && !isTiff && oneFrame && isOpaqueArgb32(m_bitmap)) {
+        patches = drawWatermarksInPlace();
+        working = m_bitmap;
+    } else {
+        composite(working, withWatermarks);
+    }
     if (working.isNull())
         return fail(QStringLiteral("The photo has no picture to save"));
 
@@ -68,8 +78,6 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
     const QByteArray photoBytes = readWholeFile(m_imageFile->fullPath());
     TPropertyItems items;
     items.setItems(readPropertyItems(photoBytes));
-    const bool isJpeg = encoder.format == ifJpeg;
-    const bool isTiff = encoder.format == ifTiff;
     TEncodeSettings settings;
     if (isJpeg)
         settings.jpegQuality = int(askListeners(this, ecQuality, 85));
@@ -84,6 +92,12 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
     metadata.yResolution = m_photoDpiY;
     metadata.software = applicationTitle();
     metadata.output = working;
+    const auto restoreOutput = qScopeGuard([&] {
+        // Every reference goes first, so putting the pixels back copies nothing.
+        working = QImage();
+        metadata.output = QImage();
+        restorePatches(patches);
+    });
 
     QByteArray bytes;
     int jpegQuality = settings.jpegQuality;

@@ -184,6 +184,13 @@ signals:
     void repaintNeeded();
 
 private:
+    // Pixels of the output bitmap kept aside while watermarks are drawn into it.
+    struct TPatch {
+        QPoint at;
+        QImage pixels;
+    };
+    std::vector<TPatch> drawWatermarksInPlace();
+    void restorePatches(const std::vector<TPatch>& patches);
     void startCommitTimer();
     void restoreSnapshot(const QByteArray& snapshot);
     void removeWatermarkAt(int index);

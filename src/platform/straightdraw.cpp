@@ -38,12 +38,17 @@ void drawStraightOver(QImage& target, const TRect& dst, const QImage& source, bo
     blendOver(target, QPoint(dst.left, dst.top), scaled, scaled.rect(), sourceOpaque);
 }
 
+TRect layerDestination(const TFloatRect& location)
+{
+    return {int(std::lround(location.left)), int(std::lround(location.top)), int(std::lround(location.right)),
+            int(std::lround(location.bottom))};
+}
+
 void drawLayerOver(QImage& target, const TFloatRect& location, const QImage& layer, int masterAlpha)
 {
     if (masterAlpha <= 0 || layer.isNull())
         return;
-    const TRect dst{int(std::lround(location.left)), int(std::lround(location.top)),
-                    int(std::lround(location.right)), int(std::lround(location.bottom))};
+    const TRect dst = layerDestination(location);
     if (dst.isEmpty())
         return;
     const QImage scaled = stretchedTo(layer.convertToFormat(QImage::Format_ARGB32), dst.width(), dst.height());

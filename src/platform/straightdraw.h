@@ -10,6 +10,9 @@
 // sourceOpaque lets an opaque source be copied instead of blended.
 void drawStraightOver(QImage& target, const TRect& dst, const QImage& source, bool sourceOpaque);
 
+// The whole pixels a layer at that location covers: each edge rounded.
+TRect layerDestination(const TFloatRect& location);
+
 // Draws a layer bitmap stretched into its location (rounded to whole pixels)
 // with its per-pixel alpha scaled by the master alpha (0..255).
 void drawLayerOver(QImage& target, const TFloatRect& location, const QImage& layer, int masterAlpha);

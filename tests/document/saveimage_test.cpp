@@ -5,6 +5,8 @@
 #include "document/watermarkview.h"
 #include "platform/codeccatalogue.h"
 #include "platform/tiffdevice.h"
+#include "testsupport.h"
+#include "watermark/watermark.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -206,6 +208,30 @@ TEST_F(SaveImageTest, AFailedEncodeLeavesAnExistingFileAlone)
     EXPECT_FALSE(view.saveImage(out, cannotWrite, true, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readFile(out), QByteArray("precious"));
+}
+
+TEST_F(SaveImageTest, WatermarksReachTheFileButNotTheOutputBitmap)
+{
+    const QString path = dir.filePath(QStringLiteral("grey.png"));
+    QImage grey(300, 200, QImage::Format_ARGB32);
+    grey.fill(0xFF808080);
+    ASSERT_TRUE(grey.save(path));
+    QObject::connect(&view, &TWatermarkView::formatString,
+                     [](TImageFile*, const QString& format, QString& text) { text = format; });
+    show(path);
+    TWatermark* mark = view.newTextWatermark(QStringLiteral("MARK"), false);
+    mark->setRelativeSize(80);
+    mark->redraw();
+    const QImage before = view.bitmap().copy();
+    for (const char* name : {"marked.png", "marked.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString out = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(view.saveImage(out, encoderFor(name), true));
+        EXPECT_EQ(view.bitmap(), before);
+        const QImage saved = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(saved.size(), before.size());
+        EXPECT_GT(maxChannelDifference(saved, before), 100) << "the watermark is in the file";
+    }
 }
 
 TEST(FindEncoderByExtension, MatchesTheExtensionListIgnoringCase)
