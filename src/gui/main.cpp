@@ -1,3 +1,6 @@
+#include "app/processvalues.h"
+#include "platform/busycursor.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -5,10 +8,13 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Velamark Ruruzazidave"));
+    app.setApplicationName(applicationTitle());
+    initProcessValues();
+    setBusyHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                 [] { QApplication::restoreOverrideCursor(); });
     QMainWindow window;
-    window.setWindowTitle(app.applicationName());
-    window.setCentralWidget(new QLabel(app.applicationName()));
+    window.setWindowTitle(applicationTitle());
+    window.setCentralWidget(new QLabel(applicationTitle()));
     window.resize(800, 600);
     window.show();
     return app.exec();
