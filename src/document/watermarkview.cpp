@@ -106,6 +106,10 @@ void TWatermarkView::setImageFile(TImageFile* file)
         return;
     m_imageFile = file;
     m_frameIndex = 0;
+    // The previous photo's output must not outlive it: a new photo that
+    // fails to decode would otherwise be saved as the old picture, and the
+    // old one would sit in memory beside the new decode.
+    m_bitmap = QImage();
     render();
 }
 

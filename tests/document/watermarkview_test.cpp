@@ -176,6 +176,21 @@ TEST_F(WatermarkViewTest, AnImpossibleSizeKeepsThePreviousOutput)
     EXPECT_EQ(view.bitmap().size(), QSize(100, 80));
 }
 
+TEST_F(WatermarkViewTest, AnUndecodablePhotoLeavesNoOutputOfThePreviousOne)
+{
+    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    ASSERT_FALSE(view.bitmap().isNull());
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG garbage");
+    file.close();
+    QSignalSpy loaded(&view, &TWatermarkView::imageLoaded);
+    view.setImageFile(photo(broken));
+    EXPECT_TRUE(view.bitmap().isNull());
+    EXPECT_EQ(loaded.count(), 0);
+}
+
 TEST_F(WatermarkViewTest, OutputSettingsRenderOnceAfterHalfASecond)
 {
     view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
