@@ -6,7 +6,7 @@
 // Language files carry the numeric Windows locale identifier (LCID, e.g. 1031
 // for German) of their language, and the settings store the chosen one.
 // These functions map between Qt locales and those published numbers so that
-// files made with the Windows program keep working.
+// language and settings files made on Windows keep working.
 
 // en-US, used when a locale has no published identifier.
 constexpr quint32 kDefaultLanguageId = 1033;
