@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -38,6 +40,19 @@ int maxChannelDifference(const QImage& a, const QImage& b)
                 worst = std::max(worst, std::abs(int((pa[x] >> shift) & 0xFF) - int((pb[x] >> shift) & 0xFF)));
     }
     return worst;
+}
+
+QImage randomAlphaShape(int w, int h, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const quint32 roll = random.bounded(10u);
+            const quint32 alpha = roll < 4 ? 0 : roll < 8 ? 255 : random.bounded(256u);
+            image.setPixel(x, y, (alpha << 24) | (random.generate() & 0x00FFFFFFu));
+        }
+    return image;
 }
 
 namespace {

@@ -14,6 +14,10 @@ QString argbText(quint32 argb);
 // Largest per-channel difference between two images of the same size; -1 if sizes differ.
 int maxChannelDifference(const QImage& a, const QImage& b);
 
+// Random colours under mostly full and no alpha with some partial values,
+// like real watermark content; the same seed gives the same picture.
+QImage randomAlphaShape(int w, int h, quint32 seed);
+
 // An animated GIF of the given frames (each reduced to its own palette), for
 // fixtures: Qt writes no GIF.
 QByteArray animatedGif(const QList<QImage>& frames);

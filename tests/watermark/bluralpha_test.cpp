@@ -29,20 +29,6 @@ static QImage referenceBlur(const QImage& source, int r)
     return result;
 }
 
-static QImage randomShape(int w, int h, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            // Mostly blocks of full and no alpha, with some partial values, like real content.
-            const quint32 roll = random.bounded(10u);
-            const quint32 alpha = roll < 4 ? 0 : roll < 8 ? 255 : random.bounded(256u);
-            image.setPixel(x, y, (alpha << 24) | (random.generate() & 0x00FFFFFFu));
-        }
-    return image;
-}
-
 TEST(BlurAlpha, MatchesTheDirectWindowSumForEveryRadius)
 {
     struct Case {
@@ -63,7 +49,7 @@ TEST(BlurAlpha, MatchesTheDirectWindowSumForEveryRadius)
     quint32 seed = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage source = randomShape(c.width, c.height, seed++);
+        const QImage source = randomAlphaShape(c.width, c.height, seed++);
         QImage blurred = source.copy();
         blurAlpha(blurred, c.radius);
         EXPECT_EQ(maxChannelDifference(blurred, referenceBlur(source, c.radius)), 0);
@@ -83,7 +69,7 @@ TEST(BlurAlpha, SpreadsOneOpaquePixelEvenlyOverTheWindow)
 
 TEST(BlurAlpha, RadiusZeroOrNegativeChangesNothing)
 {
-    const QImage source = randomShape(12, 9, 77);
+    const QImage source = randomAlphaShape(12, 9, 77);
     for (int radius : {0, -1, -100}) {
         SCOPED_TRACE(radius);
         QImage image = source.copy();
@@ -94,7 +80,7 @@ TEST(BlurAlpha, RadiusZeroOrNegativeChangesNothing)
 
 TEST(BlurAlpha, PlaneAndBitmapGiveTheSameAlpha)
 {
-    const QImage source = randomShape(33, 21, 5);
+    const QImage source = randomAlphaShape(33, 21, 5);
     QImage image = source.copy();
     blurAlpha(image, 3);
     TAlphaPlane plane(source.width(), source.height());

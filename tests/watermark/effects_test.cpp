@@ -28,19 +28,6 @@ static QImage squareIn(int size, int margin, quint32 argb)
     return image;
 }
 
-static QImage randomShape(int w, int h, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const quint32 roll = random.bounded(10u);
-            const quint32 alpha = roll < 4 ? 0 : roll < 8 ? 255 : random.bounded(256u);
-            image.setPixel(x, y, (alpha << 24) | (random.generate() & 0x00FFFFFFu));
-        }
-    return image;
-}
-
 TEST(InnerEffect, StrengthFollowsTheAmount)
 {
     const std::pair<int, qint64> rows[] = {{5, -255}, {6, -204}, {-5, 255}, {0, 0}, {10, 0}, {-9, 51}, {9, -51}};
@@ -51,7 +38,7 @@ TEST(InnerEffect, StrengthFollowsTheAmount)
 
 TEST(InnerEffect, AmountZeroChangesNothing)
 {
-    const QImage source = randomShape(20, 15, 3);
+    const QImage source = randomAlphaShape(20, 15, 3);
     QImage image = source.copy();
     innerEffect(image, 2, 0);
     EXPECT_EQ(maxChannelDifference(image, source), 0);
@@ -114,7 +101,7 @@ TEST(CastShadow, NegativeOffsetThrowsTheShadowLeftAndMovesTheContent)
 
 TEST(CastShadow, NegativeOffsetsMirrorThePositiveCase)
 {
-    const QImage source = randomShape(23, 17, 11);
+    const QImage source = randomAlphaShape(23, 17, 11);
     for (bool knockout : {false, true}) {
         SCOPED_TRACE(knockout);
         QImage direct = source.copy();
@@ -246,7 +233,7 @@ TEST(ShadowEffect, EveryStyleGrowsTheBitmapByItsExtents)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QImage image = randomShape(30, 5, 9);
+        QImage image = randomAlphaShape(30, 5, 9);
         ASSERT_TRUE(applyShadowEffect(image, c.style, c.parameters));
         EXPECT_EQ(image.width(), 30 + shadowExtentX(c.style, c.parameters));
         EXPECT_EQ(image.height(), 5 + shadowExtentY(c.style, c.parameters));
@@ -255,7 +242,7 @@ TEST(ShadowEffect, EveryStyleGrowsTheBitmapByItsExtents)
 
 TEST(ApplyOverlay, TakesTheFillColoursAndKeepsEachPixelsAlpha)
 {
-    const QImage source = randomShape(16, 8, 21);
+    const QImage source = randomAlphaShape(16, 8, 21);
     for (int opacity : {100, 0}) {
         SCOPED_TRACE(opacity);
         QImage image = source.copy();
