@@ -2,8 +2,8 @@
 #include "watermark/overlay.h"
 #include "watermark/shadoweffect.h"
 #include "watermark/shadowextent.h"
+#include "fuzzapplication.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
@@ -12,18 +12,6 @@
 
 // Effect and fill parameters as a watermark file could carry them, unchecked,
 // applied to a small bitmap: nothing may crash, overread or allocate without bound.
-
-static QGuiApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "effects_fuzzer";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
 
 template <typename T>
 static T take(const uint8_t*& data, size_t& size)
@@ -38,7 +26,7 @@ static T take(const uint8_t*& data, size_t& size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    application();
+    fuzzApplication();
     const int width = 1 + take<uint8_t>(data, size) % 48;
     const int height = 1 + take<uint8_t>(data, size) % 48;
     const auto style = TShadowStyle(take<uint8_t>(data, size) % 12);

@@ -1,6 +1,6 @@
 #include "document/myimage.h"
+#include "fuzzapplication.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
@@ -9,21 +9,9 @@
 // Any byte string, decoded as an image file and drawn: nothing may crash,
 // overread or allocate without bound, and a failure leaves an empty image.
 
-static QGuiApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "myimage_fuzzer";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    application();
+    fuzzApplication();
     TMyImage image(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (image.isNull()) {
         if (image.width() != 0 || image.height() != 0 || image.status() == stOk)

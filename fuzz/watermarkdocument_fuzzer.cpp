@@ -1,9 +1,9 @@
 #include "document/watermarkview.h"
 #include "platform/xmldocument.h"
 #include "watermark/watermark.h"
+#include "fuzzapplication.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,21 +11,9 @@
 // A watermark file or clipboard document from outside, read into a view and
 // written back: nothing may crash, overread or allocate without bound.
 
-static QGuiApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "watermarkdocument_fuzzer";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    application();
+    fuzzApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     static TWatermarkView* view = new TWatermarkView;
