@@ -32,7 +32,7 @@ landscape() {
         -fill '#7d8fa8' -draw 'polygon 0,360 90,300 170,330 260,270 360,320 450,285 540,330 640,290 720,320 800,300 800,533 0,533' \
         -fill '#4f7a46' -draw 'polygon 0,400 140,360 280,390 420,350 560,385 700,355 800,375 800,533 0,533' \
         -fill '#2c4f2e' -draw 'polygon 0,460 160,430 330,455 520,420 680,450 800,435 800,533 0,533' \
-        -attenuate 0.15 +noise Gaussian -quality 90 "$1"
+        -seed 7 -attenuate 0.15 +noise Gaussian -quality 90 "$1"
     exif "$1" '2025:07:14 18:42:10'
 }
 
@@ -46,7 +46,7 @@ lighthouse() {
         -fill '#c0392b' -draw 'polygon 236,460 344,460 348,520 232,520' \
         -fill '#333333' -draw 'rectangle 240,220 340,260' \
         -fill '#ffe9a0' -draw 'rectangle 258,228 322,256' \
-        -attenuate 0.15 +noise Gaussian -quality 90 "$1"
+        -seed 7 -attenuate 0.15 +noise Gaussian -quality 90 "$1"
     exif "$1" '2025:07:14 20:05:00'
 }
 
@@ -58,7 +58,7 @@ harbour() {
         -fill '#f8f8f8' -draw 'polygon 300,220 300,420 400,420' \
         -fill '#e8e8e8' -draw 'polygon 290,250 290,420 210,420' \
         -fill '#5b4636' -draw 'rectangle 296,210 300,430' \
-        -attenuate 0.15 +noise Gaussian -quality 90 "$1"
+        -seed 7 -attenuate 0.15 +noise Gaussian -quality 90 "$1"
     exif "$1" '2025:07:15 09:12:30'
 }
 
@@ -160,7 +160,7 @@ single photo-details photo-details.xml "$WORK/one"
 single counter-and-age counter-and-age.xml "$WORK/one"
 single numbered numbered.xml "$WORK/one"
 single logo-corner logo-corner.xml "$WORK/one"
-single logo-tiled logo-tiled.xml "$WORK/one"
+single logo-tiled logo-tiled.xml "$WORK/one" --set oJPEGQuality.Value=70
 single web-ready web-ready.xml "$WORK/one" --set _oImageSize.Text=600
 single crop-square none "$WORK/one" --set oCrop.Checked=True --set oCropRatio.Value=1 --set _oImageSize.Text=400
 single canvas-shadow none "$WORK/one" \
