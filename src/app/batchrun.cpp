@@ -312,10 +312,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             break;
         }
 
+        // A name numbered here is free: the file-exists question does not apply.
         const QString numberedNote = numberIfWrittenThisRun(written, outputPath);
-        if (!numberedNote.isEmpty()) {
-            // Numbered already: the file-exists question does not apply.
-        } else if (QFileInfo::exists(outputPath)) {
+        if (numberedNote.isEmpty() && QFileInfo::exists(outputPath)) {
             TOverwriteAnswer answer = rememberedAnswer;
             if (!doNotAsk) {
                 bool box = false;
