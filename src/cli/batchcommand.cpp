@@ -12,7 +12,7 @@
 #include "app/startwatermarkfile.h"
 #include "app/viewoptions.h"
 #include "cli/consolehost.h"
-#include "document/filetypelists.h"
+#include "imaging/filetypelists.h"
 #include "document/watermarkview.h"
 
 #include <QCommandLineParser>
