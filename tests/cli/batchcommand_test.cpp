@@ -64,8 +64,11 @@ protected:
         arguments.prepend(QStringLiteral("--settings"));
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString suppressions = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../lsan.supp"));
-        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" VM_FIXTURES_DIR "/../lsan.supp"));
+        // A home of its own: the user's My Watermarks folder must not change what the command finds.
+        environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
+            environment.remove(QString::fromLatin1(name));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         process.setProcessEnvironment(environment);
