@@ -25,7 +25,9 @@ int main(int argc, char** argv)
             const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
             std::printf("%s (%zu bytes)\n", entry.path().c_str(), bytes.size());
             std::fflush(stdout);
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            // Like libFuzzer, an empty input still comes with a valid pointer.
+            static const uint8_t none = 0;
+            LLVMFuzzerTestOneInput(bytes.empty() ? &none : reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
             ++inputs;
         }
         if (error) {
