@@ -182,6 +182,9 @@ int runBatchCommand(const QStringList& arguments)
             return setupError(QStringLiteral("the watermark file %1 cannot be read: %2").arg(file, error));
         if (view.watermarkCount() == 0)
             return setupError(QStringLiteral("the watermark file %1 holds no watermark").arg(file));
+        const QStringList problems = view.pictureProblems();
+        if (!problems.isEmpty())
+            return setupError(QStringLiteral("the watermark file %1 cannot be used: %2").arg(file, problems.join(QStringLiteral("; "))));
     }
 
     // ---- the input list ----
