@@ -124,6 +124,8 @@ bool writeGroup(TIFF* tiff, const Exiv2::ExifData& exif, const char* group, bool
         any = any || datum.groupName() == group;
     if (!any)
         return true;
+    // libtiff leaves the directory before in memory when it begins another.
+    TIFFFreeDirectory(tiff);
     if ((gps ? TIFFCreateGPSDirectory(tiff) : TIFFCreateEXIFDirectory(tiff)) != 0)
         return false;
     for (const Exiv2::Exifdatum& datum : exif) {
@@ -155,6 +157,7 @@ bool TTiffMetadata::writeDirectories(TIFF* tiff)
     } catch (...) {
         return false;
     }
+    TIFFFreeDirectory(tiff);
     return TIFFCreateDirectory(tiff) == 0;
 }
 

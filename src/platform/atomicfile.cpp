@@ -40,7 +40,13 @@ TAtomicFile::TAtomicFile(const QString& target)
 {
 }
 
-TAtomicFile::~TAtomicFile() = default;   // an uncommitted temporary file removes itself
+TAtomicFile::~TAtomicFile()
+{
+    if (m_file) {
+        m_file->close();
+        ::unlink(QFile::encodeName(m_temporary).constData());
+    }
+}
 
 bool TAtomicFile::isTemporaryName(const QString& fileName)
 {
@@ -51,18 +57,27 @@ bool TAtomicFile::isTemporaryName(const QString& fileName)
 bool TAtomicFile::open(QString* error)
 {
     const QFileInfo info(m_target);
-    const QString pattern = info.absolutePath() + QStringLiteral("/.") + info.fileName()
-        + QLatin1String(kTemporaryMarker) + QStringLiteral("XXXXXX") + QLatin1String(kTemporarySuffix);
-    m_file = std::make_unique<QTemporaryFile>(pattern);
-    if (!m_file->open()) {
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
+        + kTemporaryMarker + "XXXXXX" + kTemporarySuffix;
+    const int fd = ::mkostemps(pattern.data(), int(std::strlen(kTemporarySuffix)), O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = systemError();
+        return false;
+    }
+    m_temporary = QFile::decodeName(pattern);
+    // Held until the file is closed; a killed writer releases it with its process.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fchmod(fd, permissionsFor(m_target));
+    m_file = std::make_unique<QFile>();
+    if (!m_file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         if (error)
             *error = m_file->errorString();
+        ::close(fd);
+        ::unlink(pattern.constData());
         m_file.reset();
         return false;
     }
-    // Held until the file is closed; a killed writer releases it with its process.
-    ::flock(m_file->handle(), LOCK_EX | LOCK_NB);
-    ::fchmod(m_file->handle(), permissionsFor(m_target));
     return true;
 }
 
@@ -76,21 +91,16 @@ bool TAtomicFile::commit(QString* error)
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
-        m_file.reset();
         return false;
     };
     if (!m_file)
         return fail(QStringLiteral("the file was not opened"));
     if (m_file->error() != QFileDevice::NoError)
         return fail(m_file->errorString());
-    if (!m_file->flush())
-        return fail(m_file->errorString());
     if (::fsync(m_file->handle()) != 0)
         return fail(systemError());
-    const QByteArray from = QFile::encodeName(m_file->fileName());
-    if (::rename(from.constData(), QFile::encodeName(m_target).constData()) != 0)
+    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
         return fail(systemError());
-    m_file->setAutoRemove(false);
     m_file->close();
     m_file.reset();
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QTemporaryFile>
+#include <QFile>
 
 #include <memory>
 
@@ -13,6 +13,7 @@
 class TAtomicFile {
 public:
     explicit TAtomicFile(const QString& target);
+    // Removes the temporary file unless it was committed.
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
@@ -32,7 +33,9 @@ public:
 
 private:
     QString m_target;
-    std::unique_ptr<QTemporaryFile> m_file;
+    QString m_temporary;
+    // Unbuffered, so a write the disk refuses fails at once, where the writer sees it.
+    std::unique_ptr<QFile> m_file;
 };
 
 // Writes bytes to the file atomically (see TAtomicFile).
