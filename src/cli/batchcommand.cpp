@@ -14,6 +14,7 @@
 #include "cli/consolehost.h"
 #include "document/filetypelists.h"
 #include "document/watermarkview.h"
+#include "platform/regularfile.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -171,6 +172,9 @@ int runBatchCommand(const QStringList& arguments)
         myWatermarks = defaultMyWatermarksFolder();
     myWatermarks = withSeparator(myWatermarks);
     if (mode == bmWatermark) {
+        const QString named = parser.value(watermarksOption);
+        if (!named.isEmpty() && QFileInfo::exists(named) && !notRegularFileReason(named).isEmpty())
+            return setupError(QStringLiteral("the watermark file %1 cannot be read: %2").arg(named, notRegularFileReason(named)));
         const QString file = resolveStartWatermarkFile(parser.value(watermarksOption),
                                                        options.textValue(TOptionName::watermarkFile), myWatermarks);
         if (!QFileInfo(file).isFile())
