@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -113,6 +115,26 @@ TLibtiffReading readWithLibtiff(const QString& path)
     return reading;
 }
 
+// What other readers say of a file: tiffinfo and ImageMagick's identify, each
+// failing on any warning; empty when both read it cleanly or are not installed.
+QString otherReadersComplaints(const QString& path)
+{
+    const QList<QStringList> commands{{QStringLiteral("tiffinfo"), path},
+                                      {QStringLiteral("identify"), QStringLiteral("-regard-warnings"), path}};
+    QString complaints;
+    for (const QStringList& command : commands) {
+        if (QStandardPaths::findExecutable(command.first()).isEmpty())
+            continue;
+        QProcess process;
+        process.start(command.first(), command.mid(1));
+        process.waitForFinished(60000);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        if (process.exitCode() != 0 || !err.isEmpty())
+            complaints += command.first() + QStringLiteral(": ") + err;
+    }
+    return complaints;
+}
+
 // Writes past this many bytes fail, as on a full disk, until the guard goes.
 class TFileSizeLimit {
 public:
@@ -197,6 +219,7 @@ TEST_F(SaveFaultsTest, EveryPageAndFrameBecomesAPageOfTheTiff)
         const TLibtiffReading reading = readWithLibtiff(out);
         EXPECT_EQ(reading.pages, row.pages);
         EXPECT_TRUE(reading.complaints.isEmpty()) << reading.complaints.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(otherReadersComplaints(out).isEmpty()) << otherReadersComplaints(out).toStdString();
     }
 }
 
@@ -298,6 +321,7 @@ TEST_F(SaveFaultsTest, TiffCarriesExifWithoutAThumbnailDirectoryAndItsOwnResolut
     EXPECT_TRUE(reading.complaints.isEmpty()) << reading.complaints.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(reading.make, QStringLiteral("Canon"));
     EXPECT_FLOAT_EQ(reading.xResolution, 300.0f);
+    EXPECT_TRUE(otherReadersComplaints(tiff).isEmpty()) << otherReadersComplaints(tiff).toStdString();
 
     for (const QString& path : {tiff, jpeg}) {
         SCOPED_TRACE(path.toStdString());
