@@ -5,7 +5,7 @@
 #     out as a BigTIFF of 4 pages that libtiff reads, with "Succeeded";
 #  2. a TIFF of 300 pages of 4000 x 4000 (4.8 gigapixels in all): refused at
 #     once with the frame limit named, the source left as it was.
-# Prints the time and peak memory of each run. Needs about 12 GB of disk.
+# Prints the time and peak memory of each run. Needs about 4 GB of disk.
 #
 #   bench/largetiff.sh [path/to/velamark-batch]
 set -euo pipefail
@@ -16,12 +16,14 @@ if [[ -z "$batch" ]]; then
     cmake --build "$root/build/rel-batch" --target velamark-batch >/dev/null
     batch="$root/build/rel-batch/bin/velamark-batch"
 fi
-for tool in convert tiffcp tiffinfo /usr/bin/time; do
+for tool in cc pkg-config md5sum tiffinfo /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "largetiff.sh: $tool is missing" >&2; exit 2; }
 done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# ImageMagick's resource policy refuses pages this large; libtiff writes them.
+cc -O2 "$root/bench/tiffpages.c" -o "$work/tiffpages" $(pkg-config --cflags --libs libtiff-4)
 settings="$work/settings.xml"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<General/>\n' >"$settings"
 run() {
@@ -31,9 +33,7 @@ run() {
 
 echo "1. Four pages of 15000 x 15000 onto themselves ..."
 mkdir -p "$work/big"
-convert -size 15000x15000 xc:'#3366aa' -depth 8 -define tiff:rows-per-strip=64 "$work/page.tif"
-tiffcp "$work/page.tif" "$work/page.tif" "$work/page.tif" "$work/page.tif" "$work/big/four.tif"
-rm "$work/page.tif"
+"$work/tiffpages" "$work/big/four.tif" 15000 4
 run "$work/big"
 pages=$(tiffinfo "$work/big/four.tif" 2>/dev/null | grep -c "TIFF Directory" || true)
 magic=$(head -c 4 "$work/big/four.tif" | od -An -c | tr -d ' ')
@@ -42,9 +42,7 @@ rm -rf "$work/big"
 
 echo "2. Three hundred pages of 4000 x 4000 ..."
 mkdir -p "$work/many"
-convert -size 4000x4000 xc:gray -depth 8 -compress lzw "$work/page.tif"
-args=(); for _ in $(seq 300); do args+=("$work/page.tif"); done
-tiffcp "${args[@]}" "$work/many/many.tif"
+"$work/tiffpages" "$work/many/many.tif" 4000 300
 before=$(md5sum <"$work/many/many.tif")
 run "$work/many"
 after=$(md5sum <"$work/many/many.tif")
