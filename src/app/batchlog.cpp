@@ -3,7 +3,7 @@
 #include "app/messageformat.h"
 #include "app/processvalues.h"
 #include "app/systemfigures.h"
-#include "imaging/imageencoder.h"
+#include "platform/atomicfile.h"
 #include "i18n/stringresource.h"
 
 #include <QFile>

@@ -15,6 +15,8 @@
 #include "i18n/stringresource.h"
 #include "platform/busycursor.h"
 #include "imaging/codeccatalogue.h"
+#include "platform/atomicfile.h"
+#include "platform/printablename.h"
 #include "platform/relativepath.h"
 #include "platform/uniquename.h"
 
@@ -24,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
+#include <QSet>
 
 void TBatchHost::processEvents()
 {
@@ -63,9 +67,10 @@ const TCodecInfo* encoderForFormat(int outputFormat)
     return outputFormat > ofAsIs && outputFormat < table.size() ? table.at(outputFormat) : nullptr;
 }
 
+// As printed and logged: one line, whatever characters the name holds.
 QString native(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    return printableName(QDir::toNativeSeparators(path));
 }
 
 // Two sources of one run that map to one output name (a.jpg and a.png both
@@ -201,6 +206,13 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
     }
 
     m_state.setCancel(false);
+    // A photo of many frames takes long; a stop request ends it between frames.
+    m_view.setStopCheck([this] {
+        m_host.processEvents();
+        return m_state.cancelRequested();
+    });
+    const auto forgetStopCheck = qScopeGuard([this] { m_view.setStopCheck({}); });
+    QSet<QString> tidiedFolders;
     QElapsedTimer timer;
     timer.start();
     TOverwriteAnswer rememberedAnswer = oaYes;
@@ -256,7 +268,11 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
 
         if (!file->exists()) {
             result.outcome = boSkipped;
-            result.reason = QStringLiteral("the file no longer exists");
+            // Such a name comes out of the folder listing with replacement
+            // characters and no longer leads back to the file.
+            result.reason = file->name().contains(QChar::ReplacementCharacter)
+                ? QStringLiteral("its name is not valid UTF-8, so it cannot be opened; rename the file")
+                : QStringLiteral("the file no longer exists");
             ++summary.skipped;
             m_host.fileFinished(result);
             continue;
@@ -312,6 +328,11 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             m_host.progress(itemCount, QString());
             summary.cancelled = true;
             break;
+        }
+        // Temporary files a killed run left behind go before this run writes here.
+        if (!tidiedFolders.contains(outputFolder)) {
+            tidiedFolders.insert(outputFolder);
+            TAtomicFile::removeStaleTemporaries(outputFolder);
         }
 
         // A name numbered here is free: the file-exists question does not apply.

@@ -5,6 +5,7 @@
 #include "i18n/stringresource.h"
 #include "platform/busycursor.h"
 #include "platform/naturalorder.h"
+#include "platform/undecodablenames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +49,10 @@ void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImage
     m_visitedFolders << canonical;
 
     const QDir dir(folder);
-    const QFileInfoList items = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    // System entries too (FIFOs, devices, names that do not decode): listed,
+    // they are refused with a reason instead of vanishing without a word.
+    const QFileInfoList items =
+        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : items) {
         if (info.isDir()) {
             if (!m_recursive || depth >= kMaxDepth)
@@ -66,6 +70,14 @@ void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImage
             continue;
         // The header is read only here, when an orientation filter is on.
         if (!passesOrientation(*file))
+            continue;
+        found.push_back(std::move(file));
+        ++m_found;
+    }
+    // Listed so that a run reports them as skipped, with the reason.
+    for (const QString& name : undecodableNames(folder)) {
+        auto file = std::make_unique<TImageFile>(dir.filePath(name));
+        if (!file->matchesFilter(m_fileTypeFilter))
             continue;
         found.push_back(std::move(file));
         ++m_found;

@@ -16,6 +16,7 @@
 #include "cli/consoletext.h"
 #include "imaging/filetypelists.h"
 #include "document/watermarkview.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,6 +138,11 @@ bool loadWatermarks(const TBatchRequest& request, const TOptions& options, TWate
             return false;
         }
     }
+    const QString refusal = notRegularFileReason(file);
+    if (!refusal.isEmpty()) {
+        printError(QStringLiteral("the watermark file %1 cannot be read: %2").arg(file, refusal));
+        return false;
+    }
     QString error;
     if (!view.setWatermarkFile(file, &error)) {
         printError(QStringLiteral("the watermark file %1 cannot be read: %2").arg(file, error));
@@ -144,6 +150,11 @@ bool loadWatermarks(const TBatchRequest& request, const TOptions& options, TWate
     }
     if (view.watermarkCount() == 0) {
         printError(QStringLiteral("the watermark file %1 holds no watermark").arg(file));
+        return false;
+    }
+    const QStringList problems = view.pictureProblems();
+    if (!problems.isEmpty()) {
+        printError(QStringLiteral("the watermark file %1 cannot be used: %2").arg(file, problems.join(QStringLiteral("; "))));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/runstate.h"
 #include "cli/consoletext.h"
+#include "platform/printablename.h"
 
 #include <QDir>
 
@@ -103,10 +104,10 @@ void TConsoleHost::fileFinished(const TBatchFileResult& result)
         break;
     case boSkipped:
         if (!m_quiet)
-            line = QDir::toNativeSeparators(result.sourcePath) + QStringLiteral("\tskipped: ") + result.reason;
+            line = printableName(QDir::toNativeSeparators(result.sourcePath)) + QStringLiteral("\tskipped: ") + result.reason;
         break;
     case boFailed:
-        line = (result.logLine.isEmpty() ? QDir::toNativeSeparators(result.sourcePath) : result.logLine)
+        line = (result.logLine.isEmpty() ? printableName(QDir::toNativeSeparators(result.sourcePath)) : result.logLine)
             + QStringLiteral("\t") + result.reason;
         break;
     }

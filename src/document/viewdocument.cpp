@@ -102,6 +102,17 @@ QString TWatermarkView::watermarkFile()
     return m_watermarkFile;
 }
 
+QStringList TWatermarkView::pictureProblems() const
+{
+    QStringList problems;
+    for (const auto& watermark : m_watermarks) {
+        const QString problem = watermark->pictureProblem();
+        if (!problem.isEmpty())
+            problems << QStringLiteral("watermark %1: %2").arg(watermark->index() + 1).arg(problem);
+    }
+    return problems;
+}
+
 bool TWatermarkView::setWatermarkFile(const QString& fileName, QString* error)
 {
     if (m_modified && !m_watermarkFile.isEmpty())

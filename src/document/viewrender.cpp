@@ -7,6 +7,7 @@
 #include "watermark/effects/castshadow.h"
 #include "watermark/render/fillpath.h"
 #include "watermark/model/watermark.h"
+#include "platform/regularfile.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -117,6 +118,11 @@ bool TWatermarkView::render()
         m_frameIndex = 0;
         return false;
     }
+    const QString notRegular = notRegularFileReason(m_imageFile->fullPath());
+    if (!notRegular.isEmpty()) {
+        m_renderError = QStringLiteral("The photo cannot be read: %1").arg(notRegular);
+        return false;
+    }
     TMyImage image(m_imageFile->fullPath());
     image.setInterpolationMode(m_interpolationMode);
     if (image.isNull()) {
@@ -147,10 +153,15 @@ bool TWatermarkView::render()
         return false;
     }
     m_bitmap = composeOutput(image, source, *output);
+    // Known once decoded: a palette photo's own colours serve its palette outputs.
+    m_photoPalette = image.palette().entries;
     if (m_bitmap.isNull()) {
         m_renderError = QStringLiteral("Not enough memory for a %1 x %2 picture").arg(output->width()).arg(output->height());
         return false;
     }
+    // Encoders that write a density (JFIF) take it from the picture.
+    m_bitmap.setDotsPerMeterX(int(std::lround(m_photoDpiX / 0.0254)));
+    m_bitmap.setDotsPerMeterY(int(std::lround(m_photoDpiY / 0.0254)));
     redrawWatermarks();
     emit imageLoaded();
     return true;
@@ -165,6 +176,8 @@ void TWatermarkView::composite(QImage& target, bool withWatermarks)
         return;
     if (!isOpaqueArgb32(m_bitmap)) {
         target = QImage(m_bitmap.size(), QImage::Format_ARGB32);
+        target.setDotsPerMeterX(m_bitmap.dotsPerMeterX());
+        target.setDotsPerMeterY(m_bitmap.dotsPerMeterY());
         target.fill(0xFFFFFFFF);
         drawStraightOver(target, {0, 0, target.width(), target.height()}, m_bitmap, false);
     }

@@ -6,11 +6,14 @@
 #include "imaging/metadatacopy.h"
 #include "imaging/myimage.h"
 #include "imaging/propertyitems.h"
+#include "imaging/tiffmetadata.h"
 #include "imaging/tiffwriter.h"
+#include "platform/atomicfile.h"
 #include "imaging/codeccatalogue.h"
 #include "platform/blend.h"
 #include "platform/exifreader.h"
 #include "watermark/model/watermark.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +39,8 @@ QString frameFileName(const QString& fileName, int frame)
 
 QByteArray readWholeFile(const QString& path)
 {
+    if (!notRegularFileReason(path).isEmpty())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes)
         return {};
@@ -98,12 +103,27 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
         restorePatches(patches);
     });
 
+    if (isTiff || !oneFrame) {
+        const qint64 total = qint64(savedFrameCount()) * working.width() * working.height();
+        if (total > MaxFramePixels)
+            return fail(QStringLiteral("its %1 frames hold %2 million pixels in all, more than the %3 million one "
+                                       "photo may have")
+                            .arg(savedFrameCount())
+                            .arg(total / 1000000)
+                            .arg(MaxFramePixels / 1000000));
+    }
+    settings.palette = m_photoPalette;
+    if (isTiff) {
+        QString why;
+        if (!saveTiffPages(fileName, working, settings, withWatermarks, metadata, why))
+            return fail(why);
+        return true;
+    }
+
     QByteArray bytes;
     int jpegQuality = settings.jpegQuality;
     bool ok = false;
-    if (isTiff) {
-        ok = saveTiffPages(working, settings, withWatermarks, bytes);
-    } else if (isJpeg && m_jpegSizeLimit > 0) {
+    if (isJpeg && m_jpegSizeLimit > 0) {
         const TJpegLimitResult result = encodeJpegWithinLimit(working, qint64(m_jpegSizeLimit) * 1024, bytes);
         ok = result.firstEncodeOk;
         jpegQuality = result.quality;
@@ -112,52 +132,92 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
     }
     if (!ok)
         return fail(QStringLiteral("The picture could not be encoded as %1").arg(encoder.formatDescription));
-    if (isJpeg || isTiff)
+    if (isJpeg)
         embedMetadata(bytes, metadata);
     if (!writeFileAtomically(fileName, bytes, error))
         return false;
-    if (!isTiff) {
-        settings.jpegQuality = jpegQuality;
-        saveFurtherFrames(fileName, encoder, settings, withWatermarks);
-    }
+    settings.jpegQuality = jpegQuality;
+    QString why;
+    if (!saveFurtherFrames(fileName, encoder, settings, withWatermarks, why))
+        return fail(why);
     return true;
 }
 
-bool TWatermarkView::saveTiffPages(const QImage& first, const TEncodeSettings& settings, bool withWatermarks,
-                                   QByteArray& bytes)
+int TWatermarkView::savedFrameCount() const
 {
-    TTiffWriter writer;
+    return m_multiFrameSupport ? qMax(1, m_frameCount) : 1;
+}
+
+bool TWatermarkView::renderFrame(int frame, bool withWatermarks, QImage& picture, QString& error)
+{
+    if (m_stopCheck && m_stopCheck()) {
+        error = QStringLiteral("stopped before every frame was saved");
+        return false;
+    }
+    setFrameIndex(frame);
+    if (m_frameIndex != frame || !m_renderError.isEmpty()) {
+        error = QStringLiteral("frame %1: %2").arg(frame + 1).arg(m_renderError.isEmpty()
+                                                                      ? QStringLiteral("it could not be read")
+                                                                      : m_renderError);
+        return false;
+    }
+    composite(picture, withWatermarks);
+    return true;
+}
+
+// Written straight into the temporary file of an atomic save: a TIFF of many
+// large pages never has to fit in memory, and the original is replaced only
+// when every page is in.
+bool TWatermarkView::saveTiffPages(const QString& fileName, const QImage& first, const TEncodeSettings& settings,
+                                   bool withWatermarks, const TOutputMetadata& metadata, QString& error)
+{
+    TAtomicFile file(fileName);
+    if (!file.open(&error))
+        return false;
+    const int pages = savedFrameCount();
+    const qint64 totalPixels = qint64(pages) * first.width() * first.height();
+    TTiffWriter writer(file.device(), TTiffWriter::needsBigTiff(totalPixels, settings.tiffColorDepth));
     TTiffPageOptions options;
     options.lzw = settings.tiffLzw;
     options.colorDepth = settings.tiffColorDepth;
     options.software = m_softwareName;
-    if (!writer.addPage(first, options))
-        return false;
-    if (m_multiFrameSupport) {
-        for (int frame = 1; frame < m_frameCount; ++frame) {
-            setFrameIndex(frame);
-            QImage page;
-            composite(page, withWatermarks);
-            writer.addPage(page, options);
-        }
+    options.xResolution = metadata.xResolution;
+    options.yResolution = metadata.yResolution;
+    options.palette = settings.palette;
+    TTiffMetadata tags(metadata);
+    bool ok = writer.addPage(first, options, &tags);
+    for (int frame = 1; ok && frame < pages; ++frame) {
+        QImage page;
+        if (!renderFrame(frame, withWatermarks, page, error))
+            return false;
+        ok = writer.addPage(page, options);
     }
-    if (!writer.finish())
+    if (!writer.finish() || !ok) {
+        error = QStringLiteral("the TIFF file could not be written: %1").arg(writer.error());
         return false;
-    bytes = writer.bytes();
-    return true;
+    }
+    return file.commit(&error);
 }
 
-void TWatermarkView::saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder,
-                                       const TEncodeSettings& settings, bool withWatermarks)
+// Every file a photo produces counts: one that cannot be written fails the photo.
+bool TWatermarkView::saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder,
+                                       const TEncodeSettings& settings, bool withWatermarks, QString& error)
 {
-    if (!m_multiFrameSupport)
-        return;
-    for (int frame = 1; frame < m_frameCount; ++frame) {
-        setFrameIndex(frame);
+    for (int frame = 1; frame < savedFrameCount(); ++frame) {
         QImage picture;
-        composite(picture, withWatermarks);
+        if (!renderFrame(frame, withWatermarks, picture, error))
+            return false;
+        const QString frameFile = frameFileName(fileName, frame);
         QByteArray bytes;
-        if (encodeImage(picture, encoder, settings, bytes))
-            writeFileAtomically(frameFileName(fileName, frame), bytes);
+        if (!encodeImage(picture, encoder, settings, bytes)) {
+            error = QStringLiteral("%1 could not be encoded").arg(QFileInfo(frameFile).fileName());
+            return false;
+        }
+        QString why;
+        if (!writeFileAtomically(frameFile, bytes, &why)) {
+            error = QStringLiteral("%1 could not be written: %2").arg(QFileInfo(frameFile).fileName(), why);
+            return false;
+        }
     }
+    return true;
 }

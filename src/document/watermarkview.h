@@ -10,8 +10,10 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +69,12 @@ public:
     // The program named in the Software tag of saved JPEG and TIFF files.
     QString softwareName() const { return m_softwareName; }
     void setSoftwareName(const QString& name) { m_softwareName = name; }
+    // Asked between the frames of a multi-frame save; true stops the save,
+    // which then fails and replaces nothing.
+    void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
+    // The most pixels the frames of one photo may hold in all, so a file of
+    // thousands of large pages is refused at once instead of running for hours.
+    static constexpr qint64 MaxFramePixels = qint64(1) << 32;
 
     // ---- the photo and its render ----
     TImageFile* imageFile() const { return m_imageFile; }
@@ -145,6 +153,10 @@ public:
     // is not a watermark document leaves the view unbound, so nothing is ever
     // written over it and the next watermark goes to a new file.
     bool setWatermarkFile(const QString& fileName, QString* error = nullptr);
+    // One line per picture watermark whose picture cannot be drawn ("watermark
+    // 2: its picture cannot be decoded"); empty when every one can. Such a
+    // watermark would be left out of every photo without a word.
+    QStringList pictureProblems() const;
 
     // ---- clipboard ----
     // The selected watermark as a one-watermark document under the program's
@@ -205,10 +217,13 @@ private:
     QImage composeOutput(TMyImage& image, const TRect& crop, const QSize& output) const;
     bool reduceForOutput(TMyImage& image, TRect& crop, const QSize& output) const;
     TWatermark* addNewWatermark(std::unique_ptr<TWatermark> watermark, bool select);
-    bool saveTiffPages(const QImage& first, const TEncodeSettings& settings, bool withWatermarks,
-                       QByteArray& bytes);
-    void saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder, const TEncodeSettings& settings,
-                           bool withWatermarks);
+    bool saveTiffPages(const QString& fileName, const QImage& first, const TEncodeSettings& settings,
+                       bool withWatermarks, const struct TOutputMetadata& metadata, QString& error);
+    bool saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder, const TEncodeSettings& settings,
+                           bool withWatermarks, QString& error);
+    // The next frame's output, or false with the reason (a failed render, a stop request).
+    bool renderFrame(int frame, bool withWatermarks, QImage& picture, QString& error);
+    int savedFrameCount() const;
 
     TOutputSizeRules m_sizeRules;
     bool m_dropShadow = false;
@@ -229,6 +244,9 @@ private:
     // Dots per inch of the photo as decoded by the last render, for the save.
     float m_photoDpiX = 96;
     float m_photoDpiY = 96;
+    // The photo's own palette, empty for true-colour photos.
+    QList<QRgb> m_photoPalette;
+    std::function<bool()> m_stopCheck;
     QString m_renderError;
     QTimer m_renderTimer;
 

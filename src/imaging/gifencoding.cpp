@@ -1,5 +1,7 @@
 #include "imaging/gifencoding.h"
 
+#include "imaging/palettequantizer.h"
+
 #include <gif_lib.h>
 
 #include <vector>
@@ -13,17 +15,12 @@ int appendBytes(GifFileType* gif, const GifByteType* data, int length)
 }
 
 // The palette image, with the last entry kept for transparency when needed.
-QImage indexed(const QImage& argb, bool transparent, int& transparentIndex)
+QImage indexed(const QImage& argb, bool transparent, const QList<QRgb>& ownPalette, int& transparentIndex)
 {
-    QImage quantized = argb.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
     transparentIndex = -1;
-    if (!transparent)
+    QImage quantized = quantizeToPalette(argb, transparent ? 255 : 256, ownPalette);
+    if (!transparent || quantized.isNull())
         return quantized;
-    if (quantized.colorCount() >= 256) {
-        // Make room: the least-dithered result of 255 colours.
-        QList<QRgb> table = quantized.colorTable().mid(0, 255);
-        quantized = argb.convertToFormat(QImage::Format_Indexed8, table, Qt::DiffuseDither);
-    }
     transparentIndex = quantized.colorCount();
     QList<QRgb> table = quantized.colorTable();
     table.append(0);
@@ -81,14 +78,16 @@ bool writeFrame(GifFileType* gif, const QImage& palette, int transparentIndex)
 
 } // namespace
 
-bool encodeGif(const QImage& image, QByteArray& out)
+bool encodeGif(const QImage& image, QByteArray& out, const QList<QRgb>& ownPalette)
 {
     out.clear();
     if (image.isNull() || image.width() > 65535 || image.height() > 65535)
         return false;
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     int transparentIndex = -1;
-    const QImage palette = indexed(argb, hasTransparentPixel(argb), transparentIndex);
+    const QImage palette = indexed(argb, hasTransparentPixel(argb), ownPalette, transparentIndex);
+    if (palette.isNull())
+        return false;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendBytes, &error);
     if (!gif)

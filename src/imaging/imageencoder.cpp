@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,6 +25,7 @@ bool encodeTiffPage(const QImage& image, const TEncodeSettings& settings, QByteA
     TTiffPageOptions options;
     options.lzw = settings.tiffLzw;
     options.colorDepth = settings.tiffColorDepth;
+    options.palette = settings.palette;
     if (!writer.addPage(image, options) || !writer.finish())
         return false;
     out = writer.bytes();
@@ -44,7 +44,7 @@ bool encodeImage(const QImage& image, const TCodecInfo& encoder, const TEncodeSe
     case ifJpeg: return encodeJpeg(image, settings.jpegQuality, out);
     case ifPng: return encodeWithQt(image, "png", out);
     case ifBmp: return encodeWithQt(image, "bmp", out);
-    case ifGif: return encodeGif(image, out);
+    case ifGif: return encodeGif(image, out, settings.palette);
     case ifTiff: return encodeTiffPage(image, settings, out);
     default: return false;
     }
@@ -60,15 +60,4 @@ const TCodecInfo* findEncoderByExtension(const QString& fileName)
         if (encoder.filenameExtension.contains(wanted, Qt::CaseInsensitive))
             return &encoder;
     return nullptr;
-}
-
-bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 struct TCodecInfo;
@@ -11,6 +12,7 @@ struct TEncodeSettings {
     int jpegQuality = 85;
     bool tiffLzw = false;
     int tiffColorDepth = 32;
+    QList<QRgb> palette;   // the photo's own palette, kept by palette outputs when it fits
 };
 
 // Encodes one still picture in the encoder's format (JPEG, PNG, BMP, GIF or
@@ -21,7 +23,3 @@ bool encodeImage(const QImage& image, const TCodecInfo& encoder, const TEncodeSe
 // The encoder whose extension list holds "*" + the file's extension (with its
 // dot), ignoring case, or null when none writes it.
 const TCodecInfo* findEncoderByExtension(const QString& fileName);
-
-// Writes bytes to the file atomically: the file is replaced only by complete
-// contents, never left empty or truncated.
-bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);

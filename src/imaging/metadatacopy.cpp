@@ -1,5 +1,6 @@
 #include "imaging/metadatacopy.h"
 
+#include "imaging/exivmetadata.h"
 #include "imaging/jpegencoding.h"
 
 #include <exiv2/exiv2.hpp>
@@ -55,7 +56,7 @@ void renewThumbnail(Exiv2::ExifData& exif, const QImage& output)
         thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
 }
 
-void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m)
+void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m, bool withThumbnail)
 {
     const bool thumbnail = hadThumbnail(exif);
     for (const char* key : kImageStructureKeys)
@@ -72,8 +73,10 @@ void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m)
         if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end())
             exif["Exif.Photo.PixelYDimension"] = uint32_t(m.output.height());
     }
-    if (thumbnail)
+    if (thumbnail && withThumbnail)
         renewThumbnail(exif, m.output);
+    else if (thumbnail)
+        Exiv2::ExifThumb(exif).erase();
 }
 
 void prepareXmp(Exiv2::XmpData& xmp, const TOutputMetadata& m)
@@ -117,21 +120,29 @@ void readSource(const QByteArray& bytes, Exiv2::ExifData& exif, Exiv2::IptcData&
 
 } // namespace
 
+TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, bool withThumbnail)
+{
+    TExivMetadata prepared;
+    readSource(metadata.sourceFileBytes, prepared.exif, prepared.iptc, prepared.xmp);
+    try {
+        prepareExif(prepared.exif, metadata, withThumbnail);
+        prepareXmp(prepared.xmp, metadata);
+    } catch (...) {
+        prepared = TExivMetadata();
+    }
+    return prepared;
+}
+
 bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
 {
-    Exiv2::ExifData exif;
-    Exiv2::IptcData iptc;
-    Exiv2::XmpData xmp;
-    readSource(metadata.sourceFileBytes, exif, iptc, xmp);
+    const TExivMetadata prepared = prepareOutputMetadata(metadata, true);
     try {
-        prepareExif(exif, metadata);
-        prepareXmp(xmp, metadata);
         auto target = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()),
                                                 long(encoded.size()));
         target->readMetadata();
-        target->setExifData(mergedOver(target->exifData(), exif));
-        target->setIptcData(iptc);
-        target->setXmpData(xmp);
+        target->setExifData(mergedOver(target->exifData(), prepared.exif));
+        target->setIptcData(prepared.iptc);
+        target->setXmpData(prepared.xmp);
         target->writeMetadata();
         Exiv2::BasicIo& io = target->io();
         io.open();
@@ -139,7 +150,7 @@ bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
         io.close();
         if (written.size_ <= 0)
             return false;
-        encoded = QByteArray(reinterpret_cast<const char*>(written.pData_), int(written.size_));
+        encoded = QByteArray(reinterpret_cast<const char*>(written.pData_), qsizetype(written.size_));
         return true;
     } catch (...) {
         return false;

@@ -13,7 +13,7 @@ struct TOutputMetadata {
     QImage output;              // the saved picture: its size and a fresh EXIF thumbnail
 };
 
-// Writes the photo's metadata into an encoded JPEG or TIFF held in memory:
+// Writes the photo's metadata into an encoded JPEG held in memory:
 // every EXIF, GPS and TIFF tag except those that describe the old pixel data,
 // orientation 1 (the pixels are upright already, in EXIF and XMP alike), the
 // resolution and software tags, the output's pixel dimensions, IPTC and XMP.

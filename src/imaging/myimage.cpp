@@ -6,6 +6,7 @@
 #include "imaging/jpegcmykdecoder.h"
 #include "imaging/resampler.h"
 #include "imaging/tiffdecoder.h"
+#include "platform/regularfile.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -37,7 +38,7 @@ TMyImage::TMyImage(const QString& fileName) : d(std::make_shared<TMyImageData>()
         setStatus(stFileNotFound);
         return;
     }
-    if (info.isDir()) {
+    if (info.isDir() || !notRegularFileReason(fileName).isEmpty()) {
         setStatus(stInvalidParameter);
         return;
     }
@@ -459,9 +460,11 @@ float TMyImage::horizontalResolution() const
     // A JPEG's density was read with its header; the tags below need no pixels either.
     if (d->format != ifJpeg)
         const_cast<TMyImage*>(this)->ensureDecoded();
-    if (!d->resolutionKnown) {
-        // Qt reads only the JFIF density; an EXIF or TIFF resolution tag says the rest.
+    // A camera states its resolution in EXIF and often leaves the JFIF header
+    // at 72, so the EXIF tags win over a JPEG's header.
+    if (!d->resolutionKnown || (d->format == ifJpeg && !d->exifResolutionRead)) {
         d->resolutionKnown = true;
+        d->exifResolutionRead = true;
         const TRawPropertyItem* x = propertyItem(282);
         const TRawPropertyItem* y = propertyItem(283);
         const TRawPropertyItem* unit = propertyItem(296);

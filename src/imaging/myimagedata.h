@@ -39,6 +39,7 @@ struct TMyImageData {
     float dpiX = 96.0f;
     float dpiY = 96.0f;
     bool resolutionKnown = false;
+    bool exifResolutionRead = false;
 
     QList<TRotateFlipType> transforms;
     QSize svgSize;

@@ -37,20 +37,21 @@ int mapProc(thandle_t, void**, toff_t*) { return 0; }
 
 void unmapProc(thandle_t, void*, toff_t) {}
 
+int quietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
 } // namespace
 
-TIFF* openTiffOnDevice(QIODevice* device, const char* mode)
+TIFF* openTiffOnDevice(QIODevice* device, const char* mode, TIFFErrorHandlerExtR errorHandler, void* handlerData)
 {
     if (!device || !device->isOpen())
         return nullptr;
-    // libtiff prints its complaints to stderr; the program reports failures
-    // through return values instead, with the file name the user knows.
-    static const bool silenced = [] {
-        TIFFSetWarningHandler(nullptr);
-        TIFFSetErrorHandler(nullptr);
-        return true;
-    }();
-    Q_UNUSED(silenced);
-    return TIFFClientOpen("device", mode, device, readProc, writeProc, seekProc, closeProc, sizeProc,
-                          mapProc, unmapProc);
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, errorHandler ? errorHandler : quietHandler, handlerData);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, quietHandler, nullptr);
+    TIFF* tiff = TIFFClientOpenExt("device", mode, device, readProc, writeProc, seekProc, closeProc, sizeProc,
+                                   mapProc, unmapProc, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
 }

@@ -1,32 +1,25 @@
 #include "imaging/tiffwriter.h"
 
+#include "imaging/palettequantizer.h"
+#include "imaging/tiffmetadata.h"
 #include "imaging/tiffdevice.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace {
 
-// The sixteen colours of the classic 4-bit palette, which keep a 4-bit TIFF
-// recognisable whatever the photo.
-const QList<QRgb>& sixteenColours()
-{
-    static const QList<QRgb> table = {
-        0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
-        0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
-    };
-    return table;
-}
+// Classic TIFF offsets are 32 bits; a margin is left for directories and tags.
+constexpr qint64 ClassicTiffLimit = (qint64(1) << 32) - (qint64(64) << 20);
 
-QImage indexedImage(const QImage& image, int depth)
+QImage indexedImage(const QImage& image, int depth, const QList<QRgb>& palette)
 {
     if (depth == 1)
         return image.convertToFormat(QImage::Format_Mono, Qt::DiffuseDither);
-    if (depth == 4)
-        return image.convertToFormat(QImage::Format_Indexed8, sixteenColours(), Qt::DiffuseDither);
-    return image.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+    return quantizeToPalette(image, 1 << depth, palette);
 }
 
-void setColourMap(TIFF* tiff, const QImage& indexed, int depth)
+bool setColourMap(TIFF* tiff, const QImage& indexed, int depth)
 {
     const int entries = 1 << depth;
     std::vector<uint16_t> red(entries, 0), green(entries, 0), blue(entries, 0);
@@ -36,8 +29,8 @@ void setColourMap(TIFF* tiff, const QImage& indexed, int depth)
         green[i] = uint16_t(qGreen(table[i]) * 257);
         blue[i] = uint16_t(qBlue(table[i]) * 257);
     }
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
-    TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    return TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE)
+        && TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
 }
 
 // Packs one row of 8-bit indices into 4 bits per pixel (1-bit rows come packed from Qt).
@@ -57,13 +50,43 @@ TTiffWriter::TTiffWriter()
     : m_buffer(&m_bytes)
 {
     m_buffer.open(QIODevice::ReadWrite);
-    m_tiff = openTiffOnDevice(&m_buffer, "w");
+    open(&m_buffer, false);
+}
+
+TTiffWriter::TTiffWriter(QIODevice* device, bool bigTiff)
+{
+    open(device, bigTiff);
 }
 
 TTiffWriter::~TTiffWriter()
 {
     if (m_tiff)
         TIFFClose(m_tiff);
+}
+
+void TTiffWriter::open(QIODevice* device, bool bigTiff)
+{
+    m_tiff = openTiffOnDevice(device, bigTiff ? "w8" : "w", &TTiffWriter::reportError, this);
+    if (!m_tiff)
+        fail(QStringLiteral("the TIFF file could not be begun"));
+}
+
+int TTiffWriter::reportError(TIFF*, void* user, const char*, const char* format, va_list args)
+{
+    char message[512] = {};
+    std::vsnprintf(message, sizeof message, format, args);
+    auto* writer = static_cast<TTiffWriter*>(user);
+    if (writer->m_error.isEmpty())
+        writer->m_error = QString::fromLocal8Bit(message);
+    return 1;
+}
+
+bool TTiffWriter::fail(const QString& why)
+{
+    m_failed = true;
+    if (m_error.isEmpty())
+        m_error = why;
+    return false;
 }
 
 int TTiffWriter::effectiveDepth(int requested)
@@ -82,56 +105,86 @@ int TTiffWriter::effectiveDepth(int requested)
     }
 }
 
-bool TTiffWriter::addPage(const QImage& image, const TTiffPageOptions& options)
+bool TTiffWriter::needsBigTiff(qint64 totalPixels, int requestedDepth)
 {
-    if (!m_tiff || image.isNull())
+    const int depth = effectiveDepth(requestedDepth);
+    const double bytes = double(totalPixels) * depth / 8.0 * 1.1;
+    return bytes >= double(ClassicTiffLimit);
+}
+
+bool TTiffWriter::addPage(const QImage& image, const TTiffPageOptions& options, TTiffMetadata* metadata)
+{
+    if (m_failed || !m_tiff)
         return false;
+    if (image.isNull())
+        return fail(QStringLiteral("a page has no picture"));
+    if (metadata && m_pages == 0 && !metadata->writeDirectories(m_tiff))
+        return fail(QStringLiteral("the metadata could not be written"));
     const int depth = effectiveDepth(options.colorDepth);
-    TIFFSetField(m_tiff, TIFFTAG_IMAGEWIDTH, uint32_t(image.width()));
-    TIFFSetField(m_tiff, TIFFTAG_IMAGELENGTH, uint32_t(image.height()));
-    TIFFSetField(m_tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(m_tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, options.lzw ? COMPRESSION_LZW : COMPRESSION_NONE);
-    TIFFSetField(m_tiff, TIFFTAG_XRESOLUTION, options.xResolution);
-    TIFFSetField(m_tiff, TIFFTAG_YRESOLUTION, options.yResolution);
-    TIFFSetField(m_tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    if (!options.software.isEmpty())
-        TIFFSetField(m_tiff, TIFFTAG_SOFTWARE, options.software.toUtf8().constData());
-    if (m_pages > 0)
-        TIFFSetField(m_tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    if (!writePixels(image, depth) || !TIFFWriteDirectory(m_tiff))
-        return false;
+    if (!setPageTags(image, options, depth))
+        return fail(QStringLiteral("the page's tags could not be set"));
+    if (metadata && m_pages == 0 && !metadata->setPageTags(m_tiff))
+        return fail(QStringLiteral("the metadata could not be written"));
+    if (!writePixels(image, options, depth))
+        return fail(QStringLiteral("the pixels could not be written"));
+    if (!TIFFWriteDirectory(m_tiff))
+        return fail(QStringLiteral("the page could not be written"));
     ++m_pages;
     return true;
 }
 
-bool TTiffWriter::writePixels(const QImage& image, int depth)
+bool TTiffWriter::setPageTags(const QImage& image, const TTiffPageOptions& options, int depth)
 {
+    TIFF* t = m_tiff;
+    bool ok = TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(image.width()))
+        && TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(image.height()))
+        && TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
+        && TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT)
+        && TIFFSetField(t, TIFFTAG_COMPRESSION, options.lzw ? COMPRESSION_LZW : COMPRESSION_NONE)
+        && TIFFSetField(t, TIFFTAG_XRESOLUTION, double(options.xResolution))
+        && TIFFSetField(t, TIFFTAG_YRESOLUTION, double(options.yResolution))
+        && TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (ok && !options.software.isEmpty())
+        ok = TIFFSetField(t, TIFFTAG_SOFTWARE, options.software.toUtf8().constData());
+    if (ok && m_pages > 0)
+        ok = TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     const bool indexed = depth <= 8;
-    const QImage source = indexed ? indexedImage(image, depth)
-                                  : image.convertToFormat(depth == 32 ? QImage::Format_RGBA8888
-                                                                      : QImage::Format_RGB888);
-    const int samples = indexed ? 1 : depth / 8;
-    TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(indexed ? depth : 8));
-    TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
-    if (indexed) {
-        setColourMap(m_tiff, source, depth);
-    } else {
-        TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        if (samples == 4) {
+    if (ok)
+        ok = TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(indexed ? depth : 8))
+            && TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(indexed ? 1 : depth / 8));
+    if (ok && !indexed) {
+        ok = TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        if (ok && depth == 32) {
             const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-            TIFFSetField(m_tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+            ok = TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
         }
     }
-    TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(m_tiff, 0));
-    std::vector<uchar> row(size_t(TIFFScanlineSize(m_tiff)));
+    return ok;
+}
+
+bool TTiffWriter::writePixels(const QImage& image, const TTiffPageOptions& options, int depth)
+{
+    const bool indexed = depth <= 8;
+    const QImage source = indexed ? indexedImage(image, depth, options.palette)
+                                  : image.convertToFormat(depth == 32 ? QImage::Format_RGBA8888
+                                                                      : QImage::Format_RGB888);
+    if (source.isNull())
+        return false;
+    if (indexed && !setColourMap(m_tiff, source, depth))
+        return false;
+    if (!TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(m_tiff, 0)))
+        return false;
+    const tmsize_t lineSize = TIFFScanlineSize(m_tiff);
+    if (lineSize <= 0)
+        return false;
+    std::vector<uchar> row(static_cast<size_t>(lineSize));
     for (int y = 0; y < source.height(); ++y) {
         const uchar* line = source.constScanLine(y);
         if (depth == 4)
             packRow(line, source.width(), depth, row);
         else
             std::copy(line, line + row.size(), row.begin());
-        if (TIFFWriteScanline(m_tiff, row.data(), uint32_t(y), 0) < 0)
+        if (TIFFWriteScanline(m_tiff, row.data(), uint32_t(y), 0) != 1)
             return false;
     }
     return true;
@@ -139,9 +192,15 @@ bool TTiffWriter::writePixels(const QImage& image, int depth)
 
 bool TTiffWriter::finish()
 {
-    if (!m_tiff || m_pages == 0)
+    if (!m_tiff)
         return false;
+    if (m_pages == 0)
+        fail(QStringLiteral("the file has no page"));
+    // Closing flushes what libtiff still holds; its failure shows as a recorded error.
+    const QString before = m_error;
     TIFFClose(m_tiff);
     m_tiff = nullptr;
-    return true;
+    if (m_error != before)
+        m_failed = true;
+    return !m_failed;
 }

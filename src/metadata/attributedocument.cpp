@@ -1,5 +1,6 @@
 #include "metadata/attributedocument.h"
 
+#include "imaging/myimage.h"
 #include "imaging/propertyitems.h"
 #include "metadata/exifcatalogue.h"
 #include "metadata/exifformat.h"
@@ -8,6 +9,7 @@
 #include "metadata/varvalue.h"
 #include "platform/exifreader.h"
 #include "platform/xmlvalues.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,7 @@ namespace {
 
 const QString kVarType = QStringLiteral("VarType");
 constexpr qint64 kMaxMetadataFileSize = 512ll * 1024 * 1024;
+constexpr qint64 kMaxDensityFileSize = 64ll * 1024 * 1024;
 
 TXmlNode* writeVariable(TXmlNode* group, const QString& name, const TVarValue& value)
 {
@@ -38,18 +41,18 @@ QString typeDescription(const QString& path)
     return extension.isEmpty() ? QStringLiteral("File") : extension + QStringLiteral(" File");
 }
 
-// Dots per inch from the TIFF resolution tags; 96 (the screen default) when
-// the file states none.
-double resolutionOf(const TPropertyItems& items, quint32 tag)
+// Dots per inch from the TIFF resolution tags; the picture's own density
+// when the file states none.
+double resolutionOf(const TPropertyItems& items, quint32 tag, double density)
 {
     const int index = items.indexOf(tag);
     if (index < 0)
-        return 96.0;
+        return density;
     const TVarValue v = decodePropertyValue(items.item(index));
     bool ok = false;
     double dpi = v.value.toDouble(&ok);
     if (!ok || !v.isNumber() || !(dpi > 0) || dpi > 1e9)
-        return 96.0;
+        return density;
     const int unitIndex = items.indexOf(296);
     if (unitIndex >= 0) {
         const TVarValue unit = decodePropertyValue(items.item(unitIndex));
@@ -72,6 +75,9 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* 
     facts.accessed = info.lastRead();
     facts.created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
 
+    // Only a regular file is opened: a FIFO would block the reader for ever.
+    if (!notRegularFileReason(path).isEmpty())
+        return facts;
     QImageReader reader(path);
     const QByteArray format = reader.format().toLower();
     const QSize size = reader.size();
@@ -80,6 +86,14 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* 
         facts.height = size.height();
     }
     facts.jpegOrTiff = format == "jpeg" || format == "jpg" || format == "tiff" || format == "tif";
+    // A TIFF's density is its resolution tags, read below; other pictures
+    // tell theirs from the header (JPEG) or by decoding, if not too large.
+    const bool tiff = format == "tiff" || format == "tif";
+    if (!tiff && !format.isEmpty() && facts.size > 0 && facts.size <= kMaxDensityFileSize) {
+        const TMyImage image(path);
+        facts.dpiX = image.horizontalResolution();
+        facts.dpiY = image.verticalResolution();
+    }
 
     if (items) {
         QList<TRawPropertyItem> raw;
@@ -115,8 +129,8 @@ std::unique_ptr<TXmlDocument> buildAttributeDocument(const TAttributeFileFacts& 
     writeVariable(file, QStringLiteral("Width"), TVarValue::integer(facts.width));
     writeVariable(file, QStringLiteral("Height"), TVarValue::integer(facts.height));
     writeVariable(file, QStringLiteral("BitDepth"), TVarValue::integer(items.bitDepth()));
-    writeVariable(file, QStringLiteral("XResolution"), TVarValue::real(resolutionOf(items, 282)));
-    writeVariable(file, QStringLiteral("YResolution"), TVarValue::real(resolutionOf(items, 283)));
+    writeVariable(file, QStringLiteral("XResolution"), TVarValue::real(resolutionOf(items, 282, facts.dpiX)));
+    writeVariable(file, QStringLiteral("YResolution"), TVarValue::real(resolutionOf(items, 283, facts.dpiY)));
 
     if (facts.jpegOrTiff) {
         TXmlNode* exif = document->root()->nodeNew(QStringLiteral("EXIF"));

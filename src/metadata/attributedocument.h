@@ -21,6 +21,10 @@ struct TAttributeFileFacts {
     int width = 0;
     int height = 0;
     bool jpegOrTiff = false;
+    // The picture's own density (JFIF header, PNG pHYs ...), the fallback of
+    // the resolution variables when no resolution tag says otherwise.
+    double dpiX = 96.0;
+    double dpiY = 96.0;
 };
 
 // Reads the facts of a file: its times and size, the MIME description of its

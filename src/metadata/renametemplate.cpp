@@ -73,6 +73,9 @@ QString buildRenamedName(const QString& templateText, const QString& currentName
             continue;
         cleaned += isUnsafeFileNameChar(c) ? QLatin1Char('_') : c;
     }
+    // A leading dot would hide the file (and ".." would name a folder).
+    if (cleaned.startsWith(QLatin1Char('.')))
+        cleaned[0] = QLatin1Char('_');
 
     const qsizetype dot = cleaned.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)

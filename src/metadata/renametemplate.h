@@ -17,6 +17,7 @@ enum TNameCase : int {
 // filled from the moment the photo was taken (else its last-write time), "*"
 // replaced by the current name without extension, the current extension
 // appended, spaces made "_" when webSafe, characters that file names cannot
-// hold made "_", quotes removed, and the cases applied.
+// hold made "_", quotes removed, a leading dot made "_" (no hidden files),
+// and the cases applied.
 QString buildRenamedName(const QString& templateText, const QString& currentName, const TXmlDocument& document,
                          TNameCase extensionCase, TNameCase nameCase, bool webSafe, int increment, int start);

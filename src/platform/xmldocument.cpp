@@ -1,4 +1,5 @@
 #include "platform/xmldocument.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -244,6 +245,11 @@ void TXmlDocument::clear(const QString& rootName)
 
 bool TXmlDocument::loadFromFile(const QString& path, QString* error)
 {
+    const QString notRegular = notRegularFileReason(path);
+    if (!notRegular.isEmpty()) {
+        setError(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, notRegular));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));

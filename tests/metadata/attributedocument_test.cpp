@@ -172,6 +172,35 @@ TEST(AttributeDocument, PngHasNoExifGroupAndNewFileNameKeepsTheFolder)
     EXPECT_EQ(expandMacros("{FILE|NewFileName|fffff}", *document), QFileInfo(path).absolutePath() + "/001.png");
 }
 
+TEST(AttributeDocument, ResolutionFallsBackToThePicturesOwnDensity)
+{
+    QTemporaryDir dir;
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    image.setDotsPerMeterX(11811);   // 300 dpi
+    image.setDotsPerMeterY(5906);    // 150 dpi
+    const struct {
+        const char* name;
+        const char* format;
+        bool exif;
+        const char* expected;
+    } rows[] = {
+        {"jfif.jpg", "JPEG", false, "300 150"},
+        {"phys.png", "PNG", false, "300 150"},
+        {"exif.jpg", "JPEG", true, "762 299.72"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QString::fromLatin1(row.name));
+        ASSERT_TRUE(image.save(path, row.format));
+        if (row.exif)
+            addExif(path);
+        TPropertyItems items;
+        const auto document = buildAttributeDocument(readAttributeFileFacts(path, &items), items);
+        EXPECT_EQ(expandMacros("{FILE|XResolution} {FILE|YResolution}", *document), QString::fromLatin1(row.expected));
+    }
+}
+
 TEST(AttributeDocument, UnreadableFileGivesAnEmptyButCompleteDocument)
 {
     QTemporaryDir dir;

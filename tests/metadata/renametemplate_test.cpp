@@ -107,6 +107,8 @@ TEST(RenameTemplate, Examples)
         {"quotes do not protect from the illegal-character pass", make("\"a:b\"", "x.jpg", same), "a_b.jpg"},
         {"every illegal character", make("\"a\\b/c:d?e<f>g|h\"", "x.jpg", same), "a_b_c_d_e_f_g_h.jpg"},
         {"name without extension", make("###", "README", same), "001"},
+        {"a leading dot would hide the file", make("\"../x\"", "a.jpg", same), "_._x.jpg"},
+        {"a leading dot from the name itself", make("*", ".hidden.jpg", same), "_hidden.jpg"},
         {"empty template is the name", make("", "IMG 7.jpeg", same), "IMG_7.jpeg"},
         {"current name is never date-coded", make("*_'x'", "dummy.jpg", same), "dummy_x.jpg"},
         {"photo without date uses the last-write time",
@@ -121,7 +123,7 @@ TEST(RenameTemplate, Examples)
          "130.jpg"},
         {"printf directives stay when quoted", make("\"%s %n %999999d\"", "x.jpg", same), "%s_%n_%999999d.jpg"},
         {"percent before a counter", make("%###", "x.jpg", same), "%001.jpg"},
-        {"unclosed macro", make("\"{FILE|Extension", "x.jpg", same), ".jpg.jpg"},
+        {"unclosed macro", make("\"{FILE|Extension", "x.jpg", same), "_jpg.jpg"}, // a leading dot would hide the file
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -2,6 +2,7 @@
 
 #include "imaging/myimage.h"
 #include "watermark/model/watermarkhost.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,7 +103,10 @@ void TWatermark::changed(TChange how)
     m_host->markModified(true);
 }
 
-void TWatermark::setFormatString(const QString& value) { change(m_p.formatString, value, chRedraw); }
+void TWatermark::setFormatString(const QString& value)
+{
+    change(m_p.formatString, value.left(MaxTextLength), chRedraw);
+}
 void TWatermark::setFontName(const QString& value) { change(m_p.fontName, value, chRedraw); }
 void TWatermark::setFontSize(int value) { change(m_p.fontSize, value < 6 ? 5 : value, chRedraw); }
 void TWatermark::setFontStyle(TFontStyles value) { change(m_p.fontStyle, value, chRedraw); }
@@ -141,6 +145,8 @@ QString TWatermark::text() const
 bool TWatermark::loadImageFromFile(const QString& fileName)
 {
     m_host->markModified(true);
+    if (!notRegularFileReason(fileName).isEmpty())
+        return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;

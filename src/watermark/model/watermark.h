@@ -107,10 +107,15 @@ public:
     const TWatermarkProperties& properties() const { return m_p; }
     void assignProperties(const TWatermarkProperties& properties) { m_p = properties; }
     const QByteArray& imageData() const { return m_imageData; }
+    // Why a picture watermark's picture cannot be drawn; empty when it can,
+    // and for text watermarks.
+    QString pictureProblem() const;
     void assignImageData(const QByteArray& data) { m_imageData = data; }
 
     // ---- published properties ----
     QString formatString() const { return m_p.formatString; }
+    // Longer texts are cut: laying out megabytes of text takes minutes and gigabytes.
+    static constexpr int MaxTextLength = 65536;
     void setFormatString(const QString& value);
     // The expanded format string of a text watermark for the view's current photo;
     // empty without a photo, without an expander, or for other kinds.

@@ -229,6 +229,13 @@ bool TWatermark::readFromXml(const TXmlNode* element, QString* error)
         }
     } else {
         p.formatString = element->readString(QStringLiteral("FormatString"), p.formatString);
+        if (p.formatString.size() > MaxTextLength) {
+            if (error)
+                *error = QStringLiteral("The text of a watermark has %1 characters; a watermark text may have at most %2.")
+                             .arg(p.formatString.size())
+                             .arg(MaxTextLength);
+            return false;
+        }
         if (const TXmlNode* font = element->nodeByName(QStringLiteral("Font"))) {
             p.fontName = font->readString(QStringLiteral("Name"), p.fontName);
             // A false value clears nothing: the bits are only ever added.

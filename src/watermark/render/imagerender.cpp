@@ -4,6 +4,20 @@
 #include "watermark/render/fillpath.h"
 #include "watermark/render/layerlimits.h"
 
+QString TWatermark::pictureProblem() const
+{
+    if (m_kind != wkImage)
+        return QString();
+    if (m_imageData.isEmpty())
+        return QStringLiteral("it holds no picture");
+    TMyImage image(m_imageData);
+    if (image.status() == stOutOfMemory)
+        return QStringLiteral("its picture is larger than a picture may be");
+    if (image.isNull() || image.decode() != stOk)
+        return QStringLiteral("its picture cannot be decoded");
+    return QString();
+}
+
 bool TWatermark::renderImage(QImage& bitmap)
 {
     if (m_imageData.isEmpty())

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <exiv2/exiv2.hpp>
+
+struct TOutputMetadata;
+
+// The photo's EXIF, IPTC and XMP made ready for an output file (see
+// embedMetadata): stale pixel-structure tags gone, orientation 1, the output's
+// resolution, software and pixel dimensions. A thumbnail is made anew from
+// the output only when asked and when the photo had one.
+struct TExivMetadata {
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+};
+TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, bool withThumbnail);

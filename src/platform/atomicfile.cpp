@@ -1,0 +1,142 @@
+#include "platform/atomicfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kTemporarySuffix = ".tmp";
+const char* const kTemporaryMarker = ".velamark-";
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The target's own permissions when it exists, else what a new file gets.
+mode_t permissionsFor(const QString& target)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(target).constData(), &info) == 0)
+        return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+TAtomicFile::TAtomicFile(const QString& target)
+    : m_target(QFileInfo(target).absoluteFilePath())
+{
+}
+
+TAtomicFile::~TAtomicFile()
+{
+    if (m_file) {
+        m_file->close();
+        ::unlink(QFile::encodeName(m_temporary).constData());
+    }
+}
+
+bool TAtomicFile::isTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.velamark-[A-Za-z0-9]{6}\\.tmp$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+bool TAtomicFile::open(QString* error)
+{
+    const QFileInfo info(m_target);
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
+        + kTemporaryMarker + "XXXXXX" + kTemporarySuffix;
+    const int fd = ::mkostemps(pattern.data(), int(std::strlen(kTemporarySuffix)), O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = systemError();
+        return false;
+    }
+    m_temporary = QFile::decodeName(pattern);
+    // Held until the file is closed; a killed writer releases it with its process.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fchmod(fd, permissionsFor(m_target));
+    m_file = std::make_unique<QFile>();
+    if (!m_file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (error)
+            *error = m_file->errorString();
+        ::close(fd);
+        ::unlink(pattern.constData());
+        m_file.reset();
+        return false;
+    }
+    return true;
+}
+
+QIODevice* TAtomicFile::device()
+{
+    return m_file.get();
+}
+
+bool TAtomicFile::commit(QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_file)
+        return fail(QStringLiteral("the file was not opened"));
+    if (m_file->error() != QFileDevice::NoError)
+        return fail(m_file->errorString());
+    if (::fsync(m_file->handle()) != 0)
+        return fail(systemError());
+    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
+        return fail(systemError());
+    m_file->close();
+    m_file.reset();
+    return true;
+}
+
+int TAtomicFile::removeStaleTemporaries(const QString& folder)
+{
+    const QDir dir(folder);
+    int removed = 0;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!isTemporaryName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A lock that can be taken means no writer holds the file any longer.
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)
+{
+    TAtomicFile file(fileName);
+    if (!file.open(error))
+        return false;
+    if (file.device()->write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.device()->errorString();
+        return false;
+    }
+    return file.commit(error);
+}
