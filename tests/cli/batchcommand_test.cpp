@@ -440,8 +440,9 @@ TEST_F(BatchCommand, FaultsANewUserMetAreMended)
              const QStringList os = logLines().filter(QRegularExpression(QStringLiteral("^OS version: ")));
              ASSERT_EQ(os.size(), 1);
              const QString pretty = osReleaseValue(QStringLiteral("PRETTY_NAME"));
-             if (!pretty.isEmpty())
+             if (!pretty.isEmpty()) {
                  EXPECT_TRUE(os.first().contains(pretty)) << os.first().toStdString();
+             }
              EXPECT_TRUE(os.first().endsWith(QStringLiteral("kernel ") + kernelRelease())) << os.first().toStdString();
          }},
         {"10 the readme's one-line batch with the sample watermark file",
@@ -467,12 +468,14 @@ TEST_F(BatchCommand, FaultsANewUserMetAreMended)
             EXPECT_TRUE(said.contains(text)) << text.toStdString() << " not in: " << said.toStdString();
         for (const QString& text : row.neverSays)
             EXPECT_FALSE(said.contains(text)) << text.toStdString() << " in: " << said.toStdString();
-        if (row.written)
+        if (row.written) {
             for (const QString& path : row.written())
                 EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-        if (row.notWritten)
+        }
+        if (row.notWritten) {
             for (const QString& path : row.notWritten())
                 EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+        }
         if (row.check)
             row.check(r);
     }
