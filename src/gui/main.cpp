@@ -1,3 +1,4 @@
+#include "app/firststart.h"
 #include "app/processvalues.h"
 #include "platform/busycursor.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(applicationTitle());
     initProcessValues();
+    provideFirstStartSamples();
     setBusyHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                  [] { QApplication::restoreOverrideCursor(); });
     QMainWindow window;
