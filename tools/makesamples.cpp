@@ -7,6 +7,7 @@
 #include "watermark/watermark.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -54,18 +55,20 @@ void copyright(TWatermarkView& view, const QString&)
 
 void proof(TWatermarkView& view, const QString&)
 {
-    TWatermark* w = plainText(view, QStringLiteral("  PROOF  "));
+    // Tiles over the whole photo, turned as one block: a diagonal band of
+    // "PROOF" across the middle, the corners left free.
+    TWatermark* w = plainText(view, QStringLiteral("PROOF    "));
     w->setFontStyle(fsBold);
-    w->setFontSize(72);
-    w->setOutlineWidth(2);
-    w->setOutlineColor(solid(0xFF404040));
+    w->setFontSize(64);
+    w->setOutlineWidth(1);
+    w->setOutlineColor(solid(0xFF303030));
     w->setTile(true);
     w->setAutoWidth(false);
     w->setAutoHeight(false);
     w->setRelativeSize(100);
     w->setAngle(30);
     w->setPosition(wpMiddleCenter);
-    w->setOpacity(35);
+    w->setOpacity(40);
 }
 
 void logo(TWatermarkView& view, const QString& folder)
@@ -90,27 +93,34 @@ void dateAndCamera(TWatermarkView& view, const QString&)
     w->setShadowStyle(ssSoftShadow);
 }
 
-void webGallery(TWatermarkView& view, const QString&)
+void webGallery(TWatermarkView& view, const QString& folder)
 {
-    // The box covers the photo: its border band frames it, the caption sits
-    // at the bottom inside the frame.
-    TWatermark* w = plainText(view, QStringLiteral("{FILE|FileName|f}  \u00B7  \u00A9 {FILE|Today|yyyy} Your Name"));
-    w->setFontSize(26);
-    w->setVerticalAlignment(taRightJustify);
-    w->setAutoWidth(false);
-    w->setAutoHeight(false);
-    w->setRelativeSize(100);
-    w->setBorderSize(18);
-    w->setBorderColor(solid(0xFFF7F5EE));
-    w->setPosition(wpMiddleCenter);
-    w->setShadowStyle(ssInnerShadow);
+    // The frame: a clear picture stretched over the whole photo, so that only
+    // its border band shows.
+    const QString clear = folder + QStringLiteral("/clear.png");
+    QImage pixels(3, 2, QImage::Format_ARGB32);
+    pixels.fill(Qt::transparent);
+    pixels.save(clear);
+    TWatermark* frame = view.newImageWatermark(clear, false);
+    QFile::remove(clear);
+    frame->setAutoWidth(false);
+    frame->setAutoHeight(false);
+    frame->setRelativeSize(100);
+    frame->setBorderSize(22);
+    frame->setBorderColor(solid(0xFFF7F5EE));
+    frame->setPosition(wpMiddleCenter);
 
-    TWatermark* band = plainText(view, QStringLiteral("  {FILE|FileName|f}  "));
-    band->setFontSize(26);
-    band->setFillColor(solid(kBlack, 45));
-    band->setPosition(wpBottomCenter);
-    band->setMarginIsRelative(false);
-    band->setMarginY(26);
+    // The caption on a dark band above the frame's lower edge; the band's
+    // border in the same colour pads the text.
+    TWatermark* caption = plainText(view, QStringLiteral("{FILE|FileName|f}  \u00B7  \u00A9 {FILE|Today|yyyy} Your Name"));
+    caption->setFontSize(26);
+    caption->setFillColor(solid(kBlack, 50));
+    caption->setBorderSize(8);
+    caption->setBorderColor(solid(kBlack, 50));
+    caption->setPosition(wpBottomCenter);
+    caption->setMarginIsRelative(false);
+    caption->setMarginY(36);
+    caption->setSelected(true);
 }
 
 }
