@@ -33,9 +33,8 @@ foreach(pair ${VM_CONTENT_FOLDERS})
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 source)
   list(GET pair 1 name)
-  if(IS_DIRECTORY "${source}")
-    install(DIRECTORY "${source}/" DESTINATION ${VM_CONTENT_DESTINATION}/${name})
-  endif()
+  # Checked when installing, not when configuring: folders may come with a merge.
+  install(DIRECTORY "${source}/" DESTINATION ${VM_CONTENT_DESTINATION}/${name} OPTIONAL)
 endforeach()
 
 # ---- freedesktop integration ----
