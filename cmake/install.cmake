@@ -38,6 +38,8 @@ foreach(pair ${VM_CONTENT_FOLDERS})
 endforeach()
 
 # ---- freedesktop integration ----
+# The window icon where no icon theme provides it (a build folder).
+target_sources(velamark PRIVATE data/icons/appicon.qrc)
 install(FILES data/linux/${VM_APP_ID}.desktop DESTINATION share/applications)
 install(FILES data/linux/${VM_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES data/linux/velamark-batch.1 DESTINATION share/man/man1)

@@ -3,6 +3,7 @@
 #include "platform/busycursor.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(applicationTitle());
+    // Ties the windows to the menu entry and its icon on the desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorlex.velamark"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quorlex.velamark"), QIcon(QStringLiteral(":/icons/velamark.svg"))));
     initProcessValues();
     provideFirstStartSamples();
     setBusyHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
