@@ -89,6 +89,11 @@ protected:
         environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // A home of its own: the user's real My Watermarks folder may hold a
+        // "Watermark file.xml" that the fallbacks would find.
+        environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
         process.setProcessEnvironment(environment);
         process.start(commandPath(), arguments);
         TRun result;

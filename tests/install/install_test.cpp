@@ -153,17 +153,21 @@ TEST_F(Install, BatchFromThePrefixFindsTheInstalledFrames)
 TEST_F(Install, FirstStartOfTheWindowFillsMyWatermarks)
 {
     const QString mine = home + QStringLiteral("/Documents/My Watermarks/");
+    const QStringList samples = QDir(prefix + QStringLiteral("/share/velamark/samples"))
+                                    .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    ASSERT_TRUE(samples.contains(QStringLiteral("Watermark file.xml")));
+    ASSERT_TRUE(samples.contains(QStringLiteral("Library.xml")));
     QProcess window;
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     window.setProcessEnvironment(env);
     window.start(prefix + QStringLiteral("/bin/velamark"), {});
     ASSERT_TRUE(window.waitForStarted());
-    for (int i = 0; i < 600 && !QFileInfo::exists(mine + QStringLiteral("Library.xml")); ++i)
+    // The window stays open; the copies are made before it shows.
+    auto copied = [&] { return QDir(mine).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name); };
+    for (int i = 0; i < 600 && copied() != samples; ++i)
         QThread::msleep(100);
     window.terminate();
     window.waitForFinished(10000);
-    EXPECT_TRUE(QFileInfo(mine + QStringLiteral("Watermark file.xml")).isFile());
-    EXPECT_TRUE(QFileInfo(mine + QStringLiteral("Proof (tiled).xml")).isFile());
-    EXPECT_TRUE(QFileInfo(mine + QStringLiteral("Library.xml")).isFile());
+    EXPECT_EQ(copied(), samples);
 }
