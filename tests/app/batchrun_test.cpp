@@ -275,21 +275,29 @@ TEST(BatchRun, RenameWithTheBoxNumbersEveryClash)
     EXPECT_EQ(field(f.logLines(), 2), (QStringList{"a (1).png", "a (2).png"}));
 }
 
-TEST(BatchRun, PngConvertOfTwoSameNamedSourcesAsksForTheSecond)
+TEST(BatchRun, PngConvertOfTwoSameNamedSourcesNumbersTheSecond)
 {
+    // An output this same run wrote is no old file to keep or replace: both
+    // sources are converted, the second under a numbered name, and the run says so.
     TBatchFixture f;
     writeImage(f.source + "/photo.jpg", 10, 10, Qt::red);
     writeImage(f.source + "/photo.png", 10, 10, Qt::blue);
     f.scan();
     f.host.answers = {{oaNo, false}};
     const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
-    ASSERT_EQ(f.host.asked.size(), 1);
-    EXPECT_TRUE(f.host.asked.first().contains(QStringLiteral("photo.png")));
-    EXPECT_EQ(summary.processed, 1);
-    EXPECT_EQ(summary.skipped, 1);
-    const QColor kept = QImage(f.dest + "/photo.png").pixelColor(5, 5);
-    EXPECT_GT(kept.red(), 200) << "the first (the JPEG's red) output was kept";
-    EXPECT_LT(kept.blue(), 50);
+    EXPECT_TRUE(f.host.asked.isEmpty());
+    EXPECT_EQ(summary.processed, 2);
+    EXPECT_EQ(summary.succeeded, 2);
+    EXPECT_EQ(summary.skipped, 0);
+    const QColor first = QImage(f.dest + "/photo.png").pixelColor(5, 5);
+    EXPECT_GT(first.red(), 200) << "the first (the JPEG's red) output was kept";
+    EXPECT_LT(first.blue(), 50);
+    const QColor second = QImage(f.dest + "/photo (1).png").pixelColor(5, 5);
+    EXPECT_GT(second.blue(), 200);
+    ASSERT_EQ(f.host.results.size(), 2);
+    EXPECT_TRUE(f.host.results.last().reason.contains(QStringLiteral("saved as photo (1).png")))
+        << f.host.results.last().reason.toStdString();
+    EXPECT_EQ(field(f.logLines(), 2), (QStringList{"photo.png", "photo (1).png"}));
 }
 
 TEST(BatchRun, CancelAnswerKeepsTheLogOfWhatWasDone)

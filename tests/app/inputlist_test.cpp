@@ -227,3 +227,24 @@ TEST(InputList, ThumbnailArrivesThroughDataChanged)
     const QImage thumbnail = list.data(list.index(0), Qt::DecorationRole).value<QImage>();
     EXPECT_EQ(thumbnail.size(), QSize(88, 88));
 }
+
+TEST(InputList, TheExcludedFolderIsNeverScanned)
+{
+    QTemporaryDir dir;
+    writeImage(dir.filePath(QStringLiteral("a.jpg")), 4, 3);
+    writeImage(dir.filePath(QStringLiteral("trip/b.jpg")), 4, 3);
+    writeImage(dir.filePath(QStringLiteral("out/a.jpg")), 4, 3);
+    writeImage(dir.filePath(QStringLiteral("out/trip/b.jpg")), 4, 3);
+    TInputList list;
+    list.setFolder(dir.path());
+    list.setRecursive(true);
+    list.setFileTypeFilter(allTypes());
+    // Written another way than the scan meets it: the same folder all the same.
+    list.setExcludedFolder(dir.filePath(QStringLiteral("trip/../out/")));
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), (QStringList{"a.jpg", "trip/b.jpg"}));
+    // The source itself is never left out; the same-folder question is the batch's.
+    list.setExcludedFolder(dir.path());
+    list.rebuild();
+    EXPECT_EQ(list.count(), 4);
+}
