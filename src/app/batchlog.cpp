@@ -3,7 +3,7 @@
 #include "app/messageformat.h"
 #include "app/processvalues.h"
 #include "app/systemfigures.h"
-#include "document/imageencoder.h"
+#include "imaging/imageencoder.h"
 #include "i18n/stringresource.h"
 
 #include <QFile>

@@ -5,15 +5,16 @@
 #include "app/inputlist.h"
 #include "app/messageformat.h"
 #include "app/options.h"
+#include "app/processvalues.h"
 #include "app/runstate.h"
 #include "app/systemfigures.h"
-#include "document/filetypelists.h"
-#include "document/imageencoder.h"
+#include "imaging/filetypelists.h"
+#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "i18n/stringresource.h"
 #include "platform/busycursor.h"
-#include "platform/codeccatalogue.h"
+#include "imaging/codeccatalogue.h"
 #include "platform/relativepath.h"
 #include "platform/uniquename.h"
 
@@ -120,6 +121,7 @@ TBatchRun::TBatchRun(TWatermarkView& view, TInputList& list, TRunState& runState
     , m_host(host)
     , m_attributes(attributes)
 {
+    m_view.setSoftwareName(applicationTitle());
 }
 
 TBatchRun::~TBatchRun() = default;

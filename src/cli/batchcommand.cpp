@@ -14,7 +14,7 @@
 #include "cli/batchcommandline.h"
 #include "cli/consolehost.h"
 #include "cli/consoletext.h"
-#include "document/filetypelists.h"
+#include "imaging/filetypelists.h"
 #include "document/watermarkview.h"
 
 #include <QDir>

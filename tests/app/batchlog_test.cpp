@@ -1,6 +1,7 @@
 #include "app/batchlog.h"
 #include "app/messageformat.h"
 #include "app/systemfigures.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,11 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 TEST(BatchLog, BytesAreUtf16LittleEndianWithBomAndCrLfAfterEveryLine)
 {

@@ -2,11 +2,12 @@
 #include "app/batchrun.h"
 #include "app/framelist.h"
 #include "app/inputlist.h"
-#include "document/filetypelists.h"
+#include "imaging/filetypelists.h"
 #include "app/options.h"
 #include "app/runstate.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,36 +19,7 @@
 #include <deque>
 #include <ostream>
 
-// Readable failures for texts and lists of texts.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-void writeImage(const QString& path, int width = 32, int height = 24, QColor color = Qt::darkCyan)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    ASSERT_TRUE(image.save(path, suffix == QLatin1String("png") ? "PNG" : suffix == QLatin1String("bmp") ? "BMP" : "JPEG"));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 struct TAnswer {
     TOverwriteAnswer answer;
@@ -251,7 +223,7 @@ TEST(BatchRun, ExistingFilesAnsweredEachWay)
         EXPECT_EQ(f.host.asked.size(), row.questions);
         EXPECT_EQ(f.host.asked.value(0),
                   QStringLiteral("The file a.jpg already exists. Do you want to replace existing file?"));
-        EXPECT_EQ(readAll(f.dest + "/c.jpg") != "old", row.replaced);
+        EXPECT_EQ(readBytes(f.dest + "/c.jpg") != "old", row.replaced);
         EXPECT_EQ(summary.processed, row.processed);
         EXPECT_EQ(QFile::exists(f.log), row.processed > 0) << "no log when nothing was processed";
         EXPECT_EQ(f.host.opened.size(), row.replaced ? 1 : 0);
@@ -269,7 +241,7 @@ TEST(BatchRun, RenameWithTheBoxNumbersEveryClash)
     const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
     EXPECT_EQ(f.host.asked.size(), 1);
     EXPECT_EQ(summary.processed, 2);
-    EXPECT_EQ(readAll(f.dest + "/a.png"), QByteArray("old"));
+    EXPECT_EQ(readBytes(f.dest + "/a.png"), QByteArray("old"));
     EXPECT_FALSE(QImage(f.dest + "/a (1).png").isNull());
     EXPECT_FALSE(QImage(f.dest + "/a (2).png").isNull());
     EXPECT_EQ(field(f.logLines(), 2), (QStringList{"a (1).png", "a (2).png"}));
