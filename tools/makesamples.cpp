@@ -4,7 +4,7 @@
 //   makesamples data/samples        (reads data/samples/logo.svg)
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QDir>
 #include <QFile>

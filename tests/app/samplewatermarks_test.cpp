@@ -2,7 +2,7 @@
 #include "app/startwatermarkfile.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QDir>
 #include <QFile>
