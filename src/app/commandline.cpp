@@ -25,7 +25,10 @@ TCommandLinePresets parseCommandLine(const QStringList& arguments)
             presets.updateLanguageVisible = true;
             break;
         } else if (sw == QLatin1String("/s")) {
-            presets.sourceFolder = resolveFolderArgument(value());
+            const QString source = value();
+            const QFileInfo file(source);
+            presets.sourceFile = !source.isEmpty() && file.isFile() ? file.canonicalFilePath() : QString();
+            presets.sourceFolder = presets.sourceFile.isEmpty() ? resolveFolderArgument(source) : file.canonicalPath();
         } else if (sw == QLatin1String("/d")) {
             presets.destFolder = resolveFolderArgument(value());
         } else if (sw == QLatin1String("/w")) {

@@ -14,7 +14,11 @@ struct TCommandLinePresets {
     QString watermarkFile;
     // "/s": resolved like "/d". The program uses it as the input folder
     // shown at start (instead of the last one used) when it names a folder.
+    // A file (a photo opened from the file manager) gives its folder here.
     QString sourceFolder;
+    // "/s" naming a file: that file, canonical and absolute, to be selected
+    // in the input list once its folder is listed; empty otherwise.
+    QString sourceFile;
     bool hidden = false;                // "/h", "/hidden"
     bool recursive = false;             // "/recursive"
     bool landscape = false;             // "/landscape"

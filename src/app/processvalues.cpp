@@ -57,15 +57,28 @@ QString chooseWritableFolder(const QString& programFolder, bool programFolderWri
     return withTrailingSeparator(userDataFolder);
 }
 
+QString findProgramFolder(const QString& executableFolder, bool* installed)
+{
+    const QString shared = QDir::cleanPath(executableFolder + QStringLiteral("/../share/velamark"));
+    const bool isInstalled = QFileInfo(shared).isDir();
+    if (installed)
+        *installed = isInstalled;
+    return withTrailingSeparator(isInstalled ? shared : QDir::cleanPath(executableFolder));
+}
+
 void initProcessValues(const QString& programFolder)
 {
     TProcessValues& v = values();
     v.initialised = true;
-    v.programFolder = withTrailingSeparator(QDir::cleanPath(programFolder.isEmpty() ? executableFolder() : programFolder));
+    bool installed = false;
+    v.programFolder = programFolder.isEmpty() ? findProgramFolder(executableFolder(), &installed)
+                                              : withTrailingSeparator(QDir::cleanPath(programFolder));
 
+    // An installed program keeps its content read-only even in a writable
+    // prefix: one user's settings never land among the shared files.
     const QFileInfo programInfo(v.programFolder);
     QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const bool programWritable = programInfo.isDir() && programInfo.isWritable();
+    const bool programWritable = !installed && programInfo.isDir() && programInfo.isWritable();
     if (!programWritable && !userData.isEmpty() && !QDir().mkpath(userData))
         userData.clear();
     v.writableFolder = chooseWritableFolder(v.programFolder, programWritable, userData);

@@ -8,19 +8,26 @@
 // "Velamark Ruruzazidave": window caption, message boxes, saved images.
 QString applicationTitle();
 
-// Sets the program folder (the executable's folder when empty), the
-// writable folder, the current language (the system's) and the file-type
-// filter (".jpg;"). Call once after the application object exists; the
-// accessors below initialise themselves on first use otherwise.
+// Sets the program folder (found from the executable's folder when empty),
+// the writable folder, the current language (the system's) and the
+// file-type filter (".jpg;"). Call once after the application object exists;
+// the accessors below initialise themselves on first use otherwise.
 void initProcessValues(const QString& programFolder = QString());
 
-// The folder of the executable. Read-only data sits here: "Languages",
-// "HowTos", "frames", "watermark.chm".
+// The folder of the program's read-only content: "Languages", "HowTos",
+// "frames", "samples", "manual". Installed, that is share/velamark beside
+// the executable's bin folder; in a build folder, the executable's folder.
 QString programFolder();
 
+// The program folder of an executable in executableFolder: "../share/velamark"
+// when that folder exists (an installed program, wherever its prefix),
+// otherwise executableFolder itself. Sets *installed accordingly.
+QString findProgramFolder(const QString& executableFolder, bool* installed = nullptr);
+
 // Where the program writes its own files (settings, batch log, folders it
-// creates): the program folder when it is writable (a portable install),
-// otherwise the per-user data folder, created when missing.
+// creates): the program folder of a build that is writable (a portable
+// copy), otherwise -- always for an installed program -- the per-user data
+// folder, created when missing.
 QString writableFolder();
 
 // Pure rule behind writableFolder(), exposed for testing.

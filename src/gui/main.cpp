@@ -1,7 +1,9 @@
+#include "app/firststart.h"
 #include "app/processvalues.h"
 #include "platform/busycursor.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -9,7 +11,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(applicationTitle());
+    // Ties the windows to the menu entry and its icon on the desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorlex.velamark"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quorlex.velamark"), QIcon(QStringLiteral(":/icons/velamark.svg"))));
     initProcessValues();
+    provideFirstStartSamples();
     setBusyHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                  [] { QApplication::restoreOverrideCursor(); });
     QMainWindow window;

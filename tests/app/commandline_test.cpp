@@ -53,6 +53,13 @@ TEST(CommandLine, GrammarTable)
              p.landscape = true;
          })},
         {"/s unresolvable", {"/S", "/portrait"}, {}},
+        {"/s naming a photo opens its folder", {"/s", QDir(dir.path()).filePath("f.txt")},
+         presets([&](auto& p) {
+             p.sourceFolder = out;
+             p.sourceFile = out + "/f.txt";
+         })},
+        {"last /s wins over a photo", {"/s", QDir(dir.path()).filePath("f.txt"), "/s", other},
+         presets([&](auto& p) { p.sourceFolder = other; })},
         {"flags", {"/H", "/Recursive", "/LANDSCAPE", "/portrait", "stray", "-d", out},
          presets([](auto& p) {
              p.hidden = true;
@@ -69,6 +76,7 @@ TEST(CommandLine, GrammarTable)
         EXPECT_EQ(got.destFolder, row.expected.destFolder);
         EXPECT_EQ(got.watermarkFile, row.expected.watermarkFile);
         EXPECT_EQ(got.sourceFolder, row.expected.sourceFolder);
+        EXPECT_EQ(got.sourceFile, row.expected.sourceFile);
         EXPECT_EQ(got, row.expected);
     }
 }

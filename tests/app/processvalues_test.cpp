@@ -47,6 +47,22 @@ TEST(ProcessValues, ProgramDataFolderBesideTheProgramOrCreated)
     initProcessValues();
 }
 
+TEST(ProcessValues, InstalledContentIsFoundBesideTheBinFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString prefix = dir.path();
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    bool installed = true;
+    EXPECT_EQ(findProgramFolder(prefix + "/bin", &installed), prefix + "/bin/");
+    EXPECT_FALSE(installed);
+
+    ASSERT_TRUE(QDir().mkpath(prefix + "/share/velamark"));
+    EXPECT_EQ(findProgramFolder(prefix + "/bin", &installed), prefix + "/share/velamark/");
+    EXPECT_TRUE(installed);
+    EXPECT_EQ(findProgramFolder(prefix + "/bin/"), prefix + "/share/velamark/");
+}
+
 TEST(ProcessValues, WritableFilesMoveToUserDataWhenProgramFolderIsReadOnly)
 {
     EXPECT_EQ(chooseWritableFolder("/opt/vm/", false, "/home/u/.local/share/vm"), "/home/u/.local/share/vm/");
