@@ -1,5 +1,6 @@
 #include "gui/viewwidget.h"
 
+#include "app/attributesource.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "guitestsupport.h"
@@ -42,6 +43,8 @@ class ViewWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Text watermarks take their text through the attribute source.
+        m_attributes.connectView(m_view);
         m_file = std::make_unique<TImageFile>(m_folders.addPhoto(QStringLiteral("wide.jpg"), 2000, 1000));
         m_view.setImageFile(m_file.get());
         ASSERT_FALSE(m_view.bitmap().isNull());
@@ -66,6 +69,7 @@ protected:
 
     TWindowFixtureFolders m_folders;
     TWatermarkView m_view;
+    TAttributeSource m_attributes;
     std::unique_ptr<TImageFile> m_file;
     std::unique_ptr<TViewWidget> m_widget;
 };
