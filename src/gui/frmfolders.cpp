@@ -50,6 +50,11 @@ TFrmFolders::TFrmFolders(QWidget* parent) : QDialog(parent)
     resize(440, 520);
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmFolders::selectionChanged);
+    // The tree reads folders in the background: keep the chosen one in sight as its parents arrive.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (m_tree->currentIndex().isValid())
+            m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     connect(m_newFolder, &QPushButton::clicked, this, &TFrmFolders::newFolder);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

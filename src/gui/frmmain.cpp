@@ -24,6 +24,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
+#include <QScreen>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -185,6 +187,11 @@ void TFrmMain::connectCommands()
         if (!folder.isEmpty() && folder != m_list.folder())
             openInputFolder(folder);
     });
+    // The tree reads folders in the background: keep the input folder in sight as its parents arrive.
+    connect(m_folderModel, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (m_folders->currentIndex().isValid())
+            m_folders->scrollTo(m_folders->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     connect(&m_list, &TInputList::currentChanged, this, &TFrmMain::currentFileChanged);
     connect(&m_list, &TInputList::statusText, m_stText, &QLabel::setText);
     connect(&m_list, &TInputList::progressCaption, m_pBar, &TProgressBar::setCaption);
@@ -293,8 +300,15 @@ void TFrmMain::restoreWindowLayout()
     QSettings layout(windowLayoutPath(), QSettings::IniFormat);
     restoreGeometry(layout.value(QStringLiteral("geometry")).toByteArray());
     restoreState(layout.value(QStringLiteral("state")).toByteArray());
-    if (!layout.contains(QStringLiteral("geometry")))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    if (layout.contains(QStringLiteral("geometry")))
+        return;
+    // First run: the whole screen, the panes at widths their tab captions fit.
+    if (QScreen* where = screen())
+        setGeometry(where->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    resizeDocks({findChild<QDockWidget*>(QStringLiteral("dLeft")), findChild<QDockWidget*>(QStringLiteral("dRight"))},
+                {250, 360}, Qt::Horizontal);
+    resizeDocks({findChild<QDockWidget*>(QStringLiteral("dFiles"))}, {m_fileStrip->minimumHeight() + 40}, Qt::Vertical);
 }
 
 void TFrmMain::saveWindowLayout()
@@ -462,7 +476,8 @@ void TFrmMain::rebuildWatermarkList()
     m_watermarkList->clear();
     for (int position = 0; position < m_view.watermarkCount(); ++position) {
         const TWatermark* watermark = m_view.watermarkAt(m_view.reverseIndex(position));
-        m_watermarkList->addItem(watermark->kind() == wkText ? watermark->formatString() : QStringLiteral("Image"));
+        QString caption = watermark->kind() == wkText ? watermark->formatString() : QStringLiteral("Image");
+        m_watermarkList->addItem(caption.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral(" \u21B5 ")));
     }
     const int index = m_view.indexOf(m_view.selectedWatermark());
     m_watermarkList->setCurrentRow(index < 0 ? -1 : m_view.reverseIndex(index));

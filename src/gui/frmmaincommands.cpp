@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -126,6 +127,7 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
         m_options.setValue(TOptionName::destFolder, summary.destFolder);
     if (mode == bmRename && summary.started)
         rebuildInputList();
+    m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
     updateCommands();
     return summary;
 }

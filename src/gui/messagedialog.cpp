@@ -154,6 +154,8 @@ void TMessageDialog::relayoutButtons()
 void TMessageDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    raise();
+    activateWindow();
     relayoutButtons();
     // The row's final width is known only once the box has its size.
     if (!m_laidOut) {
