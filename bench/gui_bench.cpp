@@ -6,6 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/gui_bench
 
+#include "app/attributesource.h"
 #include "app/processvalues.h"
 #include "document/imagefile.h"
 #include "document/jpegencoding.h"
@@ -97,6 +98,8 @@ void DragFrame(benchmark::State& state)
 {
     TImageFile file(photo(0));
     TWatermarkView view;
+    TAttributeSource attributes;
+    attributes.connectView(view);
     view.setImageFile(&file);
     TViewWidget widget(view);
     widget.resize(1400, 800);
@@ -108,9 +111,17 @@ void DragFrame(benchmark::State& state)
     const TScreenMapping m = widget.mapping();
     const QPointF start = m.toScreen(mark->location()).center();
     QWidget* target = widget.viewport();
+    if (mark->layerBitmap().isNull()) {
+        state.SkipWithError("the watermark has no picture");
+        return;
+    }
     QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(target, &press);
+    if (!mark->dragging()) {
+        state.SkipWithError("the press started no drag");
+        return;
+    }
     int step = 0;
     for (auto _ : state) {
         const QPointF at = start + QPointF(step % 200 - 100, (step / 2) % 100 - 50);
