@@ -142,6 +142,7 @@ TCommands::TCommands(QWidget* window) : QObject(window)
         auto* action = new QAction(QString::fromUtf8(row.caption), window);
         const QString name = QString::fromLatin1(row.name);
         action->setObjectName(name);
+        action->setStatusTip(action->text());
         if (*row.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
         if (row.glyph >= 0) {

@@ -198,6 +198,7 @@ void TFrmMain::connectCommands()
     connect(m_loader.get(), &TPhotoLoader::loaded, this, &TFrmMain::photoLoaded);
     connect(&m_view, &TWatermarkView::imageLoaded, this, &TFrmMain::imageLoaded);
     connect(&m_view, &TWatermarkView::watermarkCountChange, this, &TFrmMain::rebuildWatermarkList);
+    connect(&m_view, &TWatermarkView::watermarkDrawed, this, &TFrmMain::showWatermarkPicture);
     connect(&m_view, &TWatermarkView::beforeNewWatermark, this, &TFrmMain::beforeNewWatermark);
     connect(&m_view, &TWatermarkView::watermarkSelected, this, [this] {
         const int index = m_view.indexOf(m_view.selectedWatermark());
@@ -453,6 +454,8 @@ void TFrmMain::photoLoaded(TImageFile* file, const TLoadedPhoto& photo)
 void TFrmMain::imageLoaded()
 {
     TImageFile* file = m_view.imageFile();
+    // A view left without a photo reports nothing itself.
+    m_viewWidget->viewport()->update();
     if (!file) {
         m_stText->clear();
         m_stInputSize->clear();
@@ -478,9 +481,26 @@ void TFrmMain::rebuildWatermarkList()
         const TWatermark* watermark = m_view.watermarkAt(m_view.reverseIndex(position));
         QString caption = watermark->kind() == wkText ? watermark->formatString() : QStringLiteral("Image");
         m_watermarkList->addItem(caption.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral(" \u21B5 ")));
+        showWatermarkPicture(watermark);
     }
     const int index = m_view.indexOf(m_view.selectedWatermark());
     m_watermarkList->setCurrentRow(index < 0 ? -1 : m_view.reverseIndex(index));
+}
+
+// Each entry of the watermark list carries a small picture of its layer.
+void TFrmMain::showWatermarkPicture(const TWatermark* watermark)
+{
+    const int index = m_view.indexOf(watermark);
+    QListWidgetItem* item = index < 0 ? nullptr : m_watermarkList->item(m_view.reverseIndex(index));
+    if (!item)
+        return;
+    const QSize side = m_watermarkList->iconSize();
+    QImage picture = watermark->layerBitmap();
+    // A layer as large as the photo is thinned out first, so a redraw never waits on a full-size filter.
+    if (picture.width() > 4 * side.width() || picture.height() > 4 * side.height())
+        picture = picture.scaled(side * 4, Qt::KeepAspectRatio, Qt::FastTransformation);
+    item->setIcon(picture.isNull() ? QIcon()
+                                   : QIcon(QPixmap::fromImage(picture.scaled(side, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
 }
 
 // No watermark exists outside a file: the first one of an unbound view gets a new file.

@@ -28,6 +28,7 @@ class TFileStrip;
 class TImageFile;
 class TPhotoLoader;
 class TProgressBar;
+class TWatermark;
 class TViewWidget;
 struct TLoadedPhoto;
 
@@ -100,6 +101,7 @@ private:
     void photoLoaded(TImageFile* file, const TLoadedPhoto& photo);
     void imageLoaded();
     void rebuildWatermarkList();
+    void showWatermarkPicture(const TWatermark* watermark);
     void beforeNewWatermark();
     void rebuildInputList();
     QString myWatermarksFolder();

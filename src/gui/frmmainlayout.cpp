@@ -223,6 +223,7 @@ void TFrmMain::buildRightPane()
     QWidget* watermarks = buildPage(QStringLiteral("tsWatermarks"));
     m_watermarkList = new QListWidget(watermarks);
     m_watermarkList->setObjectName(QStringLiteral("elvWatermarks"));
+    m_watermarkList->setIconSize(QSize(40, 28));
     auto* watermarksLayout = new QVBoxLayout(watermarks);
     watermarksLayout->addWidget(buttonRow({c["hUp"], c["hDown"], c["hTextWatermark"], c["hImageWatermark"]}, watermarks));
     watermarksLayout->addWidget(buttonRow({c["hCopy"], c["hCut"], c["hPaste"], c["hDelete"]}, watermarks));

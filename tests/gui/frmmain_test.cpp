@@ -131,6 +131,21 @@ TEST_F(FrmMainTest, SourceSwitchOpensTheFolderAndSelectingLoadsThePhoto)
     EXPECT_EQ(window->view().bitmap().size(), QSize(320, 240));
 }
 
+TEST_F(FrmMainTest, FolderWithoutPhotosLeavesTheViewEmpty)
+{
+    writeSettings();
+    auto window = start();
+    ASSERT_TRUE(waitUntil([&] { return !window->view().bitmap().isNull(); }));
+    const QString empty = m_folders.programFolder() + QStringLiteral("empty");
+    QDir().mkpath(empty);
+    window->openInputFolder(empty);
+    EXPECT_EQ(window->inputList().count(), 0);
+    EXPECT_EQ(window->view().imageFile(), nullptr);
+    EXPECT_TRUE(window->view().bitmap().isNull());
+    QTest::qWait(100);
+    EXPECT_EQ(window->view().imageFile(), nullptr);
+}
+
 TEST_F(FrmMainTest, IdleRulesFollowTheWatermarksAndTheBatchButtonTradesPlaces)
 {
     writeSettings();
