@@ -1,5 +1,6 @@
 // The window's responsiveness on a 24-megapixel photo (offscreen):
 //   SelectionToFinalView  click on a photo to its final picture painted in the view
+//   WorkerRender          the part of it done off the user-interface thread
 //   DragFrame             one mouse move of a watermark drag, painted
 //   BatchStall            longest pause of the window's event loop during a
 //                         convert batch of four such photos (counter MaxStallMs)
@@ -92,6 +93,16 @@ void SelectionToFinalView(benchmark::State& state)
         waitFor([&] { return painted; });
     }
     view.setImageFile(nullptr);
+}
+
+// The worker's share of a selection: decode, render and the fit-size scaling.
+void WorkerRender(benchmark::State& state)
+{
+    const QString path = photo(0);
+    TWatermarkView view;
+    const TOutputSettings settings = TOutputSettings::of(view);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadPhoto(path, settings, QSize(1400, 800)));
 }
 
 void DragFrame(benchmark::State& state)
@@ -188,6 +199,7 @@ void BatchStall(benchmark::State& state)
 } // namespace
 
 BENCHMARK(SelectionToFinalView)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(WorkerRender)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DragFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
