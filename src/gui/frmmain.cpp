@@ -89,6 +89,9 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     m_tcRight->setCurrentIndex(1);
     m_tcLeft->setCurrentIndex(0);
     m_tcTop->setCurrentIndex(0);
+    // Without an icon of the program's own, the batch picture stands for it.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon((*m_commands)["hBatchWatermark"]->icon());
     m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
     m_tray->setObjectName(QStringLiteral("tray"));
     m_tray->setToolTip(applicationTitle());
