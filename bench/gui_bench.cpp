@@ -75,15 +75,22 @@ void SelectionToFinalView(benchmark::State& state)
 {
     TImageFile first(photo(0)), second(photo(1));
     TWatermarkView view;
+    TAttributeSource attributes;
+    attributes.connectView(view);
+    view.newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
     TViewWidget widget(view);
     widget.resize(1400, 800);
     widget.show();
     TPhotoLoader loader;
     bool painted = false;
+    QElapsedTimer gui;
+    qint64 guiNs = 0;
     QObject::connect(&loader, &TPhotoLoader::loaded, [&](TImageFile* file, const TLoadedPhoto& loaded) {
+        gui.start();
         widget.offerScaledPhoto(loaded.scaled);
         view.adoptRender(file, loaded.render);
         widget.viewport()->repaint();
+        guiNs += gui.nsecsElapsed();
         painted = true;
     });
     int n = 0;
@@ -92,6 +99,9 @@ void SelectionToFinalView(benchmark::State& state)
         loader.request(n++ % 2 ? &second : &first, TOutputSettings::of(view), widget.viewport()->size());
         waitFor([&] { return painted; });
     }
+    // The share of the user-interface thread: taking the render over, redrawing the watermark, painting.
+    state.counters["GuiMs"] = benchmark::Counter(guiNs / 1e6 / n);
+    view.clearWatermarks();
     view.setImageFile(nullptr);
 }
 
