@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -125,6 +126,8 @@ void DragFrame(benchmark::State& state)
     TViewWidget widget(view);
     widget.resize(1400, 800);
     widget.show();
+    // Painting happens only once the platform has exposed the window.
+    waitFor([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); });
     TWatermark* mark = view.newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
     mark->redraw();
