@@ -10,13 +10,13 @@
 #include "app/attributesource.h"
 #include "app/processvalues.h"
 #include "document/imagefile.h"
-#include "document/jpegencoding.h"
+#include "imaging/jpegencoding.h"
 #include "document/watermarkview.h"
 #include "gui/frmmain.h"
 #include "gui/photoloader.h"
 #include "gui/viewwidget.h"
 #include "gui/windowbatchhost.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "gui/commandtable.h"
 
-#include "document/resourceimage.h"
+#include "imaging/resourceimage.h"
 
 #include <QAction>
 #include <QActionGroup>

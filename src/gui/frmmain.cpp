@@ -5,7 +5,7 @@
 #include "app/settingsfile.h"
 #include "app/startwatermarkfile.h"
 #include "app/viewoptions.h"
-#include "document/filetypelists.h"
+#include "imaging/filetypelists.h"
 #include "document/imagefile.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
@@ -15,7 +15,7 @@
 #include "gui/viewwidget.h"
 #include "i18n/stringresource.h"
 #include "platform/uniquename.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -98,6 +98,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     m_presets = parseCommandLine(arguments);
     applyPresets();
     updateCaption();
+    m_view.setSoftwareName(applicationTitle());
     m_attributes.connectView(m_view);
     connectEncoderOptions(m_options, m_view);
     bindToggles();

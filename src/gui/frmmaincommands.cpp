@@ -1,8 +1,8 @@
 #include "gui/frmmain.h"
 
 #include "app/processvalues.h"
-#include "document/filetypelists.h"
-#include "document/imageencoder.h"
+#include "imaging/filetypelists.h"
+#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
@@ -10,8 +10,8 @@
 #include "gui/photoloader.h"
 #include "gui/progressbar.h"
 #include "gui/windowbatchhost.h"
-#include "platform/codeccatalogue.h"
-#include "watermark/watermark.h"
+#include "imaging/codeccatalogue.h"
+#include "watermark/model/watermark.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "gui/frmmain.h"
 
 #include "app/processvalues.h"
-#include "document/filetypelists.h"
-#include "document/resourceimage.h"
+#include "imaging/filetypelists.h"
+#include "imaging/resourceimage.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
 #include "gui/progressbar.h"

@@ -2,8 +2,8 @@
 
 #include "document/watermarkview.h"
 #include "platform/straightdraw.h"
-#include "watermark/selectionpaint.h"
-#include "watermark/watermark.h"
+#include "watermark/interaction/selectionpaint.h"
+#include "watermark/model/watermark.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "watermark/screenmapping.h"
+#include "watermark/interaction/screenmapping.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>

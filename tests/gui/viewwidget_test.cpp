@@ -4,7 +4,7 @@
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "guitestsupport.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QApplication>
 #include <QMouseEvent>
