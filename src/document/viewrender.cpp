@@ -167,6 +167,25 @@ bool TWatermarkView::render()
     return true;
 }
 
+TWatermarkView::TRenderResult TWatermarkView::renderResult() const
+{
+    return {m_bitmap, m_frameIndex, m_frameCount, m_photoDpiX, m_photoDpiY};
+}
+
+void TWatermarkView::adoptRender(TImageFile* file, const TRenderResult& result)
+{
+    m_renderTimer.stop();
+    m_renderError.clear();
+    m_imageFile = file;
+    m_bitmap = result.bitmap;
+    m_frameIndex = result.frameIndex;
+    m_frameCount = result.frameCount;
+    m_photoDpiX = result.dpiX;
+    m_photoDpiY = result.dpiY;
+    redrawWatermarks();
+    emit imageLoaded();
+}
+
 void TWatermarkView::composite(QImage& target, bool withWatermarks)
 {
     redrawWatermarks();

@@ -95,6 +95,20 @@ public:
     bool render();
     QString renderError() const { return m_renderError; }
 
+    // What a render produced, so that a render done by another view with the
+    // same output settings (on a worker thread, say) can be taken over.
+    struct TRenderResult {
+        QImage bitmap;
+        int frameIndex = 0;
+        int frameCount = 0;
+        float dpiX = 96;
+        float dpiY = 96;
+    };
+    TRenderResult renderResult() const;
+    // Shows file with an output rendered elsewhere, finishing as render()
+    // does: the watermarks are redrawn and imageLoaded fires.
+    void adoptRender(TImageFile* file, const TRenderResult& result);
+
     // ---- watermarks ----
     int watermarkCount() const { return int(m_watermarks.size()); }
     // Clamped to the list; callers make sure the list is not empty.

@@ -1,0 +1,193 @@
+#include "gui/commandtable.h"
+
+#include "imaging/resourceimage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr bool L = true; // carried by a pane built later
+
+const QList<TCommandDescription> table = {
+    // ---- Home ----
+    {"hExit", "Exit", "Alt+X", ckPlain, 0, false, giExit},
+    {"hSave", "Save", "Ctrl+S", ckPlain, 0, false, giSave},
+    {"hPrint", "Print current image", "", ckPlain, 0, false, giPrint, L},
+    {"hBatchWatermark", "Batch watermark", "F3", ckPlain, 0, false, giBatchWatermark},
+    {"hBatchRename", "Batch rename", "F2", ckPlain, 0, false, giBatchRename},
+    {"hBatchConvert", "Batch convert", "F4", ckPlain, 0, false, giBatchConvert},
+    {"hBatchPrint", "Batch print", "Ctrl+P", ckPlain, 0, false, giPrint, L},
+    {"hCopy", "Copy", "", ckPlain, 0, false, giCopy},
+    {"hCut", "Cut", "", ckPlain, 0, false, giCut},
+    {"hPaste", "Paste", "", ckPlain, 0, false, giPaste},
+    {"hPasteAsPNG", "Paste as PNG", "", ckPlain, 0, false, -1},
+    {"hPasteAsEMF", "Paste as enhanced meta file", "", ckPlain, 0, false, -1},
+    {"hDelete", "Delete", "", ckPlain, 0, false, giDelete},
+    {"hUndo", "Undo", "", ckPlain, 0, false, giUndo},
+    {"hRedo", "Redo", "", ckPlain, 0, false, giRedo},
+    {"hUp", "Up", "", ckPlain, 0, false, giUp},
+    {"hDown", "Down", "", ckPlain, 0, false, giDown},
+    {"hReplaceImage", "Replace image", "", ckPlain, 0, false, -1, L},
+    {"hResetImage", "Reset image", "", ckPlain, 0, false, -1},
+    {"hTextWatermark", "Text", "", ckPlain, 0, false, giTextWatermark},
+    {"hImageWatermark", "Image", "", ckPlain, 0, false, giImageWatermark},
+    {"hInsert", "Insert", "", ckPlain, 0, false, -1, L},
+    {"hCopyright", "\u00A9", "", ckPlain, 0, false, -1, L},
+    {"hAlignLeft", "Left", "", ckRadio, 221, false, -1, L},
+    {"hAlignCenter", "Center", "", ckRadio, 221, false, -1, L},
+    {"hAlignRight", "Right", "", ckRadio, 221, false, -1, L},
+    {"hVTop", "Top", "", ckRadio, 223, false, -1, L},
+    {"hVCenter", "Center", "", ckRadio, 223, false, -1, L},
+    {"hVBottom", "Bottom", "", ckRadio, 223, false, -1, L},
+    {"hSaveAttributes", "Save attributes", "", ckPlain, 0, false, -1, L},
+    // ---- Font, watermark, move ----
+    {"fBold", "B", "Ctrl+B", ckToggle, 0, false, -1, L},
+    {"fItalic", "I", "Ctrl+I", ckToggle, 0, false, -1, L},
+    {"fUnderline", "U", "Ctrl+U", ckToggle, 0, false, -1, L},
+    {"fStrikeout", "S", "", ckToggle, 0, false, -1, L},
+    {"wInnerShadow", "Inner shadow", "", ckExclusive, 1, false, -1, L},
+    {"wInnerGlow", "Inner glow", "", ckExclusive, 1, false, -1, L},
+    {"wSoftShadow", "Soft shadow", "", ckExclusive, 1, false, -1, L},
+    {"wGlow", "Glow", "", ckExclusive, 1, false, -1, L},
+    {"wDropShadow", "Drop shadow", "", ckExclusive, 1, false, -1, L},
+    {"w3DShadow", "3D shadow", "", ckExclusive, 1, false, -1, L},
+    {"wEmboss", "Emboss", "", ckExclusive, 1, false, -1, L},
+    {"wEngrave", "Engrave", "", ckExclusive, 1, false, -1, L},
+    {"wCustomShadow", "Custom shadow", "", ckExclusive, 1, false, -1, L},
+    {"wMarginIsRelative", "Margin is relative", "", ckToggle, 0, true, -1, L},
+    {"wSmooth", "Smooth", "", ckToggle, 0, true, -1, L},
+    {"wTile", "Tile", "", ckToggle, 0, false, -1, L},
+    {"wAutoWidth", "Auto width", "", ckToggle, 0, true, -1, L},
+    {"wAutoHeight", "Auto height", "", ckToggle, 0, true, -1, L},
+    {"mvUp", "\u2191", "Ctrl+Up", ckPlain, 0, false, -1, L},
+    {"mvLeft", "\u2190", "Ctrl+Left", ckPlain, 0, false, -1, L},
+    {"mvRight", "\u2192", "Ctrl+Right", ckPlain, 0, false, -1, L},
+    {"mvDown", "\u2193", "Ctrl+Down", ckPlain, 0, false, -1, L},
+    // ---- Output, rename ----
+    {"oLargeOnly", "Large only", "", ckToggle, 0, true, -1, L},
+    {"oMaintainAspectRatio", "Maintain aspect ratio", "", ckToggle, 0, true, -1, L},
+    {"oKeepLongSide", "Keep long side", "", ckToggle, 0, true, -1, L},
+    {"oResetCanvas", "Reset canvas", "", ckPlain, 0, false, -1, L},
+    {"oLockChange", "Lock change", "", ckToggle, 0, false, -1, L},
+    {"oCrop", "Crop", "", ckToggle, 0, false, -1, L},
+    {"oDropShadow", "Drop shadow", "", ckToggle, 0, false, -1, L},
+    {"oRotate90", "Rotate 90\u00B0", "", ckExclusive, 2, false, -1, L},
+    {"oRotate180", "Rotate 180\u00B0", "", ckExclusive, 2, false, -1, L},
+    {"oRotate270", "Rotate 270\u00B0", "", ckExclusive, 2, false, -1, L},
+    {"oFlipH", "Flip horizontal", "", ckExclusive, 2, false, -1, L},
+    {"oFlipV", "Flip vertical", "", ckExclusive, 2, false, -1, L},
+    {"oTiffCompression", "Compressed", "", ckToggle, 0, false, -1, L},
+    {"renRename", "Rename", "", ckToggle, 0, false, -1},
+    {"renWebSafe", "Web safe", "", ckToggle, 0, true, -1, L},
+    // ---- Input ----
+    {"inRefresh", "Refresh", "F5", ckPlain, 0, false, giRefresh},
+    {"inRecursive", "Recursive", "", ckToggle, 0, false, -1},
+    {"inLandscape", "Landscape", "", ckToggle, 0, false, -1},
+    {"inSquare", "Square", "", ckToggle, 0, false, -1},
+    {"inPortrait", "Portrait", "", ckToggle, 0, false, -1},
+    {"inCheckAll", "Check all", "", ckPlain, 0, false, giCheckAll},
+    {"inCheckNone", "Check none", "", ckPlain, 0, false, giCheckNone},
+    {"inCheckInvert", "Check invert", "", ckPlain, 0, false, -1},
+    {"inCheckSelected", "Check selected", "", ckPlain, 0, false, -1},
+    // ---- Options ----
+    {"opMultiFrameSupport", "Support multiframe images", "", ckToggle, 0, true, -1},
+    {"opLogBatchActivities", "Log batch activities", "", ckToggle, 0, true, -1},
+    {"opViewLog", "View log file", "", ckPlain, 0, false, -1},
+    {"opCheckNewVersion", "Check new version at start", "", ckToggle, 0, true, -1, L},
+    {"opFitImage", "Fit image", "", ckToggle, 0, true, -1},
+    {"_lanUpdate", "Update languages", "", ckPlain, 0, false, -1, L},
+    {"lanTranslate", "Manage or translate language", "", ckPlain, 0, false, -1, L},
+    {"lanAutoSelect", "Auto select language", "", ckToggle, 0, true, -1, L},
+    // ---- Frame, library, watermark files, help ----
+    {"frRefresh", "Refresh", "F5", ckPlain, 0, false, giRefresh, L},
+    {"frUse", "Use", "", ckPlain, 0, false, -1, L},
+    {"frNone", "None", "", ckToggle, 0, true, -1, L},
+    {"frRandom", "Random", "", ckToggle, 0, false, -1, L},
+    {"liAdd", "Add", "", ckPlain, 0, false, giAdd, L},
+    {"liInsert", "Insert", "", ckPlain, 0, false, -1, L},
+    {"liDelete", "Delete", "", ckPlain, 0, false, giDelete, L},
+    {"wfNew", "New watermark file", "", ckPlain, 0, false, giAdd, L},
+    {"wfRename", "Rename", "", ckPlain, 0, false, -1, L},
+    {"wfDelete", "Delete", "", ckPlain, 0, false, giDelete, L},
+    {"hlpContent", "Content", "F1", ckPlain, 0, false, giHelp, L},
+    {"_hlpCheckNewVersion", "Check new version", "", ckPlain, 0, false, -1, L},
+    {"_hlpWebsite", "Web site", "", ckPlain, 0, false, -1, L},
+};
+
+QIcon glyphIcon(int glyph)
+{
+    QImage picture;
+    if (glyph < 0 || !loadResourceImage(glyph, picture, QStringLiteral("PNG")))
+        return {};
+    return QIcon(QPixmap::fromImage(picture));
+}
+
+} // namespace
+
+const QList<TCommandDescription>& commandTable()
+{
+    return table;
+}
+
+TCommands::TCommands(QWidget* window) : QObject(window)
+{
+    QHash<int, QIcon> icons;
+    for (const TCommandDescription& row : table) {
+        auto* action = new QAction(QString::fromUtf8(row.caption), window);
+        const QString name = QString::fromLatin1(row.name);
+        action->setObjectName(name);
+        action->setStatusTip(action->text());
+        if (*row.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        if (row.glyph >= 0) {
+            if (!icons.contains(row.glyph))
+                icons.insert(row.glyph, glyphIcon(row.glyph));
+            action->setIcon(icons.value(row.glyph));
+        }
+        if (row.kind != ckPlain) {
+            action->setCheckable(true);
+            action->setChecked(row.checked);
+        }
+        if (row.kind == ckRadio || row.kind == ckExclusive) {
+            QActionGroup*& group = m_groups[row.group * 2 + (row.kind == ckExclusive)];
+            if (!group) {
+                group = new QActionGroup(this);
+                group->setExclusionPolicy(row.kind == ckExclusive ? QActionGroup::ExclusionPolicy::ExclusiveOptional
+                                                                  : QActionGroup::ExclusionPolicy::Exclusive);
+            }
+            group->addAction(action);
+        }
+        if (row.later)
+            action->setEnabled(false);
+        window->addAction(action);
+        m_actions.insert(name, action);
+        m_rows.insert(name, &row);
+        m_list.append(action);
+    }
+}
+
+QAction* TCommands::operator[](const QString& name) const
+{
+    QAction* action = m_actions.value(name);
+    if (!action)
+        std::abort();
+    return action;
+}
+
+QString TCommands::tableShortcut(const QString& name) const
+{
+    const TCommandDescription* row = m_rows.value(name);
+    return row ? QString::fromLatin1(row->shortcut) : QString();
+}
+
+bool TCommands::implemented(const QString& name) const
+{
+    const TCommandDescription* row = m_rows.value(name);
+    return row && !row->later;
+}

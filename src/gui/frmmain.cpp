@@ -1,0 +1,524 @@
+#include "gui/frmmain.h"
+
+#include "app/mywatermarksfolder.h"
+#include "app/processvalues.h"
+#include "app/settingsfile.h"
+#include "app/startwatermarkfile.h"
+#include "app/viewoptions.h"
+#include "imaging/filetypelists.h"
+#include "document/imagefile.h"
+#include "gui/commandtable.h"
+#include "gui/filestrip.h"
+#include "gui/messagedialog.h"
+#include "gui/photoloader.h"
+#include "gui/progressbar.h"
+#include "gui/viewwidget.h"
+#include "i18n/stringresource.h"
+#include "platform/uniquename.h"
+#include "watermark/model/watermark.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QScreen>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// Commands whose checked state is an option of the settings file.
+const QList<QPair<const char*, QString>> toggleOptions = {
+    {"inRecursive", TOptionName::recursive},
+    {"inLandscape", TOptionName::landscape},
+    {"inSquare", TOptionName::square},
+    {"inPortrait", TOptionName::portrait},
+    {"opFitImage", TOptionName::fitImage},
+    {"opMultiFrameSupport", TOptionName::multiFrameSupport},
+    {"opLogBatchActivities", TOptionName::logBatch},
+    {"opCheckNewVersion", TOptionName::checkNewVersion},
+    {"lanAutoSelect", TOptionName::languageAutoSelect},
+    {"oLargeOnly", TOptionName::largeOnly},
+    {"oMaintainAspectRatio", TOptionName::maintainAspectRatio},
+    {"oKeepLongSide", TOptionName::keepLongSide},
+    {"oCrop", TOptionName::crop},
+    {"oLockChange", TOptionName::lockChange},
+    {"oDropShadow", TOptionName::dropShadow},
+    {"oTiffCompression", TOptionName::tiffCompression},
+    {"renWebSafe", TOptionName::renWebSafe},
+    {"frRandom", TOptionName::frameRandom},
+    {"frNone", TOptionName::frameNone},
+};
+
+QString windowLayoutPath()
+{
+    return writableFolder() + QStringLiteral("window-layout.ini");
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), m_list(&m_runState), m_loader(std::make_unique<TPhotoLoader>())
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    m_commands = new TCommands(this);
+    m_viewWidget = new TViewWidget(m_view, this);
+    setCentralWidget(m_viewWidget);
+    buildTopBar();
+    buildLeftPane();
+    buildRightPane();
+    buildBottomPane();
+    buildStatusBar();
+    resize(1280, 860);
+
+    // Creation order: default tabs, tray icon, command line, captions, lists, idle handler.
+    m_tcRight->setCurrentIndex(1);
+    m_tcLeft->setCurrentIndex(0);
+    m_tcTop->setCurrentIndex(0);
+    // Without an icon of the program's own, the batch picture stands for it.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon((*m_commands)["hBatchWatermark"]->icon());
+    m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    m_tray->setObjectName(QStringLiteral("tray"));
+    m_tray->setToolTip(applicationTitle());
+    m_presets = parseCommandLine(arguments);
+    applyPresets();
+    updateCaption();
+    m_view.setSoftwareName(applicationTitle());
+    m_attributes.connectView(m_view);
+    connectEncoderOptions(m_options, m_view);
+    bindToggles();
+    connectCommands();
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TFrmMain::updateCommands);
+    updateCommands();
+}
+
+TFrmMain::~TFrmMain()
+{
+    m_loader->cancel();
+    m_loader->waitForDone();
+    // The strip and the view must not outlive the list's files they show.
+    m_fileStrip->setModel(nullptr);
+    m_view.setImageFile(nullptr);
+}
+
+// The command line's presets: filters switched on stay on whatever the
+// settings say; the destination wins over the saved one.
+void TFrmMain::applyPresets()
+{
+    if (m_presets.recursive)
+        m_options.setValue(TOptionName::recursive, true);
+    if (m_presets.landscape)
+        m_options.setValue(TOptionName::landscape, true);
+    if (m_presets.portrait)
+        m_options.setValue(TOptionName::portrait, true);
+    if (!m_presets.destFolder.isEmpty())
+        m_options.setValue(TOptionName::destFolder, m_presets.destFolder);
+    m_list.setRecursive(m_options.boolValue(TOptionName::recursive));
+    m_list.setLandscape(m_options.boolValue(TOptionName::landscape));
+    m_list.setPortrait(m_options.boolValue(TOptionName::portrait));
+}
+
+void TFrmMain::bindToggles()
+{
+    for (const auto& [name, option] : toggleOptions) {
+        QAction* action = (*m_commands)[QString::fromLatin1(name)];
+        action->setChecked(m_options.boolValue(option));
+        const QString key = option;
+        connect(action, &QAction::toggled, this, [this, key](bool on) { m_options.setValue(key, on); });
+    }
+    connect(&m_options, &TOptions::changed, this, [this](const QString& name) {
+        for (const auto& [action, option] : toggleOptions)
+            if (option.compare(name, Qt::CaseInsensitive) == 0)
+                (*m_commands)[QString::fromLatin1(action)]->setChecked(m_options.boolValue(option));
+    });
+}
+
+void TFrmMain::connectCommands()
+{
+    TCommands& c = *m_commands;
+    const auto on = [this, &c](const char* name, auto slot) {
+        connect(c[QString::fromLatin1(name)], &QAction::triggered, this, slot);
+    };
+    on("hExit", [this] { close(); });
+    on("hSave", [this] { saveCurrentImage(); });
+    on("hBatchWatermark", [this] { runBatch(bmWatermark); });
+    on("hBatchConvert", [this] { runBatch(bmConvert); });
+    on("hBatchRename", [this] { runBatch(bmRename); });
+    on("hCopy", [this] { m_view.copyWatermark(); });
+    on("hCut", [this] { m_view.cutWatermark(); });
+    on("hPaste", [this] { m_view.paste(); });
+    on("hPasteAsPNG", [this] { m_view.pasteAsPng(); });
+    on("hPasteAsEMF", [this] { m_view.pasteAsEmf(); });
+    on("hDelete", [this] { m_view.deleteSelected(); });
+    on("hUndo", [this] { m_view.undo(); });
+    on("hRedo", [this] { m_view.redo(); });
+    on("hUp", [this] { m_view.moveSelectedUp(); });
+    on("hDown", [this] { m_view.moveSelectedDown(); });
+    on("hResetImage", [this] { m_view.resetSelectedImageSize(); });
+    on("hTextWatermark", [this] { m_view.newTextWatermark(QString(), true); });
+    on("hImageWatermark", [this] { newImageWatermark(); });
+    on("opViewLog", [this] { viewLog(); });
+    on("inRefresh", [this] { rebuildInputList(); });
+    on("inCheckAll", [this] { m_list.checkAll(); });
+    on("inCheckNone", [this] { m_list.checkNone(); });
+    on("inCheckInvert", [this] { m_list.checkInvert(); });
+    on("inCheckSelected", [this] { m_list.checkSelected(); });
+    for (const char* filter : {"inRecursive", "inLandscape", "inSquare", "inPortrait"})
+        on(filter, [this] { rebuildInputList(); });
+    connect(c["opFitImage"], &QAction::toggled, m_viewWidget, &TViewWidget::setFit);
+    connect(c["opMultiFrameSupport"], &QAction::toggled, this, [this](bool checked) { m_view.setMultiFrameSupport(checked); });
+    connect(m_viewWidget, &TViewWidget::fitFlipRequested, c["opFitImage"], &QAction::trigger);
+
+    connect(m_fileType, &QComboBox::activated, this, [this] { rebuildInputList(); });
+    connect(m_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        const QString folder = m_folderModel->filePath(index);
+        if (!folder.isEmpty() && folder != m_list.folder())
+            openInputFolder(folder);
+    });
+    // The tree reads folders in the background: keep the input folder in sight as its parents arrive.
+    connect(m_folderModel, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (m_folders->currentIndex().isValid())
+            m_folders->scrollTo(m_folders->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+    connect(&m_list, &TInputList::currentChanged, this, &TFrmMain::currentFileChanged);
+    connect(&m_list, &TInputList::statusText, m_stText, &QLabel::setText);
+    connect(&m_list, &TInputList::progressCaption, m_pBar, &TProgressBar::setCaption);
+    connect(m_loader.get(), &TPhotoLoader::loaded, this, &TFrmMain::photoLoaded);
+    connect(&m_view, &TWatermarkView::imageLoaded, this, &TFrmMain::imageLoaded);
+    connect(&m_view, &TWatermarkView::watermarkCountChange, this, &TFrmMain::rebuildWatermarkList);
+    connect(&m_view, &TWatermarkView::watermarkDrawed, this, &TFrmMain::showWatermarkPicture);
+    connect(&m_view, &TWatermarkView::beforeNewWatermark, this, &TFrmMain::beforeNewWatermark);
+    connect(&m_view, &TWatermarkView::watermarkSelected, this, [this] {
+        const int index = m_view.indexOf(m_view.selectedWatermark());
+        const QSignalBlocker block(m_watermarkList);
+        m_watermarkList->setCurrentRow(index < 0 ? -1 : m_view.reverseIndex(index));
+    });
+    connect(m_watermarkList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_view.watermarkCount())
+            m_view.selectWatermark(m_view.watermarkAt(m_view.reverseIndex(row)));
+    });
+    connect(&m_runState, &TRunState::busyStateChanged, this, &TFrmMain::busyStateChanged);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TFrmMain::cancelClicked);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &TFrmMain::cancelClicked);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this] {
+        m_comingFromTray = true;
+        showNormal();
+        activateWindow();
+        m_tray->hide();
+    });
+    const auto clipboardChanged = [this] {
+        m_clipboardFlags[0] = m_view.canPaste();
+        m_clipboardFlags[1] = m_view.canPasteBitmap();
+        m_clipboardFlags[2] = m_view.canPasteMetafile();
+    };
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, clipboardChanged);
+    clipboardChanged();
+}
+
+void TFrmMain::updateCaption()
+{
+    setWindowTitle(QStringLiteral("%1 - %2").arg(applicationTitle(), QDir::toNativeSeparators(m_list.folder())));
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (m_comingFromTray) {
+        m_comingFromTray = false;
+        return;
+    }
+    restoreWindowLayout();
+    // Repainted first, then the settings: the window answers while the folder is read.
+    QTimer::singleShot(0, this, &TFrmMain::loadSettingsNow);
+}
+
+void TFrmMain::loadSettingsNow()
+{
+    ++m_settingsLoads;
+    QString error;
+    if (QFileInfo::exists(settingsFilePath()) && !loadSettings(settingsFilePath(), m_options, {}, &error))
+        m_stText->setText(error);
+    applyOptionsToView(m_options, m_view);
+    m_view.setMultiFrameSupport(m_options.boolValue(TOptionName::multiFrameSupport));
+    m_viewWidget->setFit(m_options.boolValue(TOptionName::fitImage));
+    const int type = m_options.integerValue(TOptionName::fileType);
+    m_fileType->setCurrentIndex(type >= 0 && type < m_fileType->count() ? type : 0);
+    bindWatermarkFile(m_presets.watermarkFile);
+    const QString folder = !m_presets.sourceFolder.isEmpty() ? m_presets.sourceFolder
+                                                             : m_options.textValue(TOptionName::lastInputFolder);
+    openInputFolder(folder);
+}
+
+QString TFrmMain::myWatermarksFolder()
+{
+    return ensureMyWatermarksFolder(m_options.textValue(TOptionName::myWatermarks));
+}
+
+void TFrmMain::bindWatermarkFile(const QString& commandLineValue)
+{
+    const QString file = resolveStartWatermarkFile(commandLineValue, m_options.textValue(TOptionName::watermarkFile),
+                                                   myWatermarksFolder());
+    QString error;
+    if (!m_view.setWatermarkFile(file, &error))
+        m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error));
+}
+
+void TFrmMain::saveSettingsNow()
+{
+    m_options.setValue(TOptionName::lastInputFolder, m_list.folder());
+    m_options.setValue(TOptionName::fileType, m_fileType->currentIndex());
+    const QString file = m_view.watermarkFile();
+    const QString root = myWatermarksFolder();
+    m_options.setValue(TOptionName::watermarkFile, file.startsWith(root) ? file.mid(root.size()) : file);
+    QString error;
+    if (!saveSettings(settingsFilePath(), m_options, &error))
+        showMessageDialog(QStringLiteral("The settings could not be saved to %1: %2")
+                              .arg(QDir::toNativeSeparators(settingsFilePath()), error),
+                          mtError, mbOK, mrOk, this);
+}
+
+void TFrmMain::restoreWindowLayout()
+{
+    if (m_layoutRestored)
+        return;
+    m_layoutRestored = true;
+    QSettings layout(windowLayoutPath(), QSettings::IniFormat);
+    restoreGeometry(layout.value(QStringLiteral("geometry")).toByteArray());
+    restoreState(layout.value(QStringLiteral("state")).toByteArray());
+    if (layout.contains(QStringLiteral("geometry")))
+        return;
+    // First run: the whole screen, the panes at widths their tab captions fit.
+    if (QScreen* where = screen())
+        setGeometry(where->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    resizeDocks({findChild<QDockWidget*>(QStringLiteral("dLeft")), findChild<QDockWidget*>(QStringLiteral("dRight"))},
+                {250, 360}, Qt::Horizontal);
+    resizeDocks({findChild<QDockWidget*>(QStringLiteral("dFiles"))}, {m_fileStrip->minimumHeight() + 40}, Qt::Vertical);
+}
+
+void TFrmMain::saveWindowLayout()
+{
+    QSettings layout(windowLayoutPath(), QSettings::IniFormat);
+    layout.setValue(QStringLiteral("geometry"), saveGeometry());
+    layout.setValue(QStringLiteral("state"), saveState());
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    // A close during a batch or a scan stops it and is refused; the next one succeeds.
+    m_runState.setCancel(true);
+    if (m_runState.busy()) {
+        event->ignore();
+        return;
+    }
+    m_loader->cancel();
+    if (m_settingsLoads > 0) {
+        saveSettingsNow();
+        saveWindowLayout();
+    }
+    m_tray->hide();
+    event->accept();
+}
+
+void TFrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized() && m_runState.busy() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        QTimer::singleShot(0, this, [this] {
+            hide();
+            m_tray->show();
+            m_tray->showMessage(applicationTitle(), QStringLiteral("Click to show main window"));
+        });
+    } else if (!isMinimized() && m_tray->isVisible()) {
+        m_tray->hide();
+    }
+}
+
+void TFrmMain::takeArguments(const QStringList& arguments)
+{
+    const TCommandLinePresets given = parseCommandLine(arguments);
+    if (isHidden())
+        show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (!given.destFolder.isEmpty())
+        m_options.setValue(TOptionName::destFolder, given.destFolder);
+    if (!given.watermarkFile.isEmpty())
+        bindWatermarkFile(given.watermarkFile);
+    if (!given.sourceFolder.isEmpty()) {
+        m_presets.sourceFolder = given.sourceFolder;
+        // A hidden instance just shown reads its folder with the settings.
+        if (m_settingsLoads > 0 && !m_runState.busy())
+            openInputFolder(given.sourceFolder);
+    }
+}
+
+void TFrmMain::openInputFolder(const QString& folder)
+{
+    if (m_runState.busy())
+        return;
+    m_list.setFolder(folder.isEmpty() ? QString() : QDir::cleanPath(folder));
+    if (!folder.isEmpty()) {
+        const QModelIndex index = m_folderModel->index(QDir::cleanPath(folder));
+        const QSignalBlocker block(m_folders->selectionModel());
+        m_folders->setCurrentIndex(index);
+        m_folders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    rebuildInputList();
+}
+
+void TFrmMain::rebuildInputList()
+{
+    if (m_runState.busy())
+        return;
+    m_loader->cancel();
+    m_list.setRecursive((*m_commands)["inRecursive"]->isChecked());
+    m_list.setLandscape((*m_commands)["inLandscape"]->isChecked());
+    m_list.setPortrait((*m_commands)["inPortrait"]->isChecked());
+    m_list.setSquare((*m_commands)["inSquare"]->isChecked());
+    m_list.setFileTypeFilter(m_fileType->currentText());
+    setFileTypeFilter(m_fileType->currentText());
+    updateCaption();
+    m_list.rebuild();
+    m_tcLeft->setCurrentIndex(m_list.count() == 0 ? 0 : 1);
+}
+
+void TFrmMain::busyStateChanged(int state)
+{
+    m_btnCancel->setProperty("busyState", state);
+    m_btnCancel->setVisible(state != TRunState::bsIdle);
+    updateCommands();
+}
+
+void TFrmMain::cancelClicked()
+{
+    if (m_runState.busyState() != TRunState::bsBatch) {
+        m_runState.setCancel(false);
+        return;
+    }
+    const bool stop = showMessageDialog(lookupString(QStringLiteral("rsCancelBatch")), mtWarning, mbYes | mbNo, mrNo,
+                                        this) == mrYes;
+    m_runState.setCancel(stop);
+}
+
+void TFrmMain::currentFileChanged(TImageFile* file)
+{
+    // A batch loads its own photos into the view.
+    if (m_runState.busyState() == TRunState::bsBatch)
+        return;
+    if (!file) {
+        m_loader->cancel();
+        m_view.setImageFile(nullptr);
+        imageLoaded();
+        return;
+    }
+    m_stText->setText(QStringLiteral("%1 %2").arg(lookupString(QStringLiteral("rsLoading")),
+                                                  QDir::toNativeSeparators(file->fullPath())));
+    m_loader->request(file, TOutputSettings::of(m_view), m_viewWidget->viewport()->size());
+}
+
+void TFrmMain::photoLoaded(TImageFile* file, const TLoadedPhoto& photo)
+{
+    if (m_runState.busyState() == TRunState::bsBatch || file != m_list.currentFile())
+        return;
+    if (!photo.ok) {
+        m_view.setImageFile(nullptr);
+        imageLoaded();
+        m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file->fullPath()), photo.error));
+        return;
+    }
+    m_viewWidget->offerScaledPhoto(photo.scaled);
+    m_view.adoptRender(file, photo.render);
+}
+
+void TFrmMain::imageLoaded()
+{
+    TImageFile* file = m_view.imageFile();
+    // A view left without a photo reports nothing itself.
+    m_viewWidget->viewport()->update();
+    if (!file) {
+        m_stText->clear();
+        m_stInputSize->clear();
+        m_stOutputSize->clear();
+        return;
+    }
+    m_stInputSize->setText(QStringLiteral("%1x%2").arg(file->inputWidth()).arg(file->inputHeight()));
+    m_stOutputSize->setText(QStringLiteral("%1x%2").arg(m_view.bitmap().width()).arg(m_view.bitmap().height()));
+    if (m_runState.busyState() != TRunState::bsBatch) {
+        m_stText->setText(QStringLiteral("%1 (%2/%3)")
+                              .arg(QDir::toNativeSeparators(file->fullPath()))
+                              .arg(m_list.currentRow() + 1)
+                              .arg(m_list.count()));
+        m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
+    }
+}
+
+void TFrmMain::rebuildWatermarkList()
+{
+    const QSignalBlocker block(m_watermarkList);
+    m_watermarkList->clear();
+    for (int position = 0; position < m_view.watermarkCount(); ++position) {
+        const TWatermark* watermark = m_view.watermarkAt(m_view.reverseIndex(position));
+        QString caption = watermark->kind() == wkText ? watermark->formatString() : QStringLiteral("Image");
+        m_watermarkList->addItem(caption.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral(" \u21B5 ")));
+        showWatermarkPicture(watermark);
+    }
+    const int index = m_view.indexOf(m_view.selectedWatermark());
+    m_watermarkList->setCurrentRow(index < 0 ? -1 : m_view.reverseIndex(index));
+}
+
+// Each entry of the watermark list carries a small picture of its layer.
+void TFrmMain::showWatermarkPicture(const TWatermark* watermark)
+{
+    const int index = m_view.indexOf(watermark);
+    QListWidgetItem* item = index < 0 ? nullptr : m_watermarkList->item(m_view.reverseIndex(index));
+    if (!item)
+        return;
+    const QSize side = m_watermarkList->iconSize();
+    QImage picture = watermark->layerBitmap();
+    // A layer as large as the photo is thinned out first, so a redraw never waits on a full-size filter.
+    if (picture.width() > 4 * side.width() || picture.height() > 4 * side.height())
+        picture = picture.scaled(side * 4, Qt::KeepAspectRatio, Qt::FastTransformation);
+    item->setIcon(picture.isNull() ? QIcon()
+                                   : QIcon(QPixmap::fromImage(picture.scaled(side, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+}
+
+// No watermark exists outside a file: the first one of an unbound view gets a new file.
+void TFrmMain::beforeNewWatermark()
+{
+    if (!m_view.watermarkFile().isEmpty())
+        return;
+    const QString file = makeUniqueName(myWatermarksFolder() + defaultWatermarkFileName(), QStringLiteral(" (%d)"));
+    QString error;
+    if (!m_view.setWatermarkFile(file, &error))
+        m_stText->setText(error);
+}
+
+void TFrmMain::showException(const QString& text)
+{
+    showMessageDialog(text, mtError, mbOK, mrOk, this);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// What the idle handler reads of the window before it enables the commands.
+struct TIdleFacts {
+    bool free = true;            // busy state 0
+    int watermarkCount = 0;
+    bool watermarkSelected = false;
+    bool textSelected = false;   // the selected watermark is a text watermark
+    bool imageSelected = false;  // the selected watermark is a picture watermark
+    bool resetImagePossible = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    bool canPaste = false;
+    bool canPasteBitmap = false;
+    bool canPasteMetafile = false;
+    int entryCount = 0;          // of the input list
+    int checkedCount = 0;
+    int selectedEntries = 0;
+    bool inputSelected = false;  // an entry of the input list is current
+    bool renameOn = false;
+    bool logFileExists = false;
+    // objectName of the widget with the keyboard focus
+    QString focusName;
+};
+
+// Enabled state per command name; one function per family of rules, each
+// naming only the commands it decides.
+using TEnabledStates = QHash<QString, bool>;
+
+// Save and the batch commands.
+TEnabledStates batchRules(const TIdleFacts& facts);
+// New watermarks, clipboard, undo, deletion and stacking order.
+TEnabledStates editRules(const TIdleFacts& facts);
+// The input list's commands and filters.
+TEnabledStates inputRules(const TIdleFacts& facts);
+// The options, output and rename commands that exist now.
+TEnabledStates optionRules(const TIdleFacts& facts);
+
+// The batch button carries "Batch convert" (and "Batch watermark" moves into
+// its drop-down) when converting is possible but watermarking is not.
+bool batchButtonCarriesConvert(const TIdleFacts& facts);
+// The top bar's shortcuts stay off while the text editor or the rename template is being typed in.
+bool topBarShortcutsActive(const TIdleFacts& facts);

@@ -1,0 +1,103 @@
+#include "gui/photoloader.h"
+
+#include "document/imagefile.h"
+
+#include <QMetaObject>
+
+#include <cmath>
+
+TOutputSettings TOutputSettings::of(const TWatermarkView& view)
+{
+    TOutputSettings s;
+    s.largeOnly = view.largeOnly();
+    s.maintainAspectRatio = view.maintainAspectRatio();
+    s.keepLongSide = view.keepLongSide();
+    s.imageSize = view.imageSize();
+    s.dropShadow = view.dropShadow();
+    s.cropRatio = view.cropRatio();
+    s.rotation = view.rotation();
+    s.interpolationMode = view.interpolationMode();
+    s.frameFile = view.frameFile();
+    s.canvasLeft = view.canvasLeft();
+    s.canvasTop = view.canvasTop();
+    s.canvasRight = view.canvasRight();
+    s.canvasBottom = view.canvasBottom();
+    s.canvasFill = view.canvasFill();
+    return s;
+}
+
+void TOutputSettings::applyTo(TWatermarkView& view) const
+{
+    view.setLargeOnly(largeOnly);
+    view.setMaintainAspectRatio(maintainAspectRatio);
+    view.setKeepLongSide(keepLongSide);
+    view.setImageSize(imageSize);
+    view.setDropShadow(dropShadow);
+    view.setCropRatio(cropRatio);
+    view.setRotation(rotation);
+    view.setInterpolationMode(interpolationMode);
+    view.setFrameFile(frameFile);
+    view.setCanvas(canvasLeft, canvasTop, canvasRight, canvasBottom, canvasFill);
+}
+
+TLoadedPhoto loadPhoto(const QString& path, const TOutputSettings& settings, const QSize& fitArea)
+{
+    TLoadedPhoto photo;
+    TWatermarkView view;
+    settings.applyTo(view);
+    TImageFile file(path);
+    view.setImageFile(&file);
+    photo.ok = !view.bitmap().isNull() && view.renderError().isEmpty();
+    photo.error = view.renderError();
+    photo.render = view.renderResult();
+    const QImage& bitmap = view.bitmap();
+    if (photo.ok && !fitArea.isEmpty()) {
+        const TScreenMapping m = viewMapping(bitmap.size(), fitArea, true, 0, 0);
+        if (m.zoom < 1)
+            photo.scaled = scalePhoto(
+                bitmap, {int(std::lround(bitmap.width() * m.zoom)), int(std::lround(bitmap.height() * m.zoom))});
+    }
+    view.setImageFile(nullptr);
+    return photo;
+}
+
+TPhotoLoader::TPhotoLoader(QObject* parent) : QObject(parent)
+{
+    // One photo at a time: a newer request waits at most for the one in hand.
+    m_pool.setMaxThreadCount(1);
+}
+
+TPhotoLoader::~TPhotoLoader()
+{
+    cancel();
+    m_pool.waitForDone();
+}
+
+void TPhotoLoader::request(TImageFile* file, const TOutputSettings& settings, const QSize& fitArea)
+{
+    const quint64 generation = ++m_generation;
+    ++m_pending;
+    QPointer<TImageFile> target(file);
+    const QString path = file->fullPath();
+    m_pool.start([this, generation, target, path, settings, fitArea] {
+        TLoadedPhoto photo;
+        if (generation == m_generation)
+            photo = loadPhoto(path, settings, fitArea);
+        QMetaObject::invokeMethod(this, [this, generation, target, photo] {
+            --m_pending;
+            if (generation != m_generation || !target)
+                return;
+            emit loaded(target, photo);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TPhotoLoader::cancel()
+{
+    ++m_generation;
+}
+
+void TPhotoLoader::waitForDone()
+{
+    m_pool.waitForDone();
+}

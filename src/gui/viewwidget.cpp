@@ -1,0 +1,265 @@
+#include "gui/viewwidget.h"
+
+#include "document/watermarkview.h"
+#include "platform/straightdraw.h"
+#include "watermark/interaction/selectionpaint.h"
+#include "watermark/model/watermark.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+TScaledPhoto scalePhoto(const QImage& bitmap, const QSize& size)
+{
+    TScaledPhoto photo;
+    photo.sourceKey = bitmap.cacheKey();
+    if (bitmap.isNull() || size.isEmpty())
+        return photo;
+    const QImage scaled = size == bitmap.size()
+                              ? bitmap
+                              : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    photo.image = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return photo;
+}
+
+TScreenMapping viewMapping(const QSize& bitmap, const QSize& area, bool fit, int scrollX, int scrollY)
+{
+    TScreenMapping m;
+    if (bitmap.isEmpty() || area.isEmpty())
+        return m;
+    if (fit)
+        m.zoom = std::min({1.0, double(area.width()) / bitmap.width(), double(area.height()) / bitmap.height()});
+    const double w = bitmap.width() * m.zoom;
+    const double h = bitmap.height() * m.zoom;
+    m.offsetX = w < area.width() ? std::floor((area.width() - w) / 2) : -scrollX;
+    m.offsetY = h < area.height() ? std::floor((area.height() - h) / 2) : -scrollY;
+    return m;
+}
+
+TViewWidget::TViewWidget(TWatermarkView& view, QWidget* parent) : QAbstractScrollArea(parent), m_view(view)
+{
+    setObjectName(QStringLiteral("wmView"));
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&m_view, &TWatermarkView::repaintNeeded, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_view, &TWatermarkView::watermarkSelected, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_view, &TWatermarkView::watermarkDrawed, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_view, &TWatermarkView::watermarkCountChange, this, [this] {
+        m_layers.clear();
+        viewport()->update();
+    });
+    connect(&m_view, &TWatermarkView::imageLoaded, this, [this] {
+        updateScrollBars();
+        viewport()->update();
+    });
+}
+
+void TViewWidget::setFit(bool fit)
+{
+    if (fit == m_fit)
+        return;
+    m_fit = fit;
+    updateScrollBars();
+    viewport()->update();
+}
+
+TScreenMapping TViewWidget::mapping() const
+{
+    return viewMapping(m_view.bitmap().size(), viewport()->size(), m_fit, horizontalScrollBar()->value(),
+                       verticalScrollBar()->value());
+}
+
+QSize TViewWidget::fitSize(const QSize& bitmap) const
+{
+    const TScreenMapping m = viewMapping(bitmap, viewport()->size(), true, 0, 0);
+    return {int(std::lround(bitmap.width() * m.zoom)), int(std::lround(bitmap.height() * m.zoom))};
+}
+
+void TViewWidget::offerScaledPhoto(const TScaledPhoto& photo)
+{
+    m_scaled = photo;
+    viewport()->update();
+}
+
+void TViewWidget::updateScrollBars()
+{
+    const QSize bitmap = m_view.bitmap().size();
+    const QSize area = viewport()->size();
+    const bool scroll = !m_fit && !bitmap.isEmpty();
+    horizontalScrollBar()->setRange(0, scroll ? std::max(0, bitmap.width() - area.width()) : 0);
+    verticalScrollBar()->setRange(0, scroll ? std::max(0, bitmap.height() - area.height()) : 0);
+    horizontalScrollBar()->setPageStep(area.width());
+    verticalScrollBar()->setPageStep(area.height());
+    horizontalScrollBar()->setSingleStep(32);
+    verticalScrollBar()->setSingleStep(32);
+}
+
+void TViewWidget::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void TViewWidget::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TViewWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    // The view has no colour of its own: white shows through.
+    painter.fillRect(viewport()->rect(), Qt::white);
+    if (m_view.bitmap().isNull())
+        return;
+    const TScreenMapping m = mapping();
+    paintPhoto(painter, m);
+    paintLayers(painter, m);
+    paintSelection(painter, m);
+}
+
+void TViewWidget::paintPhoto(QPainter& painter, const TScreenMapping& m)
+{
+    const QImage& bitmap = m_view.bitmap();
+    if (m.zoom == 1) {
+        painter.drawImage(QPointF(m.offsetX, m.offsetY), bitmap);
+        return;
+    }
+    const QSize size(int(std::lround(bitmap.width() * m.zoom)), int(std::lround(bitmap.height() * m.zoom)));
+    if (m_scaled.sourceKey != bitmap.cacheKey() || m_scaled.image.size() != size)
+        m_scaled = scalePhoto(bitmap, size);
+    painter.drawImage(QPointF(m.offsetX, m.offsetY), m_scaled.image);
+}
+
+const QImage& TViewWidget::scaledLayer(const TWatermark* watermark, const QSize& size)
+{
+    const QImage& layer = watermark->layerBitmap();
+    TLayerCache& cache = m_layers[watermark];
+    if (cache.key != layer.cacheKey() || cache.size != size) {
+        cache.key = layer.cacheKey();
+        cache.size = size;
+        const QImage scaled = layer.size() == size
+                                  ? layer
+                                  : layer.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        cache.image = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return cache.image;
+}
+
+void TViewWidget::paintLayers(QPainter& painter, const TScreenMapping& m)
+{
+    for (int i = 0; i < m_view.watermarkCount(); ++i) {
+        const TWatermark* watermark = m_view.watermarkAt(i);
+        if (!watermark->visible() || watermark->layerBitmap().isNull() || watermark->masterAlpha() <= 0)
+            continue;
+        const TRect photo = layerDestination(watermark->location());
+        const QRectF screen = m.toScreen({float(photo.left), float(photo.top), float(photo.right), float(photo.bottom)});
+        const QSize size(int(std::lround(screen.width())), int(std::lround(screen.height())));
+        if (size.isEmpty())
+            continue;
+        painter.setOpacity(watermark->masterAlpha() / 255.0);
+        painter.drawImage(QPointF(std::round(screen.left()), std::round(screen.top())), scaledLayer(watermark, size));
+    }
+    painter.setOpacity(1);
+}
+
+void TViewWidget::paintSelection(QPainter& painter, const TScreenMapping& m)
+{
+    const TWatermark* selected = m_view.selectedWatermark();
+    if (!selected)
+        return;
+    const TSelectionPaint paint = selectionPaint(*selected, m);
+    if (paint.frame) {
+        const QRect r = paint.frameRect.toQRect().adjusted(0, 0, -1, -1);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor::fromRgba(selectionDashPattern[1]), 1));
+        painter.drawRect(r);
+        QPen dashes(QColor::fromRgba(selectionDashPattern[0]), 1);
+        dashes.setDashPattern({1, 1});
+        painter.setPen(dashes);
+        painter.drawRect(r);
+    }
+    painter.setPen(QColor::fromRgba(selectionHandleFrame));
+    painter.setBrush(QColor::fromRgba(selectionHandleFill));
+    for (const TRect& handle : paint.handles)
+        painter.drawRect(handle.toQRect().adjusted(0, 0, -1, -1));
+}
+
+TWatermark* TViewWidget::draggedWatermark() const
+{
+    for (int i = 0; i < m_view.watermarkCount(); ++i)
+        if (m_view.watermarkAt(i)->dragging())
+            return m_view.watermarkAt(i);
+    return nullptr;
+}
+
+// The topmost visible watermark under the point; the resize handles of the
+// selected one come first, since they reach a little outside its layer.
+TWatermark* TViewWidget::watermarkAt(const QPointF& p, const TScreenMapping& m) const
+{
+    TWatermark* selected = m_view.selectedWatermark();
+    if (selected && selected->visible()) {
+        const TWatermarkHandle handle = selected->handleAt(p.x(), p.y(), m);
+        if (handle != whNone && handle != whMove)
+            return selected;
+    }
+    for (int i = m_view.watermarkCount() - 1; i >= 0; --i) {
+        TWatermark* watermark = m_view.watermarkAt(i);
+        if (watermark->visible() && watermark->handleAt(p.x(), p.y(), m) != whNone)
+            return watermark;
+    }
+    return nullptr;
+}
+
+void TViewWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_view.bitmap().isNull())
+        return;
+    const TScreenMapping m = mapping();
+    const QPointF p = event->position();
+    if (TWatermark* hit = watermarkAt(p, m)) {
+        hit->mousePress(p.x(), p.y(), event->modifiers(), m);
+    } else {
+        m_view.selectWatermark(nullptr);
+    }
+    viewport()->update();
+}
+
+void TViewWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const TScreenMapping m = mapping();
+    const QPointF p = event->position();
+    if (TWatermark* dragged = draggedWatermark()) {
+        dragged->mouseMove(p.x(), p.y(), event->modifiers(), m);
+        viewport()->update();
+        return;
+    }
+    const TWatermark* hit = watermarkAt(p, m);
+    viewport()->setCursor(hit ? hit->cursorAt(p.x(), p.y(), m) : Qt::ArrowCursor);
+}
+
+void TViewWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (TWatermark* dragged = draggedWatermark()) {
+        dragged->mouseRelease();
+        viewport()->update();
+        emit documentChanged();
+    }
+}
+
+void TViewWidget::wheelEvent(QWheelEvent* event)
+{
+    // One flip per notch; touchpads send a notch in many small steps.
+    m_wheel += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    if (std::abs(m_wheel) >= QWheelEvent::DefaultDeltasPerStep) {
+        m_wheel = 0;
+        emit fitFlipRequested();
+    }
+    event->accept();
+}
