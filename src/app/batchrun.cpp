@@ -226,6 +226,11 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
                 rendered = m_view.imageFile() == file && m_view.renderError().isEmpty() && !m_view.bitmap().isNull();
             }
             renderError = m_view.renderError();
+            if (rendered && !m_view.photoDamage().isEmpty()) {
+                // Saved, it would pass the codec's grey fill for the photo.
+                rendered = false;
+                renderError = QStringLiteral("the photo is damaged: %1").arg(m_view.photoDamage());
+            }
         }
 
         if (!file->exists()) {

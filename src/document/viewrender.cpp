@@ -111,6 +111,7 @@ bool TWatermarkView::render()
 {
     m_renderTimer.stop();
     m_renderError.clear();
+    m_photoDamage.clear();
     if (!m_imageFile) {
         m_bitmap = QImage();
         m_frameCount = 0;
@@ -146,6 +147,7 @@ bool TWatermarkView::render()
         m_renderError = QStringLiteral("The photo could not be decoded");
         return false;
     }
+    m_photoDamage = image.damage();
     m_bitmap = composeOutput(image, source, *output);
     if (m_bitmap.isNull()) {
         m_renderError = QStringLiteral("Not enough memory for a %1 x %2 picture").arg(output->width()).arg(output->height());

@@ -82,6 +82,9 @@ public:
     // sized (the previous output is kept); renderError() then says why.
     bool render();
     QString renderError() const { return m_renderError; }
+    // Empty when the last render's photo decoded whole; else the codec's
+    // account of its damage (a truncated or corrupt file, the lost part filled).
+    QString photoDamage() const { return m_photoDamage; }
 
     // ---- watermarks ----
     int watermarkCount() const { return int(m_watermarks.size()); }
@@ -221,6 +224,7 @@ private:
     float m_photoDpiX = 96;
     float m_photoDpiY = 96;
     QString m_renderError;
+    QString m_photoDamage;
     QTimer m_renderTimer;
 
     std::vector<std::unique_ptr<TWatermark>> m_watermarks;

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -188,6 +189,29 @@ TEST_F(BatchCommand, AFailedFileExitsWithOne)
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("broken.jpg")));
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.jpg"))) << "the run goes on after a failure";
+}
+
+TEST_F(BatchCommand, ATruncatedPhotoIsReportedDamagedAndNotSaved)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "JPEG", 90));
+    }
+    writeBytes(source + QStringLiteral("/cut.jpg"), jpeg.left(jpeg.size() / 2));
+    const TRun r = run({QStringLiteral("--mode"), QStringLiteral("convert"), QStringLiteral("--dest"), dest,
+                        QStringLiteral("--no-log"), source});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QString line = r.err.split(QLatin1Char('\n')).filter(QStringLiteral("cut.jpg")).value(0);
+    EXPECT_TRUE(line.contains(QStringLiteral("damaged")) && line.contains(QStringLiteral("Premature end")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/cut.jpg"))) << "no grey-banded copy passes for the photo";
+    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.jpg")));
 }
 
 TEST_F(BatchCommand, WatermarkAndRenameModes)
