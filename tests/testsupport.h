@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 // Prints a colour as #AARRGGBB so that a failing pixel comparison says which channel is off.
 QString argbText(quint32 argb);
 
@@ -21,3 +24,20 @@ QImage randomAlphaShape(int w, int h, quint32 seed);
 // An animated GIF of the given frames (each reduced to its own palette), for
 // fixtures: Qt writes no GIF.
 QByteArray animatedGif(const QList<QImage>& frames);
+
+// The DCT coefficients of a JPEG, read with libjpeg: for each component its
+// sampling and its blocks row by row (64 coefficients each). Empty when unreadable.
+struct TJpegCoefficients {
+    struct Component {
+        int hSamp = 1;
+        int vSamp = 1;
+        int widthInBlocks = 0;
+        int heightInBlocks = 0;
+        std::vector<std::array<short, 64>> blocks;
+        const std::array<short, 64>& at(int bx, int by) const { return blocks[size_t(by) * size_t(widthInBlocks) + size_t(bx)]; }
+    };
+    int maxHSamp = 1;
+    int maxVSamp = 1;
+    std::vector<Component> components;
+};
+TJpegCoefficients readJpegCoefficients(const QByteArray& jpeg);

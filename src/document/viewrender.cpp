@@ -112,6 +112,8 @@ bool TWatermarkView::render()
     m_renderTimer.stop();
     m_renderError.clear();
     m_photoDamage.clear();
+    m_keepQualityNote.clear();
+    m_keptBlocks = false;
     if (!m_imageFile) {
         m_bitmap = QImage();
         m_frameCount = 0;
@@ -141,6 +143,18 @@ bool TWatermarkView::render()
     if (!output) {
         m_renderError = QStringLiteral("The output size \"%1\" gives no picture for this photo").arg(imageSize());
         return false;
+    }
+    if (m_keepJpegQuality) {
+        m_keepQualityNote = keepBlocksRefusal(image, crop, *output);
+        if (m_keepQualityNote.isEmpty()) {
+            // The save reads the photo's blocks itself; the pixels are never needed whole.
+            m_bitmap = QImage();
+            m_keptBlocks = true;
+            m_keptSize = *output;
+            redrawWatermarks();
+            emit imageLoaded();
+            return true;
+        }
     }
     TRect source = crop;
     if (!reduceForOutput(image, source, *output) && image.decode() != stOk) {

@@ -63,6 +63,14 @@ public:
     void setMultiFrameSupport(bool value) { m_multiFrameSupport = value; }
     int jpegSizeLimit() const { return m_jpegSizeLimit; }
     void setJpegSizeLimit(int kilobytes) { m_jpegSizeLimit = kilobytes; }
+    // A JPEG saved at the photo's own size, upright and unframed, keeps the
+    // photo's DCT blocks and re-encodes only those under the watermarks. Read
+    // by the render (which then decodes nothing) and the save.
+    bool keepJpegQuality() const { return m_keepJpegQuality; }
+    void setKeepJpegQuality(bool value) { m_keepJpegQuality = value; }
+    // Why the last render or save could not keep the photo's blocks; empty
+    // when it did, or when that was not asked for.
+    QString keepQualityNote() const { return m_keepQualityNote; }
 
     // ---- the photo and its render ----
     TImageFile* imageFile() const { return m_imageFile; }
@@ -72,8 +80,11 @@ public:
     // Renders at once when the index changes and is below frameCount().
     void setFrameIndex(int index);
     int frameCount() const { return m_frameCount; }
-    // The output bitmap (straight ARGB32); empty without a photo.
+    // The output bitmap (straight ARGB32); empty without a photo, and while
+    // the photo's JPEG blocks are kept (nothing is decoded then).
     const QImage& bitmap() const { return m_bitmap; }
+    // The size of the output: the bitmap's, or the kept photo's.
+    QSize outputSize() const { return m_keptBlocks ? m_keptSize : m_bitmap.size(); }
     TRect computeCropRect(int width, int height) const;
     std::optional<QSize> computeOutputSize(int width, int height) const;
     void scheduleRender();
@@ -200,6 +211,9 @@ private:
     QImage composeOutput(TMyImage& image, const TRect& crop, const QSize& output) const;
     bool reduceForOutput(TMyImage& image, TRect& crop, const QSize& output) const;
     TWatermark* addNewWatermark(std::unique_ptr<TWatermark> watermark, bool select);
+    QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize& output) const;
+    // False (with the reason in the note) when the blocks cannot be kept; else handled, saved tells how it went.
+    bool saveKeepingBlocks(const QString& fileName, bool withWatermarks, bool& saved, QString* error);
     bool saveTiffPages(const QImage& first, const TEncodeSettings& settings, bool withWatermarks,
                        QByteArray& bytes);
     void saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder, const TEncodeSettings& settings,
@@ -215,6 +229,10 @@ private:
     TWatermarkFill m_canvasFill{0xFF007F00, 0xFFFFFFFF, 100, 6};
     bool m_multiFrameSupport = true;
     int m_jpegSizeLimit = 0;
+    bool m_keepJpegQuality = false;
+    QString m_keepQualityNote;
+    bool m_keptBlocks = false;
+    QSize m_keptSize;
 
     TImageFile* m_imageFile = nullptr;
     int m_frameIndex = 0;

@@ -194,10 +194,10 @@ void TWatermark::scheduleRedraw()
 
 int TWatermark::photoWidth() const
 {
-    return m_view->bitmap().width();
+    return m_view->outputSize().width();
 }
 
 int TWatermark::photoHeight() const
 {
-    return m_view->bitmap().height();
+    return m_view->outputSize().height();
 }
