@@ -223,7 +223,7 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
                 rendered = m_view.render();
             else {
                 m_view.setImageFile(file);
-                rendered = m_view.imageFile() == file && m_view.renderError().isEmpty() && !m_view.bitmap().isNull();
+                rendered = m_view.imageFile() == file && m_view.renderError().isEmpty() && !m_view.outputSize().isEmpty();
             }
             renderError = m_view.renderError();
             if (rendered && !m_view.photoDamage().isEmpty()) {
@@ -336,7 +336,7 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             saved = m_view.saveImage(outputPath, *encoder, s.mode == bmWatermark, &error);
 
         if (saved) {
-            summary.pixelSum += double(m_view.bitmap().width()) * double(m_view.bitmap().height());
+            summary.pixelSum += double(m_view.outputSize().width()) * double(m_view.outputSize().height());
             result.outcome = boSaved;
             result.outputPath = outputPath;
             ++summary.succeeded;
@@ -346,6 +346,11 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             ++summary.failed;
         }
         logLine += native(relativeOutput) + QLatin1Char('\t') + (saved ? succeededText : failedText);
+        if (saved && m_view.keepJpegQuality() && !m_view.keepQualityNote().isEmpty()) {
+            // Asked to keep the photo's JPEG blocks and could not: say why.
+            result.reason = QStringLiteral("encoded anew: %1").arg(m_view.keepQualityNote());
+            logLine += QLatin1Char('\t') + result.reason;
+        }
         result.logLine = logLine;
         ++summary.processed;
         if (s.logging)

@@ -74,9 +74,13 @@ int runBatchCommand(const QStringList& arguments)
                                                       "settings say).").arg(batchLogPath()));
     const QCommandLineOption noLogOption(QStringLiteral("no-log"), QStringLiteral("Do not write the batch log."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Print only failures."));
+    const QCommandLineOption keepQualityOption(
+        QStringLiteral("keep-jpeg-quality"),
+        QStringLiteral("A JPEG saved as JPEG at its own size, upright and unframed, keeps its own compressed data; "
+                       "only the blocks under the watermarks are encoded again."));
     parser.addOptions({modeOption, destOption, watermarksOption, settingsOption, setOption, recursiveOption,
                        landscapeOption, portraitOption, squareOption, overwriteOption, logOption, noLogOption,
-                       quietOption});
+                       quietOption, keepQualityOption});
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("Folder of the images."));
 
     if (!parser.parse(arguments))
@@ -146,6 +150,9 @@ int runBatchCommand(const QStringList& arguments)
         if (!options.setFromText(assignment.left(equals), assignment.mid(equals + 1), &error))
             return setupError(error);
     }
+
+    if (parser.isSet(keepQualityOption))
+        options.setValue(TOptionName::keepJpegQuality, true);
 
     // ---- the destination ----
     QString dest = parser.isSet(destOption) ? parser.value(destOption) : options.textValue(TOptionName::destFolder);
