@@ -173,7 +173,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
                 header.watermarkFile = native(m_view.watermarkFile());
             log << batchLogHeaderLines(header);
         }
-        log << batchLogStartLine(s.caption, QDateTime::currentDateTime());
+        const QString caption = s.shardCount > 1 ? QStringLiteral("%1 (shard %2/%3)").arg(s.caption).arg(s.shardIndex).arg(s.shardCount)
+                                                 : s.caption;
+        log << batchLogStartLine(caption, QDateTime::currentDateTime());
     }
 
     m_state.setCancel(false);
@@ -181,7 +183,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
     timer.start();
     TOverwriteAnswer rememberedAnswer = oaYes;
     bool doNotAsk = false;
-    const int checkedCount = m_list.checkedCount();
+    int checkedCount = 0;
+    for (int position = 0; position < m_list.count(); ++position)
+        checkedCount += m_list.isChecked(position) && s.inShard(position) ? 1 : 0;
     const int itemCount = m_list.count();
     m_host.progressStarted(checkedCount);
     m_host.progress(0, QString());
@@ -201,7 +205,7 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
         }
         const qint64 elapsed = timer.elapsed() / 1000;
         m_host.progress(summary.processed + 1, progressCaption(elapsed, summary.processed, checkedCount));
-        if (!m_list.isChecked(position))
+        if (!m_list.isChecked(position) || !s.inShard(position))
             continue;
         TImageFile* file = m_list.fileAt(position);
         if (!file)

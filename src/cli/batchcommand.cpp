@@ -78,7 +78,12 @@ int runBatchCommand(const QStringList& arguments)
         QStringLiteral("keep-jpeg-quality"),
         QStringLiteral("A JPEG saved as JPEG at its own size, upright and unframed, keeps its own compressed data; "
                        "only the blocks under the watermarks are encoded again."));
-    parser.addOptions({modeOption, destOption, watermarksOption, settingsOption, setOption, recursiveOption,
+    const QCommandLineOption shardOption(
+        QStringLiteral("shard"),
+        QStringLiteral("Take only the images at list positions p with p mod N = K (K counts from 0); counters and "
+                       "names stay those of the whole run, so N runs of K = 0 .. N-1 together make the whole run."),
+        QStringLiteral("K/N"));
+    parser.addOptions({shardOption, modeOption, destOption, watermarksOption, settingsOption, setOption, recursiveOption,
                        landscapeOption, portraitOption, squareOption, overwriteOption, logOption, noLogOption,
                        quietOption, keepQualityOption});
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("Folder of the images."));
@@ -108,6 +113,19 @@ int runBatchCommand(const QStringList& arguments)
         overwrite = oaRename;
     else if (overwriteText != QLatin1String("no"))
         return setupError(QStringLiteral("unknown --overwrite answer \"%1\" (no, yes or rename)").arg(overwriteText));
+    int shardIndex = 0;
+    int shardCount = 1;
+    if (parser.isSet(shardOption)) {
+        const QStringList parts = parser.value(shardOption).split(QLatin1Char('/'));
+        bool indexOk = false;
+        bool countOk = false;
+        if (parts.size() == 2) {
+            shardIndex = parts.at(0).toInt(&indexOk);
+            shardCount = parts.at(1).toInt(&countOk);
+        }
+        if (!indexOk || !countOk || shardCount < 1 || shardIndex < 0 || shardIndex >= shardCount)
+            return setupError(QStringLiteral("--shard needs K/N with 0 <= K < N, got \"%1\"").arg(parser.value(shardOption)));
+    }
     if (parser.isSet(logOption) && parser.isSet(noLogOption))
         return setupError(QStringLiteral("--log and --no-log exclude each other"));
 
@@ -209,6 +227,8 @@ int runBatchCommand(const QStringList& arguments)
     settings.sourceFolder = source;
     settings.destFolder = dest;
     settings.logPath = batchLogPath();
+    settings.shardIndex = shardIndex;
+    settings.shardCount = shardCount;
     if (parser.isSet(logOption))
         settings.logging = true;
     if (parser.isSet(noLogOption))
