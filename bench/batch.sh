@@ -76,6 +76,8 @@ timed() {
 }
 wall() { awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$1"; }
 peak() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
+# Processor seconds (user + system): on a machine shared with other work the wall time says less.
+cpu() { awk -F': ' '/(User|System) time \(seconds\)/ {s += $2} END {print s + 0}' "$@"; }
 median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
 floor_run() {
@@ -85,7 +87,7 @@ export -f floor_run
 export photos work
 
 run_case() { # label, kind
-    local label="$1" kind="$2" r k secs=() kb=()
+    local label="$1" kind="$2" r k secs=() kb=() cpus=()
     for r in $(seq 1 "$rounds"); do
         rm -rf "$work/out"; mkdir -p "$work/out"
         case "$kind" in
@@ -105,6 +107,7 @@ run_case() { # label, kind
                 >"$work/$label.$r.time"
             cat "$work/$label.$r".*.time | awk -F': ' '/Maximum resident set size/ {s += $2} END {print "\tMaximum resident set size (kbytes): " s}' \
                 >>"$work/$label.$r.time"
+            echo "	User time (seconds): $(cpu "$work/$label.$r".*.time)" >>"$work/$label.$r.time"
             ;;
         magick) timed "$label.$r" mogrify -path "$work/out" -gravity SouthEast -font DejaVu-Sans -pointsize 120 \
                     -fill white -annotate +40+40 "$text" -quality 85 "$photos"/*.jpg ;;
@@ -112,8 +115,9 @@ run_case() { # label, kind
         [[ $(ls "$work/out" | wc -l) -eq $count ]] || { echo "batch.sh: $label wrote $(ls "$work/out" | wc -l) of $count" >&2; exit 1; }
         secs+=("$(wall "$work/$label.$r.time")")
         kb+=("$(peak "$work/$label.$r.time")")
+        cpus+=("$(cpu "$work/$label.$r.time")")
     done
-    echo "$label $(printf '%s\n' "${secs[@]}" | median) $(printf '%s\n' "${kb[@]}" | median)" >>"$work/results"
+    echo "$label $(printf '%s\n' "${secs[@]}" | median) $(printf '%s\n' "${kb[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)" >>"$work/results"
 }
 
 echo "$count photos, $rounds rounds each, $cores cores"
@@ -124,12 +128,12 @@ for c in "floor floor" "one-core one" "all-cores all" "keep-blocks keep" "ImageM
 done
 
 awk -v n="$count" '
-{ label[NR] = $1; s[$1] = $2; kb[$1] = $3 }
+{ label[NR] = $1; s[$1] = $2; kb[$1] = $3; c[$1] = $4 }
 END {
-    printf "%-12s %10s %12s %14s %10s\n", "run", "s/photo", "photos/s", "vs one core", "peak MB"
+    printf "%-12s %10s %12s %14s %10s %14s\n", "run", "s/photo", "photos/s", "vs one core", "peak MB", "cpu s/photo"
     for (i = 1; i <= NR; i++) {
         l = label[i]
-        printf "%-12s %10.3f %12.2f %14.2f %10.1f\n", l, s[l] / n, n / s[l], s["one-core"] / s[l], kb[l] / 1024
+        printf "%-12s %10.3f %12.2f %14.2f %10.1f %14.3f\n", l, s[l] / n, n / s[l], s["one-core"] / s[l], kb[l] / 1024, c[l] / n
     }
     printf "\none core / floor:              %.2f  (aim: at most 1.3)\n", s["one-core"] / s["floor"]
     printf "all cores / one core:          %.2f  (aim: at least 1.8 on 2 cores)\n", s["one-core"] / s["all-cores"]
