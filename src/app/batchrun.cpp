@@ -82,6 +82,7 @@ TBatchSettings TBatchSettings::fromOptions(const TOptions& o, TBatchMode mode)
     s.renameWebSafe = o.boolValue(n::renWebSafe);
     s.nameCase = TNameCase(o.integerValue(n::renNameCase));
     s.extensionCase = TNameCase(o.integerValue(n::renExtCase));
+    s.keepJpegQuality = o.boolValue(n::keepJpegQuality);
     s.frameRandom = o.boolValue(n::frameRandom);
     s.frameNone = o.boolValue(n::frameNone);
     s.renameOn = mode == bmRename;
@@ -153,6 +154,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
     const int rememberedRow = qMax(0, m_view.imageFile() ? m_view.imageFile()->index() : 0);
     TWatermark* rememberedWatermark = m_view.selectedWatermark();
     m_view.selectWatermark(nullptr);
+    // Only the run's saves keep blocks: the photo shown afterwards is decoded as always.
+    const bool rememberedKeep = m_view.keepJpegQuality();
+    m_view.setKeepJpegQuality(converting && s.keepJpegQuality);
 
     const QString sourceRoot = withSeparator(QFileInfo(s.sourceFolder).absoluteFilePath());
     const QString destRoot = withSeparator(s.destFolder.isEmpty() ? QString() : QFileInfo(s.destFolder).absoluteFilePath());
@@ -393,12 +397,15 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             summary.error = error;
     }
 
+    m_view.setKeepJpegQuality(rememberedKeep);
     if (rememberedWatermark && m_view.indexOf(rememberedWatermark) >= 0)
         m_view.selectWatermark(rememberedWatermark);
     if (TImageFile* again = m_list.fileAt(rememberedRow))
         m_view.setImageFile(again);
     else
         m_view.setImageFile(nullptr);
+    if (m_view.imageFile() && m_view.bitmap().isNull())
+        m_view.render();   // the run kept this photo's blocks; the one shown is decoded
 
     if (summary.pixelSum > 0)
         m_host.openFolder(s.destFolder);

@@ -36,6 +36,9 @@ struct TBatchSettings {
     TNameCase nameCase = ncAsIs;
     TNameCase extensionCase = ncAsIs;
 
+    // JPEG photos keep their own compressed blocks where they can (the view's keepJpegQuality, for the run only).
+    bool keepJpegQuality = false;
+
     bool frameRandom = false;
     bool frameNone = true;
     QStringList frames;

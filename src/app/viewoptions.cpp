@@ -15,7 +15,6 @@ void applyOptionsToView(const TOptions& o, TWatermarkView& view)
     view.setCropRatio(o.boolValue(crop) ? o.numberValue(cropRatio) : 0.0);
     view.setDropShadow(o.boolValue(dropShadow));
     view.setMultiFrameSupport(o.boolValue(multiFrameSupport));
-    view.setKeepJpegQuality(o.boolValue(keepJpegQuality));
     view.setInterpolationMode(o.integerValue(interpolation) + 1);
 
     const int x = o.integerValue(canvasFillX);
