@@ -1,4 +1,4 @@
-#include "document/myimage.h"
+#include "imaging/myimage.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

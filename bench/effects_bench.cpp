@@ -1,6 +1,6 @@
-#include "watermark/bluralpha.h"
-#include "watermark/castshadow.h"
-#include "watermark/fillpath.h"
+#include "watermark/effects/bluralpha.h"
+#include "watermark/effects/castshadow.h"
+#include "watermark/render/fillpath.h"
 
 #include <QGuiApplication>
 #include <QImage>

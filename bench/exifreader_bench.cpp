@@ -1,4 +1,4 @@
-#include "document/propertyitems.h"
+#include "imaging/propertyitems.h"
 #include "platform/exifreader.h"
 
 #include <QBuffer>

@@ -7,9 +7,9 @@
 // minus the idle process is the case's own peak; the benchmark also reports it
 // as the counter PeakMB.
 
-#include "document/imageencoder.h"
+#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
-#include "document/jpegencoding.h"
+#include "imaging/jpegencoding.h"
 #include "document/watermarkview.h"
 
 #include <QBuffer>

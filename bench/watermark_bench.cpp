@@ -1,7 +1,7 @@
 #include "document/imagefile.h"
-#include "document/myimage.h"
+#include "imaging/myimage.h"
 #include "document/watermarkview.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QGuiApplication>
 #include <QImage>

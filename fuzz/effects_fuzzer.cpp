@@ -1,7 +1,7 @@
-#include "watermark/fillpath.h"
-#include "watermark/overlay.h"
-#include "watermark/shadoweffect.h"
-#include "watermark/shadowextent.h"
+#include "watermark/render/fillpath.h"
+#include "watermark/render/overlay.h"
+#include "watermark/effects/shadoweffect.h"
+#include "watermark/effects/shadowextent.h"
 #include "fuzzapplication.h"
 
 #include <QImage>

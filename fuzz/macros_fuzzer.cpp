@@ -1,4 +1,4 @@
-#include "document/propertyitems.h"
+#include "imaging/propertyitems.h"
 #include "metadata/ageformat.h"
 #include "metadata/attributedocument.h"
 #include "metadata/counterformat.h"

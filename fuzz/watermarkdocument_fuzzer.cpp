@@ -1,6 +1,6 @@
 #include "document/watermarkview.h"
 #include "platform/xmldocument.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 #include "fuzzapplication.h"
 
 #include <QByteArray>

@@ -1,10 +1,14 @@
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include <exiv2/exiv2.hpp>
 #include <gif_lib.h>
 
 #include <cstdio>
@@ -131,4 +135,68 @@ TJpegCoefficients readJpegCoefficients(const QByteArray& jpeg)
     }
     jpeg_destroy_decompress(&cinfo);
     return result;
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    EXPECT_TRUE(written) << "cannot write " << path.toStdString();
+    return written;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeImage(const QString& path, int width, int height, QColor color)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const char* format = suffix == QLatin1String("png") ? "PNG" : suffix == QLatin1String("bmp") ? "BMP"
+                       : suffix == QLatin1String("tif") ? "TIFF" : "JPEG";
+    EXPECT_TRUE(image.save(path, format)) << path.toStdString();
+}
+
+void writeExif(const QString& path, const Exiv2::ExifData& exif)
+{
+    try {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->setExifData(exif);
+        image->writeMetadata();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot write EXIF to " << path.toStdString() << ": " << e.what();
+    }
+}
+
+std::string exifValue(const QString& path, const char* key)
+{
+    try {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->readMetadata();
+        const auto it = image->exifData().findKey(Exiv2::ExifKey(key));
+        return it == image->exifData().end() ? std::string("(absent)") : it->toString();
+    } catch (const std::exception&) {
+        return "(unreadable)";
+    }
+}
+
+void touch(const QString& path)
+{
+    writeBytes(path, QByteArray());
+}
+
+QImage filled(int w, int h, quint32 argb)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(argb);
+    return image;
 }

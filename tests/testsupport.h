@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -7,6 +8,15 @@
 
 #include <array>
 #include <vector>
+#include <ostream>
+#include <string>
+
+namespace Exiv2 {
+class ExifData;
+}
+
+// Readable failures for texts: gtest prints a QString as its characters.
+void PrintTo(const QString& text, std::ostream* os);
 
 // Prints a colour as #AARRGGBB so that a failing pixel comparison says which channel is off.
 QString argbText(quint32 argb);
@@ -41,3 +51,23 @@ struct TJpegCoefficients {
     std::vector<Component> components;
 };
 TJpegCoefficients readJpegCoefficients(const QByteArray& jpeg);
+// Writes the bytes to the file, making its folder first. A failure fails the
+// test and returns false.
+bool writeBytes(const QString& path, const QByteArray& bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray readBytes(const QString& path);
+
+// An opaque picture of one colour saved at path (its folder made first) in
+// the format its suffix names: PNG, BMP, TIFF, else JPEG. A failure fails the test.
+void writeImage(const QString& path, int width = 32, int height = 24, QColor color = Qt::darkCyan);
+
+// Replaces the EXIF block of the picture file with exif. A failure fails the test.
+void writeExif(const QString& path, const Exiv2::ExifData& exif);
+// The file's EXIF value of the key as text; "(absent)" without that tag,
+// "(unreadable)" when the file's metadata cannot be read.
+std::string exifValue(const QString& path, const char* key);
+
+// An empty file at path, its folder made first.
+void touch(const QString& path);
+// A straight ARGB32 image of one colour.
+QImage filled(int w, int h, quint32 argb);

@@ -3,17 +3,20 @@
 #include "app/messageformat.h"
 #include "app/processvalues.h"
 #include "app/systemfigures.h"
-#include "document/imageencoder.h"
+#include "imaging/imageencoder.h"
 #include "i18n/stringresource.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStringDecoder>
 
 namespace {
 
 // Far above any log of kBatchLogMaxLines lines of paths.
 constexpr qint64 kMaxLogBytes = 64 * 1024 * 1024;
+constexpr int kLockWaitMs = 60 * 1000;
+constexpr int kLockStaleMs = 30 * 1000;
 
 QString text(const char* key, const QList<QVariant>& arguments)
 {
@@ -75,6 +78,25 @@ QByteArray encodeBatchLog(const QStringList& lines)
 bool writeBatchLog(const QString& path, const QStringList& lines, QString* error)
 {
     return writeFileAtomically(path, encodeBatchLog(lines), error);
+}
+
+bool appendBatchLog(const QString& path, const QStringList& record, QString* error)
+{
+    QLockFile lock(path + QStringLiteral(".lock"));
+    // A run appends in well under a second; a lock held this long is left by
+    // a program that stopped and is taken over as stale.
+    lock.setStaleLockTime(kLockStaleMs);
+    if (!lock.tryLock(kLockWaitMs)) {
+        if (error)
+            *error = lock.error() == QLockFile::LockFailedError
+                ? QStringLiteral("another run holds its lock")
+                : QStringLiteral("its lock file cannot be made beside it");
+        return false;
+    }
+    QStringList lines = readBatchLog(path);
+    if (lines.size() > kBatchLogMaxLines)
+        lines.clear();
+    return writeBatchLog(path, lines + record, error);
 }
 
 QString batchLogTime(const QDateTime& time)

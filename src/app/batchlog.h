@@ -8,7 +8,7 @@
 // after the other. Written as UTF-16LE with a byte-order mark, every line
 // (the last one too) ended by CR LF; read in any encoding.
 
-// More lines than this in the log read at the start of a run empty it.
+// More lines than this in the log found when a run is appended empty it.
 constexpr int kBatchLogMaxLines = 10000;
 // 36 asterisks: the first and last line of a run's record.
 QString batchLogSeparator();
@@ -23,6 +23,11 @@ QStringList decodeBatchLog(const QByteArray& bytes);
 QByteArray encodeBatchLog(const QStringList& lines);
 // Atomic: the old log stays whole unless the new one is complete.
 bool writeBatchLog(const QString& path, const QStringList& lines, QString* error = nullptr);
+// Adds one run's record at the end of the log: the log is read, emptied when
+// it holds more than kBatchLogMaxLines lines, and written again, all under a
+// lock file beside it, so that runs ending at the same time each keep their
+// record. False with *error saying why when the log cannot be locked or written.
+bool appendBatchLog(const QString& path, const QStringList& record, QString* error = nullptr);
 
 // "yyyy-MM-dd hh:mm:ss", the time stamp of every log line.
 QString batchLogTime(const QDateTime& time);

@@ -5,15 +5,16 @@
 #include "app/inputlist.h"
 #include "app/messageformat.h"
 #include "app/options.h"
+#include "app/processvalues.h"
 #include "app/runstate.h"
 #include "app/systemfigures.h"
-#include "document/filetypelists.h"
-#include "document/imageencoder.h"
+#include "imaging/filetypelists.h"
+#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "i18n/stringresource.h"
 #include "platform/busycursor.h"
-#include "platform/codeccatalogue.h"
+#include "imaging/codeccatalogue.h"
 #include "platform/relativepath.h"
 #include "platform/uniquename.h"
 
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 void TBatchHost::processEvents()
 {
@@ -66,6 +68,29 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// Two sources of one run that map to one output name (a.jpg and a.png both
+// converted to PNG) must both be saved: the later one is numbered, and the
+// returned note says so. Empty when the name is not one this run wrote.
+QString numberIfWrittenThisRun(const QHash<QString, QString>& written, QString& outputPath)
+{
+    const auto first = written.constFind(outputPath);
+    if (first == written.constEnd())
+        return {};
+    const QString taken = outputPath;
+    outputPath = makeUniqueName(outputPath, QStringLiteral(" (%d)"));
+    return QStringLiteral("saved as %1: %2 of this run already went to %3")
+        .arg(QFileInfo(outputPath).fileName(), native(first.value()), QFileInfo(taken).fileName());
+}
+
+QString noEncoderReason(const QString& outputPath)
+{
+    const QString suffix = QFileInfo(outputPath).suffix();
+    if (suffix.isEmpty())
+        return QStringLiteral("%1 has no file name extension to choose the output format by; choose an output "
+                              "format other than \"As is\"").arg(QFileInfo(outputPath).fileName());
+    return QStringLiteral("no encoder writes .%1 files").arg(suffix);
+}
+
 }
 
 TBatchSettings TBatchSettings::fromOptions(const TOptions& o, TBatchMode mode)
@@ -97,6 +122,7 @@ TBatchRun::TBatchRun(TWatermarkView& view, TInputList& list, TRunState& runState
     , m_host(host)
     , m_attributes(attributes)
 {
+    m_view.setSoftwareName(applicationTitle());
 }
 
 TBatchRun::~TBatchRun() = default;
@@ -162,11 +188,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
     const QString destRoot = withSeparator(s.destFolder.isEmpty() ? QString() : QFileInfo(s.destFolder).absoluteFilePath());
     auto clock = s.processorClock ? s.processorClock : std::function<double()>(measureProcessorMhz);
 
+    // This run's record; it is added to the log at the end.
     QStringList log;
     if (s.logging) {
-        log = readBatchLog(s.logPath);
-        if (log.size() > kBatchLogMaxLines)
-            log.clear();
         log << batchLogSeparator();
         if (converting) {
             TBatchLogHeader header = currentMachineHeader(clock());
@@ -196,6 +220,8 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
     m_state.setBusyState(TRunState::bsBatch);
     m_host.commandsChanged();
 
+    // Outputs this run saved, with the source each came from.
+    QHash<QString, QString> written;
     const QString formatExt = converting ? formatExtension(s.outputFormat) : QString();
     const QString succeededText = lookupString(QStringLiteral("rsSucceeded"));
     const QString failedText = lookupString(QStringLiteral("rsFailed"));
@@ -301,7 +327,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             break;
         }
 
-        if (QFileInfo::exists(outputPath)) {
+        // A name numbered here is free: the file-exists question does not apply.
+        const QString numberedNote = numberIfWrittenThisRun(written, outputPath);
+        if (numberedNote.isEmpty() && QFileInfo::exists(outputPath)) {
             TOverwriteAnswer answer = rememberedAnswer;
             if (!doNotAsk) {
                 bool box = false;
@@ -339,7 +367,7 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
         else if (outputPath.isEmpty())
             error = QStringLiteral("no free numbered name");
         else if (!encoder)
-            error = QStringLiteral("no encoder writes %1 files").arg(QFileInfo(outputPath).suffix());
+            error = noEncoderReason(outputPath);
         else
             saved = m_view.saveImage(outputPath, *encoder, s.mode == bmWatermark, &error);
 
@@ -347,6 +375,8 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             summary.pixelSum += double(m_view.outputSize().width()) * double(m_view.outputSize().height());
             result.outcome = boSaved;
             result.outputPath = outputPath;
+            result.reason = numberedNote;
+            written.insert(outputPath, file->fullPath());
             ++summary.succeeded;
         } else {
             result.outcome = boFailed;
@@ -392,9 +422,13 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
         }
         log << batchLogSeparator();
         QString error;
-        summary.logWritten = writeBatchLog(s.logPath, log, &error);
-        if (!summary.logWritten && summary.error.isEmpty())
-            summary.error = error;
+        summary.logWritten = appendBatchLog(s.logPath, log, &error);
+        if (!summary.logWritten) {
+            const QString message = QStringLiteral("The batch log %1 could not be written: %2").arg(native(s.logPath), error);
+            m_host.showError(message);
+            if (summary.error.isEmpty())
+                summary.error = message;
+        }
     }
 
     m_view.setKeepJpegQuality(rememberedKeep);

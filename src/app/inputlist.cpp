@@ -43,6 +43,8 @@ void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImage
     // A folder reached again through a link is not listed twice.
     if (canonical.isEmpty() || m_visitedFolders.contains(canonical))
         return;
+    if (depth > 0 && canonical == m_excludedCanonical)
+        return;
     m_visitedFolders << canonical;
 
     const QDir dir(folder);
@@ -93,6 +95,7 @@ void TInputList::rebuild()
     std::vector<std::unique_ptr<TImageFile>> found;
     m_visitedFolders.clear();
     m_found = 0;
+    m_excludedCanonical = m_excludedFolder.isEmpty() ? QString() : QFileInfo(m_excludedFolder).canonicalFilePath();
     if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
         visit(QFileInfo(m_folder).absoluteFilePath(), found, 0);
 

@@ -43,6 +43,10 @@ public:
     void setPortrait(bool value) { m_portrait = value; }
     bool square() const { return m_square; }
     void setSquare(bool value) { m_square = value; }
+    // A folder the scan never enters (with everything below it): the batch's
+    // own destination, so that outputs are not taken up again as sources.
+    QString excludedFolder() const { return m_excludedFolder; }
+    void setExcludedFolder(const QString& folder) { m_excludedFolder = folder; }
     // The text of the chosen "Files of type" entry.
     QString fileTypeFilter() const { return m_fileTypeFilter; }
     void setFileTypeFilter(const QString& filter) { m_fileTypeFilter = filter; }
@@ -114,9 +118,11 @@ private:
     bool m_landscape = false;
     bool m_portrait = false;
     bool m_square = false;
+    QString m_excludedFolder;
     QString m_fileTypeFilter = QStringLiteral(".jpg;");
     std::vector<TEntry> m_entries;
     TImageFile* m_lastCurrent = nullptr;
     QStringList m_visitedFolders;
+    QString m_excludedCanonical;
     int m_found = 0;
 };

@@ -244,7 +244,7 @@ QString TOptions::toText(const QString& name) const
     return {};
 }
 
-bool TOptions::setFromText(const QString& name, const QString& text, QString* error)
+bool TOptions::setFromText(const QString& name, const QString& text, QString* error, QString* clamped)
 {
     const int i = indexOf(name);
     auto fail = [&](const QString& why) {
@@ -276,6 +276,10 @@ bool TOptions::setFromText(const QString& name, const QString& text, QString* er
         const double a = parseXmlFloat(text, 0);
         if (a != parseXmlFloat(text, 1))
             return fail(wrong);
+        if (clamped && d.minimum != d.maximum && (a < d.minimum || a > d.maximum))
+            *clamped = QStringLiteral("%1=%2 is outside %3 to %4; %5 is used")
+                           .arg(d.name, text, formatXmlFloat(d.minimum), formatXmlFloat(d.maximum),
+                                formatXmlFloat(qBound(d.minimum, a, d.maximum)));
         return setValue(d.name, a);
     }
     case okColor: {

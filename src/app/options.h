@@ -120,8 +120,9 @@ public:
     QString toText(const QString& name) const;
     // Reads a settings-file text by the option's read rule. False (value
     // unchanged) when the text has no valid form for the option or the name
-    // is unknown; *error then says which.
-    bool setFromText(const QString& name, const QString& text, QString* error = nullptr);
+    // is unknown; *error then says which. A number outside its range is
+    // clamped, and *clamped then says so.
+    bool setFromText(const QString& name, const QString& text, QString* error = nullptr, QString* clamped = nullptr);
 
     // Colour conversions of the settings file: "$00BBGGRR" <-> opaque ARGB.
     static QString colorToText(TColor32 argb);

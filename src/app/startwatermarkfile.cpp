@@ -25,17 +25,25 @@ QString defaultWatermarkFileName()
     return QStringLiteral("Watermark file.xml");
 }
 
+QString resolveNamedWatermarkFile(const QString& value, const QString& root)
+{
+    if (value.isEmpty())
+        return {};
+    if (isFile(value))
+        return QFileInfo(value).absoluteFilePath();
+    const QString xml = withXmlExtension(value);
+    if (isFile(xml))
+        return QFileInfo(xml).absoluteFilePath();
+    if (QDir::isRelativePath(xml) && isFile(root + xml))
+        return root + xml;
+    return {};
+}
+
 QString resolveStartWatermarkFile(const QString& commandLineValue, const QString& storedName, const QString& root)
 {
-    if (!commandLineValue.isEmpty()) {
-        if (isFile(commandLineValue))
-            return QFileInfo(commandLineValue).absoluteFilePath();
-        const QString xml = withXmlExtension(commandLineValue);
-        if (isFile(xml))
-            return QFileInfo(xml).absoluteFilePath();
-        if (QDir::isRelativePath(xml) && isFile(root + xml))
-            return root + xml;
-    }
+    const QString named = resolveNamedWatermarkFile(commandLineValue, root);
+    if (!named.isEmpty())
+        return named;
     if (!storedName.isEmpty() && isFile(root + storedName))
         return root + storedName;
     return root + defaultWatermarkFileName();

@@ -13,4 +13,6 @@ QString defaultWatermarkFileName();
 // 4. else root + "Watermark file.xml" -- returned whether it exists or not.
 // root is the My Watermarks folder with its trailing separator. A relative
 // "/w" value that exists is made absolute against the current folder.
+// Steps 1 and 2 only: empty when the value names no file.
+QString resolveNamedWatermarkFile(const QString& value, const QString& root);
 QString resolveStartWatermarkFile(const QString& commandLineValue, const QString& storedName, const QString& root);

@@ -1,7 +1,7 @@
 #include "app/systemfigures.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 
 #include <sched.h>
@@ -104,21 +104,30 @@ QString platformName()
     return QString::fromLocal8Bit(names.sysname);
 }
 
-QString osVersionFromRelease(const QString& release)
+QString distributionName()
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?(.*)$"));
-    const QRegularExpressionMatch m = pattern.match(release);
-    if (!m.hasMatch())
-        return QStringLiteral("0.0 (0.%1)").arg(release);
-    auto number = [&](int group) { return QString::number(m.captured(group).toLongLong() & 0xFFFFFFFF); };
-    return number(1) + QLatin1Char('.') + number(2) + QStringLiteral(" (") + QString::number(m.captured(3).toLongLong() & 0xFFFF)
-        + QLatin1Char('.') + m.captured(4) + QLatin1Char(')');
+    // Qt reads os-release (/etc, then /usr/lib) with its quoting rules; without
+    // PRETTY_NAME it answers with the kernel's name and release instead.
+    const QString pretty = QSysInfo::prettyProductName();
+    const QString kernelForm = QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion();
+    if (!pretty.isEmpty() && pretty.compare(kernelForm, Qt::CaseInsensitive) != 0)
+        return pretty;
+    const QString id = QSysInfo::productType();
+    if (id == QLatin1String("unknown") || id == QSysInfo::kernelType())
+        return {};
+    const QString version = QSysInfo::productVersion();
+    return version == QLatin1String("unknown") ? id : id + QLatin1Char(' ') + version;
+}
+
+QString osVersionLine(const QString& distribution, const QString& kernelRelease)
+{
+    if (kernelRelease.isEmpty())
+        return distribution.isEmpty() ? QStringLiteral("unknown") : distribution;
+    const QString kernel = QStringLiteral("kernel ") + kernelRelease;
+    return distribution.isEmpty() ? kernel : distribution + QStringLiteral(", ") + kernel;
 }
 
 QString osVersionText()
 {
-    struct utsname names {};
-    if (uname(&names) != 0)
-        return osVersionFromRelease(QString());
-    return osVersionFromRelease(QString::fromLocal8Bit(names.release));
+    return osVersionLine(distributionName(), QSysInfo::kernelVersion());
 }

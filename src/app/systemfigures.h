@@ -18,8 +18,11 @@ quint64 availableMemoryBytes();
 
 // The kernel's name ("Linux"), or "Unknown Platform".
 QString platformName();
-// "major.minor (patch.rest)" from the kernel release: "6.1 (0.-18-amd64)"
-// for "6.1.0-18-amd64", in the layout "%d.%d (%d.%s)".
+// The distribution and the kernel release, e.g.
+// "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64".
 QString osVersionText();
-// The same layout from a release text, for testing.
-QString osVersionFromRelease(const QString& release);
+// The distribution as os-release names it: PRETTY_NAME, else its ID and
+// VERSION_ID; empty when the system has no os-release.
+QString distributionName();
+// The line's layout from its two parts; either may be empty.
+QString osVersionLine(const QString& distribution, const QString& kernelRelease);

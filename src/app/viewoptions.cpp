@@ -46,3 +46,10 @@ void connectEncoderOptions(const TOptions& options, TWatermarkView& view)
         }
     }, Qt::DirectConnection);
 }
+
+void applyJpegSizeLimit(const TOptions& options, bool limitOn, TWatermarkView& view)
+{
+    using namespace TOptionName;
+    const bool applies = limitOn && options.integerValue(format) == ofJpeg;
+    view.setJpegSizeLimit(applies ? int(std::lround(options.numberValue(jpegFileSize))) : 0);
+}

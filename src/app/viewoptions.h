@@ -14,3 +14,8 @@ void applyOptionsToView(const TOptions& options, TWatermarkView& view);
 // when the output format is JPEG; compression and colour depth when it is
 // TIFF; every other value stays. The connection lives as long as both.
 void connectEncoderOptions(const TOptions& options, TWatermarkView& view);
+
+// The view's JPEG size limit from the "Limit file size" switch, which is not
+// a setting, and the size in the options: the size while the switch is on
+// and the output format is JPEG, else none.
+void applyJpegSizeLimit(const TOptions& options, bool limitOn, TWatermarkView& view);

@@ -1,6 +1,7 @@
 #include "cli/consolehost.h"
 
 #include "app/runstate.h"
+#include "cli/consoletext.h"
 
 #include <QDir>
 
@@ -9,13 +10,6 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
-
-void writeTo(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
 
 QString clockText(qint64 seconds)
 {
@@ -50,11 +44,14 @@ bool TConsoleHost::confirmSameFolder(const QString& message)
 {
     if (!m_acceptSameFolder) {
         clearBar();
-        writeTo(stderr, QStringLiteral("velamark-batch: the source folder is also the destination; give --overwrite yes or "
-                                       "--overwrite rename to go on anyway\n"));
+        printError(QStringLiteral(
+            "the destination folder is the source folder, so outputs would take the names of the original photos. "
+            "Nothing was written. Choose another --dest; or give --overwrite rename to save each output beside its "
+            "original under a numbered name (\"a (1).jpg\"); or give --overwrite yes to REPLACE the original "
+            "photos with the outputs."));
     } else if (!m_quiet) {
         clearBar();
-        writeTo(stderr, message + QLatin1Char('\n'));
+        writeText(stderr, message + QLatin1Char('\n'));
     }
     return m_acceptSameFolder;
 }
@@ -70,7 +67,7 @@ TOverwriteAnswer TConsoleHost::askOverwrite(const QString& message, const QStrin
 void TConsoleHost::showError(const QString& message)
 {
     clearBar();
-    writeTo(stderr, QStringLiteral("velamark-batch: ") + message + QLatin1Char('\n'));
+    printError(message);
 }
 
 void TConsoleHost::progressStarted(int maximum)
@@ -100,8 +97,9 @@ void TConsoleHost::fileFinished(const TBatchFileResult& result)
     switch (result.outcome) {
     case boSaved:
     case boRenamed:
+        // A saved file's reason is a note on how it was saved (a numbered name).
         if (!m_quiet)
-            line = result.logLine;
+            line = result.reason.isEmpty() ? result.logLine : result.logLine + QLatin1Char('\t') + result.reason;
         break;
     case boSkipped:
         if (!m_quiet)
@@ -113,7 +111,7 @@ void TConsoleHost::fileFinished(const TBatchFileResult& result)
         break;
     }
     if (!line.isEmpty())
-        writeTo(result.outcome == boFailed ? stderr : stdout, line + QLatin1Char('\n'));
+        writeText(result.outcome == boFailed ? stderr : stdout, line + QLatin1Char('\n'));
     drawBar();
 }
 
@@ -128,7 +126,7 @@ void TConsoleHost::clearBar()
 {
     if (!m_barShown)
         return;
-    writeTo(stderr, QStringLiteral("\r\033[K"));
+    writeText(stderr, QStringLiteral("\r\033[K"));
     m_barShown = false;
 }
 
@@ -147,6 +145,6 @@ void TConsoleHost::drawBar()
                             .arg(done)
                             .arg(m_maximum)
                             .arg(clockText(elapsed), remaining);
-    writeTo(stderr, bar);
+    writeText(stderr, bar);
     m_barShown = true;
 }

@@ -1,7 +1,8 @@
 #include "document/imagefile.h"
 
-#include "document/myimage.h"
+#include "imaging/myimage.h"
 #include "metadata/attributedocument.h"
+#include "metadata/macroexpander.h"
 #include "platform/xmlvalues.h"
 
 #include <QDir>
@@ -203,4 +204,11 @@ void TImageFile::acceptThumbnail(const QImage& picture)
     m_thumbnail = picture;
     m_thumbLoaded = true;
     emit thumbnailReady(picture);
+}
+
+QString expandMacros(const QString& text, const TImageFile& file)
+{
+    if (!text.contains(QLatin1Char('{')))
+        return text;
+    return expandMacros(text, *file.attributeDocument());
 }

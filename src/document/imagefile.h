@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/propertyitems.h"
+#include "imaging/propertyitems.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -122,3 +122,7 @@ private:
     TPropertyItems m_propertyItems;
     mutable std::unique_ptr<TXmlDocument> m_attributeDocument;
 };
+
+// The macros of a text expanded against the file's attribute document (built
+// on first use only when the text holds a macro).
+QString expandMacros(const QString& text, const TImageFile& file);

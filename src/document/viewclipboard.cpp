@@ -1,8 +1,8 @@
 #include "document/watermarkview.h"
 
 #include "platform/xmldocument.h"
-#include "watermark/watermark.h"
-#include "watermark/watermarkdocument.h"
+#include "watermark/model/watermark.h"
+#include "watermark/model/watermarkdocument.h"
 
 #include <QBuffer>
 #include <QClipboard>

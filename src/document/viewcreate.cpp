@@ -1,6 +1,6 @@
 #include "document/watermarkview.h"
 
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 TWatermark* TWatermarkView::addNewWatermark(std::unique_ptr<TWatermark> watermark, bool select)
 {

@@ -3,8 +3,8 @@
 #include "i18n/stringresource.h"
 #include "platform/busycursor.h"
 #include "platform/xmldocument.h"
-#include "watermark/watermark.h"
-#include "watermark/watermarkdocument.h"
+#include "watermark/model/watermark.h"
+#include "watermark/model/watermarkdocument.h"
 
 #include <QFileInfo>
 

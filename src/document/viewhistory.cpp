@@ -1,7 +1,7 @@
 #include "document/watermarkview.h"
 
 #include "platform/busycursor.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 void TWatermarkView::markModified(bool modified)
 {

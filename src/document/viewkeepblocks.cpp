@@ -1,14 +1,13 @@
 #include "document/watermarkview.h"
 
-#include "app/processvalues.h"
-#include "document/imageencoder.h"
+#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
-#include "document/metadatacopy.h"
-#include "document/myimage.h"
-#include "platform/jpegblockrewrite.h"
-#include "platform/jpegcodec.h"
+#include "imaging/metadatacopy.h"
+#include "imaging/myimage.h"
+#include "imaging/jpegblockrewrite.h"
+#include "imaging/jpegcodec.h"
 #include "platform/straightdraw.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,7 +90,7 @@ bool TWatermarkView::saveKeepingBlocks(const QString& fileName, bool withWaterma
     metadata.sourceFileBytes = photoBytes;
     metadata.xResolution = m_photoDpiX;
     metadata.yResolution = m_photoDpiY;
-    metadata.software = applicationTitle();
+    metadata.software = m_softwareName;
     metadata.pixelSize = m_keptSize;
     // An eighth of the picture is plenty for the EXIF thumbnail and costs no full decode.
     metadata.output = decodeJpeg(bytes, qMax(1, m_keptSize.width() / 8), qMax(1, m_keptSize.height() / 8),

@@ -1,12 +1,12 @@
 #include "document/watermarkview.h"
 
 #include "document/imagefile.h"
-#include "document/myimage.h"
+#include "imaging/myimage.h"
 #include "platform/blend.h"
 #include "platform/straightdraw.h"
-#include "watermark/castshadow.h"
-#include "watermark/fillpath.h"
-#include "watermark/watermark.h"
+#include "watermark/effects/castshadow.h"
+#include "watermark/render/fillpath.h"
+#include "watermark/model/watermark.h"
 
 #include <QFileInfo>
 #include <QPainter>

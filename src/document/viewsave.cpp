@@ -1,17 +1,16 @@
 #include "document/watermarkview.h"
 
-#include "app/processvalues.h"
-#include "document/imageencoder.h"
+#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
-#include "document/jpegencoding.h"
-#include "document/metadatacopy.h"
-#include "document/myimage.h"
-#include "document/propertyitems.h"
-#include "document/tiffwriter.h"
-#include "platform/codeccatalogue.h"
+#include "imaging/jpegencoding.h"
+#include "imaging/metadatacopy.h"
+#include "imaging/myimage.h"
+#include "imaging/propertyitems.h"
+#include "imaging/tiffwriter.h"
+#include "imaging/codeccatalogue.h"
 #include "platform/blend.h"
 #include "platform/exifreader.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,7 +104,7 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
     metadata.sourceFileBytes = photoBytes;
     metadata.xResolution = m_photoDpiX;
     metadata.yResolution = m_photoDpiY;
-    metadata.software = applicationTitle();
+    metadata.software = m_softwareName;
     metadata.output = working;
     const auto restoreOutput = qScopeGuard([&] {
         // Every reference goes first, so putting the pixels back copies nothing.
@@ -146,7 +145,7 @@ bool TWatermarkView::saveTiffPages(const QImage& first, const TEncodeSettings& s
     TTiffPageOptions options;
     options.lzw = settings.tiffLzw;
     options.colorDepth = settings.tiffColorDepth;
-    options.software = applicationTitle();
+    options.software = m_softwareName;
     if (!writer.addPage(first, options))
         return false;
     if (m_multiFrameSupport) {

@@ -1,6 +1,6 @@
 #include "document/watermarkview.h"
 
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QMetaMethod>
 
@@ -208,6 +208,13 @@ void TWatermarkView::moveSelectedDown()
 
 void TWatermarkView::moveWatermark(TWatermark* watermark, int index)
 {
+    reorder(watermark, index);
+    emit watermarkSelected();
+    markModified(true);
+}
+
+void TWatermarkView::reorder(TWatermark* watermark, int index)
+{
     const int from = indexOf(watermark);
     if (from < 0 || index < 0 || index >= watermarkCount() || index == from)
         return;
@@ -230,6 +237,18 @@ TWatermark* TWatermarkView::newBlankWatermark()
 {
     m_watermarks.push_back(std::make_unique<TWatermark>(this, wkUnknown));
     return m_watermarks.back().get();
+}
+
+TWatermark* TWatermarkView::addCopy(const QByteArray& watermarkBytes)
+{
+    TWatermark* copy = newBlankWatermark();
+    copy->loadFromBytes(watermarkBytes);
+    if (!m_loading) {
+        markModified(true);
+        emit watermarkCountChange();
+    }
+    selectWatermark(copy);
+    return copy;
 }
 
 QString TWatermarkView::expandText(const QString& format)

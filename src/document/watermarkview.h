@@ -1,9 +1,10 @@
 #pragma once
 
-#include "document/encoderparameter.h"
 #include "document/outputgeometry.h"
 #include "document/rotation.h"
-#include "watermark/watermarkfill.h"
+#include "imaging/encoderparameter.h"
+#include "watermark/model/watermarkfill.h"
+#include "watermark/model/watermarkhost.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -26,7 +27,7 @@ struct TEncodeSettings;
 // into the output bitmap, and the watermarks drawn over it (index 0 at the
 // bottom), one of them selected, with an undo history of whole-document
 // snapshots. It shows nothing itself: the window's view control observes it.
-class TWatermarkView : public QObject {
+class TWatermarkView : public QObject, public TWatermarkHost {
     Q_OBJECT
 public:
     explicit TWatermarkView(QObject* parent = nullptr);
@@ -71,6 +72,9 @@ public:
     // Why the last render or save could not keep the photo's blocks; empty
     // when it did, or when that was not asked for.
     QString keepQualityNote() const { return m_keepQualityNote; }
+    // The program named in the Software tag of saved JPEG and TIFF files.
+    QString softwareName() const { return m_softwareName; }
+    void setSoftwareName(const QString& name) { m_softwareName = name; }
 
     // ---- the photo and its render ----
     TImageFile* imageFile() const { return m_imageFile; }
@@ -101,11 +105,11 @@ public:
     int watermarkCount() const { return int(m_watermarks.size()); }
     // Clamped to the list; callers make sure the list is not empty.
     TWatermark* watermarkAt(int index) const;
-    int indexOf(const TWatermark* watermark) const;
+    int indexOf(const TWatermark* watermark) const override;
     int reverseIndex(int position) const { return watermarkCount() - position - 1; }
-    TWatermark* selectedWatermark() const { return m_selected; }
+    TWatermark* selectedWatermark() const override { return m_selected; }
     bool hasSelection() const { return m_selected != nullptr; }
-    void selectWatermark(TWatermark* watermark);
+    void selectWatermark(TWatermark* watermark) override;
     void deleteSelected();
     void clearWatermarks();
     // The selected watermark one step up in z-order (the top one wraps to the bottom) or down.
@@ -115,7 +119,8 @@ public:
     // A watermark of kind wkUnknown joined on top, ready to read an element.
     TWatermark* newBlankWatermark();
     // Used by TWatermark::moveToIndex: the layer changes its z-order index.
-    void moveWatermark(TWatermark* watermark, int index);
+    void moveWatermark(TWatermark* watermark, int index) override;
+    TWatermark* addCopy(const QByteArray& watermarkBytes) override;
     // New watermarks joined on top. Unless loading: beforeNewWatermark first,
     // then watermarkCountChange, selected when select is set, document modified.
     TWatermark* newTextWatermark(const QString& text, bool select);
@@ -130,7 +135,7 @@ public:
     bool modified() const { return m_modified; }
     bool loading() const { return m_loading; }
     // Every change of the document reports here; true restarts the commit timer.
-    void markModified(bool modified);
+    void markModified(bool modified) override;
     bool canUndo() const { return !m_undoStack.empty(); }
     bool canRedo() const { return !m_redoStack.empty(); }
     void undo();
@@ -182,7 +187,9 @@ public:
 
     // The text of a format string for the current photo; empty without a
     // photo or without a listener of formatString.
-    QString expandText(const QString& format);
+    QString expandText(const QString& format) override;
+    QSize photoSize() const override { return outputSize(); }
+    void watermarkDrawn(TWatermark* watermark) override { emit watermarkDrawed(watermark); }
 
 signals:
     void beforeNewWatermark();
@@ -208,6 +215,7 @@ private:
     void startCommitTimer();
     void restoreSnapshot(const QByteArray& snapshot);
     void removeWatermarkAt(int index);
+    void reorder(TWatermark* watermark, int index);
     QImage composeOutput(TMyImage& image, const TRect& crop, const QSize& output) const;
     bool reduceForOutput(TMyImage& image, TRect& crop, const QSize& output) const;
     TWatermark* addNewWatermark(std::unique_ptr<TWatermark> watermark, bool select);
@@ -233,6 +241,7 @@ private:
     QString m_keepQualityNote;
     bool m_keptBlocks = false;
     QSize m_keptSize;
+    QString m_softwareName;
 
     TImageFile* m_imageFile = nullptr;
     int m_frameIndex = 0;

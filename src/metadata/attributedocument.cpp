@@ -1,6 +1,6 @@
 #include "metadata/attributedocument.h"
 
-#include "document/propertyitems.h"
+#include "imaging/propertyitems.h"
 #include "metadata/exifcatalogue.h"
 #include "metadata/exifformat.h"
 #include "metadata/filenameparts.h"

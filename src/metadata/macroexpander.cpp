@@ -1,6 +1,5 @@
 #include "metadata/macroexpander.h"
 
-#include "document/imagefile.h"
 #include "i18n/stringresource.h"
 #include "metadata/ageformat.h"
 #include "metadata/attributedocument.h"
@@ -167,11 +166,4 @@ QString expandMacros(const QString& text, const TXmlDocument& document)
             out += valueMacro(macro, node);
     }
     return out;
-}
-
-QString expandMacros(const QString& text, const TImageFile& file)
-{
-    if (!text.contains(QLatin1Char('{')))
-        return text;
-    return expandMacros(text, *file.attributeDocument());
 }

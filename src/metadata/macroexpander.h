@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 
-class TImageFile;
 class TXmlDocument;
 
 // Expands the macros of a text against an attribute document. A macro is
@@ -13,8 +12,6 @@ class TXmlDocument;
 // unknown group with the name "Age" gives the age macro; anything not found
 // expands to nothing. Text outside macros is copied as it stands.
 QString expandMacros(const QString& text, const TXmlDocument& document);
-// The same against the file's attribute document (built on first use).
-QString expandMacros(const QString& text, const TImageFile& file);
 
 // The Size rule: outside quotes, runs of two or more s become the size with
 // thousands separators and the word for bytes, a single s the size in KB.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/propertyitem.h"
+#include "imaging/propertyitem.h"
 #include "metadata/varvalue.h"
 
 #include <QByteArray>

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class TImageFile;
 class TXmlDocument;
 
 // The case lists of the rename panel, by list position.
@@ -20,6 +19,4 @@ enum TNameCase : int {
 // appended, spaces made "_" when webSafe, characters that file names cannot
 // hold made "_", quotes removed, and the cases applied.
 QString buildRenamedName(const QString& templateText, const QString& currentName, const TXmlDocument& document,
-                         TNameCase extensionCase, TNameCase nameCase, bool webSafe, int increment, int start);
-QString buildRenamedName(const QString& templateText, const QString& currentName, const TImageFile& file,
                          TNameCase extensionCase, TNameCase nameCase, bool webSafe, int increment, int start);

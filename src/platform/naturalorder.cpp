@@ -8,9 +8,19 @@
 
 namespace {
 
+// Under the C or POSIX locale (cron jobs, containers, CI) Qt's collator
+// compares plain code points and ignores numeric mode, so a language whose
+// collation is the root order is taken instead: the order no longer depends
+// on how the process was started.
+QLocale collationLocale()
+{
+    const QLocale system;
+    return system.language() == QLocale::C ? QLocale(QLocale::English) : system;
+}
+
 QCollator makeCollator()
 {
-    QCollator collator{QLocale()};
+    QCollator collator{collationLocale()};
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // Order of paths in the input list: digit runs compare by value and letters
-// without regard to case, so "a2" sorts before "a10" and "B" next to "b".
+// without regard to case, so "a2" sorts before "a10" and "B" next to "b",
+// under every locale the process may run with, the C locale included.
 
 // True when a collator with numeric, case-insensitive comparison works on
 // this system (Qt built with ICU). Checked once per process.

@@ -1,19 +1,19 @@
 #include "app/batchlog.h"
 #include "app/messageformat.h"
 #include "app/systemfigures.h"
+#include "testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFuture>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 TEST(BatchLog, BytesAreUtf16LittleEndianWithBomAndCrLfAfterEveryLine)
 {
@@ -121,12 +121,53 @@ TEST(BatchLog, HeaderLines)
 
 TEST(BatchLog, MachineFigures)
 {
-    EXPECT_EQ(osVersionFromRelease(QStringLiteral("6.1.0-18-amd64")), QStringLiteral("6.1 (0.-18-amd64)"));
-    EXPECT_EQ(osVersionFromRelease(QStringLiteral("5.15")), QStringLiteral("5.15 (0.)"));
+    struct Row {
+        const char* distribution;
+        const char* kernel;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"Debian GNU/Linux 12 (bookworm)", "6.1.0-18-amd64", "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64"},
+        {"", "6.18.44-fc-v1607", "kernel 6.18.44-fc-v1607"},
+        {"alpine 3.19", "", "alpine 3.19"},
+        {"", "", "unknown"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(osVersionLine(QString::fromUtf8(row.distribution), QString::fromUtf8(row.kernel)),
+                  QString::fromUtf8(row.expected));
+    EXPECT_TRUE(osVersionText().endsWith(QStringLiteral(", kernel ") + QSysInfo::kernelVersion())
+                || osVersionText() == QStringLiteral("kernel ") + QSysInfo::kernelVersion());
     EXPECT_GT(totalMemoryBytes(), availableMemoryBytes());
     EXPECT_GT(availableMemoryBytes(), 0u);
     EXPECT_FALSE(platformName().isEmpty());
     EXPECT_GE(kernelProcessorMhz(), 0.0);
+}
+
+TEST(BatchLog, RunsEndingTogetherEachKeepTheirRecord)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BatchLog.txt"));
+    ASSERT_TRUE(writeBatchLog(path, {QStringLiteral("earlier run")}));
+    constexpr int kRuns = 8;
+    QList<QFuture<bool>> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs << QtConcurrent::run([path, i] { return appendBatchLog(path, {QStringLiteral("run %1").arg(i)}); });
+    for (QFuture<bool>& run : runs)
+        EXPECT_TRUE(run.result());
+    const QStringList lines = readBatchLog(path);
+    EXPECT_EQ(lines.size(), kRuns + 1);
+    EXPECT_EQ(lines.first(), QStringLiteral("earlier run"));
+    for (int i = 0; i < kRuns; ++i)
+        EXPECT_TRUE(lines.contains(QStringLiteral("run %1").arg(i)));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".lock"))) << "the lock is let go";
+
+    ASSERT_TRUE(writeBatchLog(path, QStringList(kBatchLogMaxLines + 1, QStringLiteral("old"))));
+    ASSERT_TRUE(appendBatchLog(path, {QStringLiteral("new")}));
+    EXPECT_EQ(readBatchLog(path), QStringList{QStringLiteral("new")}) << "an overlong log is emptied";
+
+    QString error;
+    EXPECT_FALSE(appendBatchLog(dir.filePath(QStringLiteral("no/such/folder/log.txt")), {QStringLiteral("x")}, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(MessageFormat, DirectivesAndSafety)

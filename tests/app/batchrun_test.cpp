@@ -2,11 +2,12 @@
 #include "app/batchrun.h"
 #include "app/framelist.h"
 #include "app/inputlist.h"
-#include "document/filetypelists.h"
+#include "imaging/filetypelists.h"
 #include "app/options.h"
 #include "app/runstate.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,36 +19,7 @@
 #include <deque>
 #include <ostream>
 
-// Readable failures for texts and lists of texts.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-void writeImage(const QString& path, int width = 32, int height = 24, QColor color = Qt::darkCyan)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    ASSERT_TRUE(image.save(path, suffix == QLatin1String("png") ? "PNG" : suffix == QLatin1String("bmp") ? "BMP" : "JPEG"));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 struct TAnswer {
     TOverwriteAnswer answer;
@@ -251,7 +223,7 @@ TEST(BatchRun, ExistingFilesAnsweredEachWay)
         EXPECT_EQ(f.host.asked.size(), row.questions);
         EXPECT_EQ(f.host.asked.value(0),
                   QStringLiteral("The file a.jpg already exists. Do you want to replace existing file?"));
-        EXPECT_EQ(readAll(f.dest + "/c.jpg") != "old", row.replaced);
+        EXPECT_EQ(readBytes(f.dest + "/c.jpg") != "old", row.replaced);
         EXPECT_EQ(summary.processed, row.processed);
         EXPECT_EQ(QFile::exists(f.log), row.processed > 0) << "no log when nothing was processed";
         EXPECT_EQ(f.host.opened.size(), row.replaced ? 1 : 0);
@@ -269,27 +241,35 @@ TEST(BatchRun, RenameWithTheBoxNumbersEveryClash)
     const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
     EXPECT_EQ(f.host.asked.size(), 1);
     EXPECT_EQ(summary.processed, 2);
-    EXPECT_EQ(readAll(f.dest + "/a.png"), QByteArray("old"));
+    EXPECT_EQ(readBytes(f.dest + "/a.png"), QByteArray("old"));
     EXPECT_FALSE(QImage(f.dest + "/a (1).png").isNull());
     EXPECT_FALSE(QImage(f.dest + "/a (2).png").isNull());
     EXPECT_EQ(field(f.logLines(), 2), (QStringList{"a (1).png", "a (2).png"}));
 }
 
-TEST(BatchRun, PngConvertOfTwoSameNamedSourcesAsksForTheSecond)
+TEST(BatchRun, PngConvertOfTwoSameNamedSourcesNumbersTheSecond)
 {
+    // An output this same run wrote is no old file to keep or replace: both
+    // sources are converted, the second under a numbered name, and the run says so.
     TBatchFixture f;
     writeImage(f.source + "/photo.jpg", 10, 10, Qt::red);
     writeImage(f.source + "/photo.png", 10, 10, Qt::blue);
     f.scan();
     f.host.answers = {{oaNo, false}};
     const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
-    ASSERT_EQ(f.host.asked.size(), 1);
-    EXPECT_TRUE(f.host.asked.first().contains(QStringLiteral("photo.png")));
-    EXPECT_EQ(summary.processed, 1);
-    EXPECT_EQ(summary.skipped, 1);
-    const QColor kept = QImage(f.dest + "/photo.png").pixelColor(5, 5);
-    EXPECT_GT(kept.red(), 200) << "the first (the JPEG's red) output was kept";
-    EXPECT_LT(kept.blue(), 50);
+    EXPECT_TRUE(f.host.asked.isEmpty());
+    EXPECT_EQ(summary.processed, 2);
+    EXPECT_EQ(summary.succeeded, 2);
+    EXPECT_EQ(summary.skipped, 0);
+    const QColor first = QImage(f.dest + "/photo.png").pixelColor(5, 5);
+    EXPECT_GT(first.red(), 200) << "the first (the JPEG's red) output was kept";
+    EXPECT_LT(first.blue(), 50);
+    const QColor second = QImage(f.dest + "/photo (1).png").pixelColor(5, 5);
+    EXPECT_GT(second.blue(), 200);
+    ASSERT_EQ(f.host.results.size(), 2);
+    EXPECT_TRUE(f.host.results.last().reason.contains(QStringLiteral("saved as photo (1).png")))
+        << f.host.results.last().reason.toStdString();
+    EXPECT_EQ(field(f.logLines(), 2), (QStringList{"photo.png", "photo (1).png"}));
 }
 
 TEST(BatchRun, CancelAnswerKeepsTheLogOfWhatWasDone)

@@ -1,20 +1,12 @@
 #include "app/commandline.h"
 #include "app/startwatermarkfile.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-
-void touch(const QString& path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-}
-
-}
 
 TEST(CommandLine, GrammarTable)
 {

@@ -1,7 +1,8 @@
 #include "app/inputlist.h"
-#include "document/filetypelists.h"
+#include "imaging/filetypelists.h"
 #include "app/runstate.h"
 #include "document/imagefile.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,25 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeImage(const QString& path, int width, int height)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const char* format = suffix == QLatin1String("png") ? "PNG" : suffix == QLatin1String("bmp") ? "BMP"
-                       : suffix == QLatin1String("tif") ? "TIFF" : "JPEG";
-    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
-}
-
-void writeText(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList names(const TInputList& list, const QString& root)
 {
@@ -77,7 +59,7 @@ TEST(InputList, RecursionListsEveryLevelAndReportsFolders)
     writeImage(dir.filePath("top.jpg"), 4, 3);
     writeImage(dir.filePath("sub/mid.jpg"), 4, 3);
     writeImage(dir.filePath("sub/deeper/low.jpg"), 4, 3);
-    writeText(dir.filePath(".hidden/secret.jpg"), "x");
+    writeBytes(dir.filePath(".hidden/secret.jpg"), "x");
     TInputList list;
     list.setFolder(dir.path());
     list.rebuild();
@@ -118,7 +100,7 @@ TEST(InputList, OrientationFilters)
     writeImage(dir.filePath("land.jpg"), 40, 30);
     writeImage(dir.filePath("port.jpg"), 30, 40);
     writeImage(dir.filePath("square.jpg"), 30, 30);
-    writeText(dir.filePath("broken.jpg"), "not a picture");
+    writeBytes(dir.filePath("broken.jpg"), "not a picture");
 
     struct Row {
         const char* name;
@@ -151,8 +133,8 @@ TEST(InputList, FileTypeFilter)
     writeImage(dir.filePath("j.jpg"), 4, 3);
     writeImage(dir.filePath("b.bmp"), 4, 3);
     writeImage(dir.filePath("t.tif"), 4, 3);
-    writeText(dir.filePath("noext"), "x");
-    writeText(dir.filePath("notes.txt"), "x");
+    writeBytes(dir.filePath("noext"), "x");
+    writeBytes(dir.filePath("notes.txt"), "x");
 
     const QStringList entries = buildFileTypeLists().inputFileTypes;
     ASSERT_EQ(entries.size(), 5);
@@ -226,4 +208,25 @@ TEST(InputList, ThumbnailArrivesThroughDataChanged)
     ASSERT_TRUE(changed.wait(20000));
     const QImage thumbnail = list.data(list.index(0), Qt::DecorationRole).value<QImage>();
     EXPECT_EQ(thumbnail.size(), QSize(88, 88));
+}
+
+TEST(InputList, TheExcludedFolderIsNeverScanned)
+{
+    QTemporaryDir dir;
+    writeImage(dir.filePath(QStringLiteral("a.jpg")), 4, 3);
+    writeImage(dir.filePath(QStringLiteral("trip/b.jpg")), 4, 3);
+    writeImage(dir.filePath(QStringLiteral("out/a.jpg")), 4, 3);
+    writeImage(dir.filePath(QStringLiteral("out/trip/b.jpg")), 4, 3);
+    TInputList list;
+    list.setFolder(dir.path());
+    list.setRecursive(true);
+    list.setFileTypeFilter(allTypes());
+    // Written another way than the scan meets it: the same folder all the same.
+    list.setExcludedFolder(dir.filePath(QStringLiteral("trip/../out/")));
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), (QStringList{"a.jpg", "trip/b.jpg"}));
+    // The source itself is never left out; the same-folder question is the batch's.
+    list.setExcludedFolder(dir.path());
+    list.rebuild();
+    EXPECT_EQ(list.count(), 4);
 }

@@ -3,6 +3,7 @@
 #include "app/viewoptions.h"
 #include "document/watermarkview.h"
 #include "platform/xmldocument.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -11,19 +12,7 @@
 
 #include <ostream>
 
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray settingsXml(const QByteArray& entries)
 {
@@ -143,7 +132,7 @@ TEST(Options, ReadRules)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QString path = dir.filePath(QStringLiteral("s.xml"));
-        writeFile(path, settingsXml(row.entry));
+        writeBytes(path, settingsXml(row.entry));
         TOptions options;
         TSettingsLoadContext context;
         context.themeCount = 2;
@@ -157,7 +146,7 @@ TEST(Options, CommandLinePresetsSurviveTheLoad)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("s.xml"));
-    writeFile(path, settingsXml("<inLandscape.Checked>False</inLandscape.Checked>"
+    writeBytes(path, settingsXml("<inLandscape.Checked>False</inLandscape.Checked>"
                                 "<inSquare.Checked>True</inSquare.Checked>"
                                 "<DestFolder>/saved</DestFolder>"));
     TOptions options;
@@ -180,7 +169,7 @@ TEST(Options, MissingOrMalformedFileIsAbsent)
     TOptions options;
     options.setValue(TOptionName::jpegQuality, 50);
     EXPECT_FALSE(loadSettings(path, options));
-    writeFile(path, "<General><oJPEGQuality.Value>90</oJPEGQuality.Value><General>");
+    writeBytes(path, "<General><oJPEGQuality.Value>90</oJPEGQuality.Value><General>");
     QString error;
     EXPECT_FALSE(loadSettings(path, options, {}, &error));
     EXPECT_FALSE(error.isEmpty());

@@ -1,6 +1,6 @@
 #include "app/watermarkfiles.h"
 #include "document/watermarkview.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QDir>
 #include <QFile>

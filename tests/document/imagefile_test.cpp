@@ -22,19 +22,9 @@ void writeImage(const QString& path, int w, int h, const char* format)
 
 void setOrientation(const QString& path, quint16 orientation)
 {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    image->readMetadata();
     Exiv2::ExifData exif;
     exif["Exif.Image.Orientation"] = orientation;
-    image->setExifData(exif);
-    image->writeMetadata();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    writeExif(path, exif);
 }
 
 class ImageFileTest : public ::testing::Test {

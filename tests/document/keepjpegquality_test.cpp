@@ -1,10 +1,10 @@
-#include "document/imageencoder.h"
+#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "platform/jpegcodec.h"
+#include "imaging/jpegcodec.h"
 #include "platform/straightdraw.h"
 #include "testsupport.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QColorSpace>
 #include <QFile>

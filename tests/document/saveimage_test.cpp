@@ -1,12 +1,12 @@
-#include "document/imageencoder.h"
+#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
-#include "document/jpegencoding.h"
-#include "document/tiffwriter.h"
+#include "imaging/jpegencoding.h"
+#include "imaging/tiffwriter.h"
 #include "document/watermarkview.h"
-#include "platform/codeccatalogue.h"
-#include "platform/tiffdevice.h"
+#include "imaging/codeccatalogue.h"
+#include "imaging/tiffdevice.h"
 #include "testsupport.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -28,43 +28,22 @@ QImage noisy(int w, int h)
     return image;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-std::string exifValue(const QString& path, const char* key)
-{
-    auto image = Exiv2::ImageFactory::open(path.toStdString());
-    image->readMetadata();
-    const auto it = image->exifData().findKey(Exiv2::ExifKey(key));
-    return it == image->exifData().end() ? std::string("(absent)") : it->toString();
-}
-
 class SaveImageTest : public ::testing::Test {
 protected:
+    SaveImageTest() { view.setSoftwareName(QStringLiteral("Velamark Ruruzazidave")); }
+
     // A camera JPEG turned on its side: orientation 6 and the camera's own software tag.
     QString cameraJpeg()
     {
         const QString path = dir.filePath(QStringLiteral("camera.jpg"));
         QByteArray jpeg;
         encodeJpeg(noisy(64, 48), 95, jpeg);
-        writeFile(path, jpeg);
-        auto image = Exiv2::ImageFactory::open(path.toStdString());
+        writeBytes(path, jpeg);
         Exiv2::ExifData exif;
         exif["Exif.Image.Make"] = "Nikon";
         exif["Exif.Image.Orientation"] = uint16_t(6);
         exif["Exif.Image.Software"] = "Camera 2.0";
-        image->setExifData(exif);
-        image->writeMetadata();
+        writeExif(path, exif);
         return path;
     }
 
@@ -75,7 +54,7 @@ protected:
             writer.addPage(noisy(40, 30), {});
         writer.finish();
         const QString path = dir.filePath(QStringLiteral("pages.tif"));
-        writeFile(path, writer.bytes());
+        writeBytes(path, writer.bytes());
         return path;
     }
 
@@ -154,7 +133,7 @@ TEST_F(SaveImageTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
     });
     const QString out = dir.filePath(QStringLiteral("out.tif"));
     ASSERT_TRUE(view.saveImage(out, encoderFor("out.tif"), true));
-    QByteArray bytes = readFile(out);
+    QByteArray bytes = readBytes(out);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     TIFF* tiff = openTiffOnDevice(&buffer, "r");
@@ -200,14 +179,14 @@ TEST_F(SaveImageTest, AFailedEncodeLeavesAnExistingFileAlone)
 {
     show(cameraJpeg());
     const QString out = dir.filePath(QStringLiteral("keep.ico"));
-    writeFile(out, QByteArray("precious"));
+    writeBytes(out, QByteArray("precious"));
     TCodecInfo cannotWrite;
     cannotWrite.formatDescription = QStringLiteral("ICO");
     cannotWrite.format = ifIcon;
     QString error;
     EXPECT_FALSE(view.saveImage(out, cannotWrite, true, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readFile(out), QByteArray("precious"));
+    EXPECT_EQ(readBytes(out), QByteArray("precious"));
 }
 
 TEST_F(SaveImageTest, WatermarksReachTheFileButNotTheOutputBitmap)

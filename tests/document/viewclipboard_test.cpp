@@ -1,5 +1,5 @@
 #include "document/watermarkview.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,7 +1,8 @@
 #include "document/watermarkview.h"
 #include "platform/xmldocument.h"
 #include "platform/xmlnode.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,19 +13,7 @@
 
 namespace {
 
-const QString kSample = QStringLiteral("/work/shared/samples/Two watermarks.xml");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+const QString kSample = QStringLiteral(VM_FIXTURES_DIR "/Two watermarks.xml");
 
 QByteArray pngBytes(int w, int h)
 {
@@ -139,14 +128,14 @@ TEST_F(WatermarkDocumentTest, ProgramFilesAreByteIdenticalWhenReadAndWrittenAgai
     imageWatermark(view)->setOpacity(55);
     const QString file = path(QStringLiteral("doc.xml"));
     ASSERT_TRUE(view.saveDocument(file));
-    const QByteArray first = fileBytes(file);
+    const QByteArray first = readBytes(file);
 
     TWatermarkView other;
     ASSERT_TRUE(other.loadDocument(file));
     ASSERT_EQ(other.watermarkCount(), 2);
     const QString again = path(QStringLiteral("again.xml"));
     ASSERT_TRUE(other.saveDocument(again));
-    EXPECT_TRUE(fileBytes(again) == first);
+    EXPECT_TRUE(readBytes(again) == first);
     EXPECT_TRUE(other.takeSnapshot() == first);
 }
 
@@ -195,7 +184,7 @@ TEST_F(WatermarkDocumentTest, DamagedFilesFailCleanlyAndAreNeverWrittenOver)
             bound.newTextWatermark(QStringLiteral("after"), true); // must go nowhere near the file
             EXPECT_TRUE(bound.modified());
         }
-        EXPECT_TRUE(fileBytes(file) == row.bytes);
+        EXPECT_TRUE(readBytes(file) == row.bytes);
     }
 }
 
@@ -220,7 +209,7 @@ TEST_F(WatermarkDocumentTest, BindingCreatesMissingFilesAndTheSameNameInAnotherC
     EXPECT_EQ(view.watermarkCount(), 1);
     EXPECT_TRUE(view.canUndo());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("SUMMER.XML"))));
-    EXPECT_TRUE(fileBytes(file) == view.takeSnapshot());
+    EXPECT_TRUE(readBytes(file) == view.takeSnapshot());
 }
 
 TEST_F(WatermarkDocumentTest, ReadingTheBoundNameWritesPendingChanges)
@@ -228,9 +217,9 @@ TEST_F(WatermarkDocumentTest, ReadingTheBoundNameWritesPendingChanges)
     const QString file = path(QStringLiteral("a.xml"));
     ASSERT_TRUE(view.setWatermarkFile(file));
     view.newTextWatermark(QStringLiteral("pending"), true);
-    EXPECT_FALSE(fileBytes(file).contains("pending"));
+    EXPECT_FALSE(readBytes(file).contains("pending"));
     EXPECT_EQ(view.watermarkFile(), file);
-    EXPECT_TRUE(fileBytes(file).contains("pending"));
+    EXPECT_TRUE(readBytes(file).contains("pending"));
     EXPECT_FALSE(view.modified());
 }
 
@@ -277,7 +266,7 @@ TEST_F(WatermarkDocumentTest, ANewBindingStartsItsHistoryAtItsOwnDocument)
     ASSERT_TRUE(view.canUndo());
     view.undo();
     EXPECT_EQ(view.watermarkCount(), 0);
-    EXPECT_TRUE(fileBytes(path(QStringLiteral("first.xml"))).contains("<Opacity>10</Opacity>"));
+    EXPECT_TRUE(readBytes(path(QStringLiteral("first.xml"))).contains("<Opacity>10</Opacity>"));
 }
 
 TEST_F(WatermarkDocumentTest, ALibraryCopyIsInItsFileWhenTheProgramEnds)
@@ -300,8 +289,7 @@ TEST_F(WatermarkDocumentTest, ALibraryCopyIsInItsFileWhenTheProgramEnds)
 
 TEST_F(WatermarkDocumentTest, SampleFromAnotherInstallationReadsAsDescribedAndWritesBackTheSameBytes)
 {
-    if (!QFile::exists(kSample))
-        GTEST_SKIP() << "sample file not present";
+    ASSERT_TRUE(QFile::exists(kSample)) << kSample.toStdString();
     ASSERT_TRUE(view.loadDocument(kSample));
     ASSERT_EQ(view.watermarkCount(), 2);
     EXPECT_EQ(view.indexOf(view.selectedWatermark()), 1);
@@ -339,7 +327,7 @@ TEST_F(WatermarkDocumentTest, SampleFromAnotherInstallationReadsAsDescribedAndWr
 
     const QString copy = dir.filePath(QStringLiteral("copy.xml"));
     ASSERT_TRUE(view.saveDocument(copy));
-    EXPECT_TRUE(fileBytes(copy) == fileBytes(kSample));
+    EXPECT_TRUE(readBytes(copy) == readBytes(kSample));
 }
 
 } // namespace

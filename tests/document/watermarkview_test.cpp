@@ -1,9 +1,9 @@
 #include "document/imagefile.h"
-#include "document/tiffwriter.h"
+#include "imaging/tiffwriter.h"
 #include "document/watermarkview.h"
 #include "platform/xmldocument.h"
 #include "testsupport.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QFile>
 #include <exiv2/exiv2.hpp>
@@ -126,11 +126,9 @@ TEST_F(WatermarkViewTest, ALargeJpegIsDecodedReducedForASmallOutput)
     // Turned on its side by its EXIF orientation: the reduced decode must turn too.
     const QString path = dir.filePath(QStringLiteral("big.jpg"));
     ASSERT_TRUE(halves(1600, 1200).save(path, "jpeg", 95));
-    auto exifFile = Exiv2::ImageFactory::open(path.toStdString());
     Exiv2::ExifData exif;
     exif["Exif.Image.Orientation"] = uint16_t(6);
-    exifFile->setExifData(exif);
-    exifFile->writeMetadata();
+    writeExif(path, exif);
     view.setImageSize(QStringLiteral("300x225"));
     view.setInterpolationMode(7);
     view.setImageFile(photo(path));

@@ -1,6 +1,7 @@
-#include "document/propertyitems.h"
+#include "imaging/propertyitems.h"
 #include "metadata/attributedocument.h"
 #include "metadata/macroexpander.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QImage>
@@ -21,8 +22,6 @@ QString writeImage(const QTemporaryDir& dir, const QString& name, const char* fo
 
 void addExif(const QString& path)
 {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    ASSERT_TRUE(image.get());
     Exiv2::ExifData exif;
     exif["Exif.Image.Make"] = "NIKON CORPORATION";
     exif["Exif.Image.Model"] = "NIKON D70";
@@ -40,8 +39,7 @@ void addExif(const QString& path)
     latitude->read("48/1 51/1 30/1");
     exif.add(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude"), latitude.get());
     exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
-    image->setExifData(exif);
-    image->writeMetadata();
+    writeExif(path, exif);
 }
 
 QStringList childNames(const TXmlNode* node)
@@ -196,13 +194,16 @@ TEST(AttributeDocument, UnreadableFileGivesAnEmptyButCompleteDocument)
 
 namespace {
 
-// Hand-run robustness check over a folder of real-world files:
-// VM_ATTRIBUTE_CORPUS=/path/to/folder attributedocument_test
+// Robustness over the shared corpus of real-world files beside the checkout,
+// or over another folder: VM_ATTRIBUTE_CORPUS=/path/to/folder attributedocument_test
 TEST(AttributeDocument, BuildsForEveryFileOfACorpus)
 {
-    const QString folder = qEnvironmentVariable("VM_ATTRIBUTE_CORPUS");
+    QString folder = qEnvironmentVariable("VM_ATTRIBUTE_CORPUS");
     if (folder.isEmpty())
-        GTEST_SKIP() << "VM_ATTRIBUTE_CORPUS not set";
+        folder = QStringLiteral(VM_CORPUS_DIR);
+    if (!QFileInfo(folder).isDir())
+        GTEST_SKIP() << "no corpus: " << folder.toStdString()
+                     << " does not exist (set VM_ATTRIBUTE_CORPUS to use another folder)";
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     QString everyMacro;
     for (const char* variable : {"Today", "Index", "FileName", "NewFileName", "Type", "Extension", "Location",

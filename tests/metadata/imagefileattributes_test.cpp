@@ -2,6 +2,7 @@
 #include "metadata/attributedocument.h"
 #include "metadata/macroexpander.h"
 #include "metadata/renametemplate.h"
+#include "testsupport.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -16,13 +17,11 @@ QString writeJpeg(const QTemporaryDir& dir, const QString& name, QSize size)
     image.fill(Qt::blue);
     const QString path = dir.filePath(name);
     EXPECT_TRUE(image.save(path, "JPEG"));
-    Exiv2::Image::AutoPtr exif = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
     Exiv2::ExifData data;
     data["Exif.Image.Model"] = "NIKON D70";
     data["Exif.Image.Orientation"] = uint16_t(6); // the size stays the stored one
     data["Exif.Photo.DateTimeOriginal"] = "2008:07:14 13:45:10";
-    exif->setExifData(data);
-    exif->writeMetadata();
+    writeExif(path, data);
     return path;
 }
 
@@ -47,7 +46,7 @@ TEST(ImageFileAttributes, IndexAndNewFileNameFollowTheFile)
     EXPECT_EQ(expandMacros("{FILE|Index|###|1}", file), "005");
     file.setIndex(9); // after
     EXPECT_EQ(expandMacros("{FILE|Index|###|1}", file), "010");
-    EXPECT_EQ(buildRenamedName("yyyy-mm-dd_###", file.name(), file, ncAsIs, ncAsIs, true, 1, 1), "2008-07-14_010.jpg");
+    EXPECT_EQ(buildRenamedName("yyyy-mm-dd_###", file.name(), *file.attributeDocument(), ncAsIs, ncAsIs, true, 1, 1), "2008-07-14_010.jpg");
 
     file.setNewFileName("2008-07-14_010.jpg");
     EXPECT_EQ(expandMacros("{FILE|NewFileName|fffff}", file), QDir(dir.path()).absoluteFilePath("2008-07-14_010.jpg"));

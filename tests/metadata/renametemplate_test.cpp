@@ -1,4 +1,4 @@
-#include "document/propertyitems.h"
+#include "imaging/propertyitems.h"
 #include "metadata/attributedocument.h"
 #include "metadata/renametemplate.h"
 

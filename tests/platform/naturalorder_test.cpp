@@ -1,5 +1,6 @@
 #include "platform/naturalorder.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 TEST(NaturalOrder, CollatorIsUsableHere)
@@ -66,4 +67,17 @@ TEST(NaturalOrder, FallbackPutsShallowFoldersFirstThenFolderThenName)
     }
     EXPECT_EQ(fallbackPathCompare("/p/a.jpg", "/p/a.jpg"), 0);
     EXPECT_NE(fallbackPathCompare("/p/a.jpg", "/p/A.jpg"), 0);
+}
+
+TEST(NaturalOrder, HoldsUnderTheCLocale)
+{
+    // Cron jobs and containers run under C or POSIX; digit runs still count by value there.
+    struct LocaleGuard {
+        LocaleGuard() : saved(QLocale()) { QLocale::setDefault(QLocale::c()); }
+        ~LocaleGuard() { QLocale::setDefault(saved); }
+        QLocale saved;
+    } guard;
+    QStringList paths{"/p/a10.jpg", "/p/A2.jpg", "/p/a1.jpg"};
+    sortPathsNaturally(paths);
+    EXPECT_EQ(paths, (QStringList{"/p/a1.jpg", "/p/A2.jpg", "/p/a10.jpg"}));
 }

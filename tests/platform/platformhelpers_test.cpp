@@ -2,6 +2,7 @@
 #include "platform/findfiles.h"
 #include "platform/relativepath.h"
 #include "platform/uniquename.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-}
 
 class FindFilesTest : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const samplePath = "/work/shared/samples/Two watermarks.xml";
+const char* const samplePath = VM_FIXTURES_DIR "/Two watermarks.xml";
 
 QByteArray bytesOf(const char* text)
 {
@@ -143,8 +143,7 @@ TEST(TXmlDocument, ReadsContentForms)
 TEST(TXmlDocument, SampleFromAnotherInstallationRoundTripsByteForByte)
 {
     QFile file(QString::fromUtf8(samplePath));
-    if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "sample not present";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << samplePath;
     const QByteArray original = file.readAll();
 
     TXmlDocument doc;

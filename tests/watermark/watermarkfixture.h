@@ -2,7 +2,7 @@
 
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "watermark/watermark.h"
+#include "watermark/model/watermark.h"
 
 #include <QImage>
 #include <QTemporaryDir>

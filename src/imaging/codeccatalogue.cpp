@@ -1,0 +1,51 @@
+#include "imaging/codeccatalogue.h"
+
+#include <QImageReader>
+
+namespace {
+
+// Ids are fixed per format so that an id stored by one run means the same format in the next.
+TCodecInfo bmpCodec() { return {1, QStringLiteral("BMP"), QStringLiteral("*.BMP;*.DIB;*.RLE"), QStringLiteral("image/bmp"), ifBmp}; }
+TCodecInfo jpegCodec() { return {2, QStringLiteral("JPEG"), QStringLiteral("*.JPG;*.JPEG;*.JPE;*.JFIF"), QStringLiteral("image/jpeg"), ifJpeg}; }
+TCodecInfo gifCodec() { return {3, QStringLiteral("GIF"), QStringLiteral("*.GIF"), QStringLiteral("image/gif"), ifGif}; }
+TCodecInfo tiffCodec() { return {4, QStringLiteral("TIFF"), QStringLiteral("*.TIF;*.TIFF"), QStringLiteral("image/tiff"), ifTiff}; }
+TCodecInfo pngCodec() { return {5, QStringLiteral("PNG"), QStringLiteral("*.PNG"), QStringLiteral("image/png"), ifPng}; }
+TCodecInfo icoCodec() { return {6, QStringLiteral("ICO"), QStringLiteral("*.ICO"), QStringLiteral("image/x-icon"), ifIcon}; }
+TCodecInfo webpCodec() { return {7, QStringLiteral("WEBP"), QStringLiteral("*.WEBP"), QStringLiteral("image/webp"), ifWebp}; }
+TCodecInfo svgCodec() { return {8, QStringLiteral("SVG"), QStringLiteral("*.SVG;*.SVGZ"), QStringLiteral("image/svg+xml"), ifSvg}; }
+
+} // namespace
+
+const QList<TCodecInfo>& imageEncoders()
+{
+    static const QList<TCodecInfo> encoders{bmpCodec(), jpegCodec(), gifCodec(), tiffCodec(), pngCodec()};
+    return encoders;
+}
+
+const QList<TCodecInfo>& imageDecoders()
+{
+    static const QList<TCodecInfo> decoders = [] {
+        QList<TCodecInfo> list = imageEncoders();
+        list << icoCodec();
+        // WebP depends on an optional Qt plugin; offer it only where it can be read.
+        if (QImageReader::supportedImageFormats().contains("webp"))
+            list << webpCodec();
+        list << svgCodec();
+        return list;
+    }();
+    return decoders;
+}
+
+int findEncoderByMime(const QString& mime, int* encoderId)
+{
+    int found = -1;
+    const QList<TCodecInfo>& encoders = imageEncoders();
+    for (int i = 0; i < encoders.size(); ++i) {
+        if (encoders[i].mimeType == mime) {   // case-sensitive on purpose: "IMAGE/PNG" is no match
+            if (encoderId)
+                *encoderId = encoders[i].id;
+            found = i;
+        }
+    }
+    return found;
+}

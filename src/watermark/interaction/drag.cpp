@@ -1,0 +1,118 @@
+#include "watermark/model/watermark.h"
+
+#include "watermark/model/watermarkhost.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float minimumWidth = 10;
+constexpr float minimumHeight = 10;
+
+} // namespace
+
+void TWatermark::mousePress(double x, double y, Qt::KeyboardModifiers, const TScreenMapping& mapping)
+{
+    if (m_dragging)
+        return;
+    m_host->selectWatermark(this);
+    const TWatermarkHandle handle = handleAt(x, y, mapping);
+    if (handle == whNone)
+        return;
+    m_dragging = true;
+    m_dragHandle = handle;
+    m_dragStart = m_location;
+    m_pending = {};
+    const QRectF screen = screenRect(mapping);
+    m_dragOffset = handle == whMove ? QPointF(x - screen.left(), y - screen.top()) : QPointF(0, 0);
+}
+
+void TWatermark::mouseMove(double x, double y, Qt::KeyboardModifiers modifiers, const TScreenMapping& mapping)
+{
+    if (!m_dragging)
+        return;
+    // The pointer in photo pixels, through the current location and its picture on screen.
+    const QRectF screen = screenRect(mapping);
+    if (screen.width() <= 0 || screen.height() <= 0)
+        return;
+    const float w = std::trunc(m_location.width());
+    const float h = std::trunc(m_location.height());
+    const float px = m_location.left + float(w * (x - m_dragOffset.x() - screen.left()) / screen.width());
+    const float py = m_location.top + float(h * (y - m_dragOffset.y() - screen.top()) / screen.height());
+
+    TFloatRect r = m_dragStart;
+    const float w0 = std::trunc(r.width());
+    const float h0 = std::trunc(r.height());
+    const TWatermarkHandle handle = m_dragHandle;
+    if (handle == whMove) {
+        r = {px, py, px + w0, py + h0};
+    } else {
+        if (handleHasLeftEdge(handle))
+            r.left = std::min(px, r.right - minimumWidth);
+        if (handleHasRightEdge(handle))
+            r.right = std::max(px, r.left + minimumWidth);
+        if (handleHasTopEdge(handle))
+            r.top = std::min(py, r.bottom - minimumHeight);
+        if (handleHasBottomEdge(handle))
+            r.bottom = std::max(py, r.top + minimumHeight);
+    }
+    if (modifiers & Qt::ControlModifier) {
+        // Symmetric about the centre of the rectangle the drag started from.
+        const float cx = (m_dragStart.left + m_dragStart.right) / 2;
+        const float cy = (m_dragStart.top + m_dragStart.bottom) / 2;
+        float halfW = w0 / 2;
+        float halfH = h0 / 2;
+        if (handleHasLeftEdge(handle))
+            halfW = cx - r.left;
+        if (handleHasRightEdge(handle))
+            halfW = r.right - cx;
+        if (handleHasTopEdge(handle))
+            halfH = cy - r.top;
+        if (handleHasBottomEdge(handle))
+            halfH = r.bottom - cy;
+        halfW = std::max(halfW, minimumWidth);
+        halfH = std::max(halfH, minimumHeight);
+        r = {cx - halfW, cy - halfH, cx + halfW, cy + halfH};
+    }
+
+    m_pending = r;
+    if (r == m_location)
+        return;
+    const bool refused = handle == whMove ? m_p.position != wpAny : (m_p.autoWidth && m_p.autoHeight);
+    if (refused) {
+        m_pending = {};
+        return;
+    }
+    changeLocation(r);
+}
+
+void TWatermark::mouseRelease()
+{
+    if (m_dragging && !m_pending.isEmpty())
+        changeLocation(m_pending);
+    m_pending = {};
+    m_dragging = false;
+    m_dragHandle = whNone;
+}
+
+Qt::CursorShape TWatermark::cursorAt(double x, double y, const TScreenMapping& mapping) const
+{
+    if (!selected())
+        return Qt::PointingHandCursor;
+    switch (handleAt(x, y, mapping)) {
+    case whMove:
+        return m_p.position == wpAny ? Qt::SizeAllCursor : Qt::ForbiddenCursor;
+    case whLeft: case whRight:
+        return Qt::SizeHorCursor;
+    case whTop: case whBottom:
+        return Qt::SizeVerCursor;
+    case whTopLeft: case whBottomRight:
+        return Qt::SizeFDiagCursor;
+    case whTopRight: case whBottomLeft:
+        return Qt::SizeBDiagCursor;
+    case whNone:
+        break;
+    }
+    return Qt::ArrowCursor;
+}

@@ -1,0 +1,60 @@
+#include "watermark/interaction/selectionpaint.h"
+
+#include "watermark/model/watermark.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int handleReach = 4;
+
+int roundedEdge(double v)
+{
+    if (!(v == v))
+        return 0;
+    return int(std::clamp(std::floor(v + 0.5), -double(1 << 29), double(1 << 29)));
+}
+
+TRect handleSquare(int x, int y)
+{
+    return {x - handleReach, y - handleReach, x + handleReach, y + handleReach};
+}
+
+} // namespace
+
+TSelectionPaint selectionPaint(const TWatermark& watermark, const TScreenMapping& mapping)
+{
+    TSelectionPaint paint;
+    if (!watermark.selected())
+        return paint;
+    const QRectF screen = mapping.toScreen(watermark.location());
+    const TRect r{roundedEdge(screen.left()), roundedEdge(screen.top()), roundedEdge(screen.right()),
+                  roundedEdge(screen.bottom())};
+    const int set = watermark.handleSet();
+    paint.frame = set & hsFrame;
+    paint.frameRect = r;
+    if (set & hsCorners) {
+        if (!(set & hsNoTopLeft))
+            paint.handles << handleSquare(r.left, r.top);
+        if (!(set & hsNoTopRight))
+            paint.handles << handleSquare(r.right, r.top);
+        if (!(set & hsNoBottomLeft))
+            paint.handles << handleSquare(r.left, r.bottom);
+        if (!(set & hsNoBottomRight))
+            paint.handles << handleSquare(r.right, r.bottom);
+    }
+    if (set & hsSides) {
+        const int cx = int((qint64(r.left) + r.right) / 2);
+        const int cy = int((qint64(r.top) + r.bottom) / 2);
+        if (!(set & hsNoTop))
+            paint.handles << handleSquare(cx, r.top);
+        if (!(set & hsNoLeft))
+            paint.handles << handleSquare(r.left, cy);
+        if (!(set & hsNoRight))
+            paint.handles << handleSquare(r.right, cy);
+        if (!(set & hsNoBottom))
+            paint.handles << handleSquare(cx, r.bottom);
+    }
+    return paint;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/color.h"
+#include "platform/rect.h"
+#include "watermark/interaction/screenmapping.h"
+
+#include <QList>
+
+class TWatermark;
+
+// Colours of the selection handles and the dash pattern of the frame (one step per pixel).
+constexpr TColor32 selectionHandleFill = 0xFF00FF00;
+constexpr TColor32 selectionHandleFrame = 0xFF000000;
+constexpr TColor32 selectionDashPattern[4] = {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000};
+
+// What the view paints over the selected watermark, in screen pixels: the
+// dashed frame (when offered) and the handle squares in painting order.
+struct TSelectionPaint {
+    bool frame = false;
+    TRect frameRect;
+    QList<TRect> handles;
+};
+
+// Empty (no frame, no handles) for a watermark that is not selected.
+TSelectionPaint selectionPaint(const TWatermark& watermark, const TScreenMapping& mapping);

@@ -1,0 +1,344 @@
+#include "../watermarkfixture.h"
+
+#include "imaging/imageencoder.h"
+#include "testsupport.h"
+#include "watermark/render/textlayout.h"
+
+#include <QFontInfo>
+
+namespace {
+
+constexpr quint32 kRed = 0xFFFF0000;
+constexpr quint32 kBlue = 0xFF0000FF;
+
+class WatermarkRenderTest : public WatermarkFixture {
+protected:
+    // A plain text watermark: solid black text, no outline, border, background or effect.
+    TWatermark* plainText(const QString& text)
+    {
+        TWatermark* w = view.newTextWatermark(text, false);
+        w->setFontColor({0xFF000000, 0xFF000000, 100, flSolid});
+        w->setOutlineWidth(0);
+        w->setBorderSize(0);
+        w->setFillColor({0, 0, 0, flNone});
+        w->redraw();
+        return w;
+    }
+
+    static QSize measured(const TWatermark* w, int em)
+    {
+        return measureText(w->text(), em, watermarkFont(w->fontName(), em, w->fontStyle()));
+    }
+
+    static int solidCount(const QImage& image, const QRect& area)
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qAlpha(image.pixel(x, y)) == 255;
+        return count;
+    }
+
+    static int opaqueCount(const QImage& image, const QRect& area)
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 0;
+        return count;
+    }
+};
+
+TEST_F(WatermarkRenderTest, AutoSizeIsTheTextBoxPlusTheBorderBand)
+{
+    usePhoto(600, 400);
+    TWatermark* w = view.newTextWatermark(QStringLiteral("Sample\r\nTwo lines"), false);
+    w->redraw();
+    const QSize box = measured(w, 36);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_EQ(w->layerBitmap().size(), box + QSize(10, 10));
+    EXPECT_EQ(w->location().width(), float(box.width() + 10));
+    // Border band outside, background fill inside (texture 0, half opacity).
+    EXPECT_EQ(qAlpha(w->layerBitmap().pixel(2, 2)), 255);
+    EXPECT_EQ(qAlpha(w->layerBitmap().pixel(6, 6)), 127);
+}
+
+TEST_F(WatermarkRenderTest, ArialAndUnknownFamiliesFallBackToInstalledFonts)
+{
+    // Measuring twice gives the same box: nothing depends on a cache's state.
+    const QFont arial = watermarkFont(QStringLiteral("Arial"), 40, 0);
+    EXPECT_EQ(measureText(QStringLiteral("Abc"), 40, arial), measureText(QStringLiteral("Abc"), 40, arial));
+    EXPECT_FALSE(QFontInfo(arial).family().isEmpty());
+    usePhoto(300, 200);
+    TWatermark* w = plainText(QStringLiteral("Abc"));
+    w->setFontName(QStringLiteral("No Such Family 12345"));
+    w->redraw();
+    EXPECT_GT(opaqueCount(w->layerBitmap(), w->layerBitmap().rect()), 100);
+}
+
+TEST_F(WatermarkRenderTest, RelativeSizeFitsTheTextToOneLimit)
+{
+    usePhoto(1000, 800);
+    TWatermark* w = plainText(QStringLiteral("Relative"));
+    w->setRelativeSize(50);
+    w->redraw();
+    const QSize size = w->layerBitmap().size();
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    EXPECT_LE(size.width(), 500);
+    EXPECT_LE(size.height(), 400);
+    // A whole font size less would leave a gap of up to 1 % on the touching side.
+    EXPECT_GE(std::max(size.width() / 500.0, size.height() / 400.0), 0.98);
+}
+
+TEST_F(WatermarkRenderTest, RelativeBoxWithoutAutoFlagsKeepsTheFontSize)
+{
+    usePhoto(1000, 800);
+    TWatermark* w = plainText(QStringLiteral("Box"));
+    const QSize box = measured(w, 36);
+    w->setAutoWidth(false);
+    w->setAutoHeight(false);
+    w->setRelativeSize(50);
+    w->setAlignment(taLeftJustify);
+    w->setVerticalAlignment(taLeftJustify);
+    w->redraw();
+    EXPECT_EQ(w->layerBitmap().size(), QSize(500, 400));
+    // The text sits in the top-left corner at its own size.
+    EXPECT_GT(opaqueCount(w->layerBitmap(), QRect(0, 0, box.width(), box.height())), 50);
+    EXPECT_EQ(opaqueCount(w->layerBitmap(), QRect(box.width() + 1, 0, 500 - box.width() - 1, 400)), 0);
+    EXPECT_EQ(opaqueCount(w->layerBitmap(), QRect(0, box.height() + 1, 500, 400 - box.height() - 1)), 0);
+}
+
+TEST_F(WatermarkRenderTest, OnlyPositiveAnglesRotate)
+{
+    usePhoto(800, 600);
+    TWatermark* w = plainText(QStringLiteral("Wide text"));
+    const QImage upright = w->layerBitmap();
+    ASSERT_GT(upright.width(), 2 * upright.height());
+
+    w->setAngle(-30);
+    w->redraw();
+    EXPECT_EQ(maxChannelDifference(w->layerBitmap(), upright), 0);
+
+    w->setAngle(90);
+    w->redraw();
+    EXPECT_EQ(w->layerBitmap().size(), upright.size().transposed());
+    // Counter-clockwise: the start of the text, at the left, ends up at the bottom.
+    const QImage turned = w->layerBitmap();
+    const int h = turned.height();
+    EXPECT_GT(opaqueCount(turned, QRect(0, h - h / 4, turned.width(), h / 4)), 0);
+    EXPECT_GT(opaqueCount(turned, QRect(0, h - h / 4, turned.width(), h / 4)),
+              opaqueCount(turned, QRect(0, 0, turned.width(), h / 4)) / 4);
+
+    w->setAngle(30);
+    w->redraw();
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    EXPECT_NEAR(w->layerBitmap().width(), upright.width() * c + upright.height() * s, 1.0);
+    EXPECT_NEAR(w->layerBitmap().height(), upright.width() * s + upright.height() * c, 1.0);
+}
+
+TEST_F(WatermarkRenderTest, TiledTextRepeatsWholeCopiesAndCutsTheLast)
+{
+    usePhoto(800, 600);
+    TWatermark* w = plainText(QStringLiteral("Tile"));
+    const QSize box = measured(w, 36);
+    const int tw = box.width();
+    // Room for two and a half copies across and one and a half down.
+    w->setAutoWidth(false);
+    w->setAutoHeight(false);
+    w->setTile(true);
+    w->setLocation({0, 0, float(2 * tw + tw / 2), float(box.height() + box.height() / 2)});
+    w->redraw();
+    const QImage tiled = w->layerBitmap();
+    ASSERT_EQ(tiled.width(), 2 * tw + tw / 2);
+    const QImage first = tiled.copy(0, 0, tw, box.height());
+    EXPECT_GT(opaqueCount(first, first.rect()), 20);
+    EXPECT_EQ(maxChannelDifference(tiled.copy(tw, 0, tw, box.height()), first), 0);
+    EXPECT_EQ(maxChannelDifference(tiled.copy(2 * tw, 0, tw / 2, box.height()), first.copy(0, 0, tw / 2, box.height())), 0);
+    EXPECT_EQ(maxChannelDifference(tiled.copy(0, box.height(), tw, box.height() / 2),
+                                   first.copy(0, 0, tw, box.height() / 2)), 0);
+}
+
+TEST_F(WatermarkRenderTest, EmptyTextKeepsThePreviousPicture)
+{
+    usePhoto(300, 200);
+    TWatermark* w = view.newTextWatermark(QStringLiteral("Keep"), false);
+    w->setShadowStyle(ssDropShadow);
+    w->redraw();
+    const QImage before = w->layerBitmap();
+    w->setFormatString(QString());
+    w->redraw();
+    w->redraw();
+    EXPECT_EQ(w->layerBitmap().size(), before.size());
+    EXPECT_EQ(maxChannelDifference(w->layerBitmap(), before), 0);
+}
+
+TEST_F(WatermarkRenderTest, OpacityBecomesTheMasterAlpha)
+{
+    usePhoto(300, 200);
+    TWatermark* w = plainText(QStringLiteral("a"));
+    w->setOpacity(50);
+    w->redraw();
+    EXPECT_EQ(w->masterAlpha(), 127);
+}
+
+TEST_F(WatermarkRenderTest, PictureBoxesFollowTheAutoFlags)
+{
+    usePhoto(1000, 800);
+    // Top half red, bottom half blue.
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(kRed);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, kBlue);
+    TWatermark* w = view.newImageWatermark(writePng(QStringLiteral("halves.png"), picture), false);
+    w->setSmooth(false);
+    w->redraw();
+    EXPECT_EQ(w->layerBitmap().size(), QSize(40, 20));
+
+    w->setAutoHeight(false);
+    w->changeLocation({0, 0, 40, 60});
+    w->redraw();
+    ASSERT_EQ(w->layerBitmap().size(), QSize(40, 60));
+    EXPECT_TRUE(pixelIs(w->layerBitmap(), 20, 2, kRed));
+    EXPECT_TRUE(pixelIs(w->layerBitmap(), 20, 27, kRed));
+    EXPECT_TRUE(pixelIs(w->layerBitmap(), 20, 33, kBlue));
+    EXPECT_TRUE(pixelIs(w->layerBitmap(), 39, 59, kBlue));
+
+    // Relative size with both flags: fitted proportionally into 10 % of the photo.
+    w->setAutoHeight(true);
+    w->setRelativeSize(10);
+    w->setBorderSize(5);
+    w->redraw();
+    EXPECT_EQ(w->layerBitmap().size(), QSize(100, 55));
+    EXPECT_EQ(qAlpha(w->layerBitmap().pixel(2, 2)), 255);
+    EXPECT_TRUE(pixelIs(w->layerBitmap(), 50, 10, kRed));
+}
+
+TEST_F(WatermarkRenderTest, TiledPictureKeepsItsNaturalSize)
+{
+    usePhoto(500, 500);
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(kBlue);
+    picture.setPixel(0, 0, kRed);
+    TWatermark* w = view.newImageWatermark(writePng(QStringLiteral("dot.png"), picture), false);
+    w->setAutoWidth(false);
+    w->setAutoHeight(false);
+    w->setTile(true);
+    w->setLocation({0, 0, 25, 25});
+    w->redraw();
+    ASSERT_EQ(w->layerBitmap().size(), QSize(25, 25));
+    for (int x : {0, 10, 20})
+        EXPECT_TRUE(pixelIs(w->layerBitmap(), x, 10, kRed)) << x;
+    EXPECT_TRUE(pixelIs(w->layerBitmap(), 24, 24, kBlue));
+}
+
+TEST_F(WatermarkRenderTest, SavedJpegShowsTheWatermarkOnlyWhereItIs)
+{
+    usePhoto(400, 300, 0xFFC0C0C0);
+    TWatermark* w = plainText(QStringLiteral("MM"));
+    w->setFontSize(80);
+    w->setFontStyle(fsBold);
+    w->setPosition(wpTopLeft);
+    w->setMarginIsRelative(false);
+    w->redraw();
+    const TFloatRect at = w->location();
+    ASSERT_EQ(at.left, 10);
+    ASSERT_EQ(at.top, 10);
+
+    // A pixel well inside a glyph, where JPEG ringing cannot reach.
+    const QImage layer = w->layerBitmap();
+    QPoint inside(-1, -1);
+    for (int y = 2; y < layer.height() - 2 && inside.x() < 0; ++y)
+        for (int x = 2; x < layer.width() - 2 && inside.x() < 0; ++x)
+            if (solidCount(layer, QRect(x - 2, y - 2, 5, 5)) == 25)
+                inside = QPoint(x, y);
+    ASSERT_GE(inside.x(), 0);
+
+    const QString out = dir.filePath(QStringLiteral("out.jpg"));
+    const TCodecInfo* jpeg = findEncoderByExtension(out);
+    ASSERT_NE(jpeg, nullptr);
+    QString error;
+    ASSERT_TRUE(view.saveImage(out, *jpeg, true, &error)) << error.toStdString();
+    QImage saved(out);
+    ASSERT_EQ(saved.size(), QSize(400, 300));
+    const QRgb ink = saved.pixel(10 + inside.x(), 10 + inside.y());
+    EXPECT_LT(qGray(ink), 40);
+    for (QPoint p : {QPoint(5, 5), QPoint(390, 290), QPoint(200, 250), QPoint(10 + layer.width() + 5, 15)}) {
+        SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
+        EXPECT_NEAR(qGray(saved.pixel(p)), 0xC0, 6);
+    }
+}
+
+TEST_F(WatermarkRenderTest, AbsurdValuesFromAFileRenderNothingHugeAndNeverCrash)
+{
+    usePhoto(400, 300);
+    struct Row {
+        const char* name;
+        std::function<void(TWatermarkProperties&)> set;
+    };
+    const Row rows[] = {
+        {"font size", [](TWatermarkProperties& p) { p.fontSize = 1000000000; }},
+        {"negative border", [](TWatermarkProperties& p) { p.borderSize = -1000000000; }},
+        {"huge border", [](TWatermarkProperties& p) { p.borderSize = 2000000000; }},
+        {"huge outline", [](TWatermarkProperties& p) { p.outlineWidth = 2000000000; }},
+        {"relative size", [](TWatermarkProperties& p) { p.relativeSize = 2147483647; p.angle = 45; }},
+        {"relative tiny", [](TWatermarkProperties& p) { p.relativeSize = 1; p.shadowStyle = ssCustom;
+                                                        p.shadowParameters.radius = 1000000; }},
+        {"angle", [](TWatermarkProperties& p) { p.angle = 1e30f; }},
+        {"nan angle", [](TWatermarkProperties& p) { p.angle = std::nanf(""); }},
+        {"fixed box", [](TWatermarkProperties& p) { p.autoWidth = false; p.autoHeight = false; p.tile = true; }},
+    };
+    const TFloatRect locations[] = {{0, 0, 1e30f, 1e30f}, {-1e30f, 5, 3e9f, 40}, {0, 0, std::nanf(""), 10}};
+    for (const Row& row : rows) {
+        for (const TFloatRect& location : locations) {
+            SCOPED_TRACE(row.name);
+            for (TWatermarkKind kind : {wkText, wkImage}) {
+                TWatermark* w = kind == wkText ? view.newTextWatermark(QStringLiteral("Abc"), false)
+                                               : pictureWatermark(30, 20);
+                TWatermarkProperties p = w->properties();
+                row.set(p);
+                w->assignProperties(p);
+                w->setLocation(location);
+                w->redraw();
+                EXPECT_LE(qint64(w->layerBitmap().width()) * w->layerBitmap().height(), qint64(1) << 27);
+                EXPECT_NE(w->handleAt(10, 10, TScreenMapping{}), whBottomRight);
+            }
+        }
+    }
+}
+
+TEST_F(WatermarkRenderTest, VectorPicturesAreDrawnAtTheBoxSize)
+{
+    usePhoto(400, 400);
+    const QString path = dir.filePath(QStringLiteral("half.svg"));
+    QFile svg(path);
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+              "<rect x='0' y='0' width='5' height='10' fill='#0000ff'/></svg>");
+    svg.close();
+    TWatermark* w = view.newImageWatermark(path, false);
+    w->setRelativeSize(50);
+    w->redraw();
+    EXPECT_TRUE(w->vectorImage());
+    ASSERT_EQ(w->layerBitmap().size(), QSize(200, 200));
+    // Drawn at 200 x 200, the edge stays one pixel sharp instead of a 20-pixel ramp.
+    EXPECT_TRUE(pixelIs(w->layerBitmap(), 98, 100, kBlue));
+    EXPECT_EQ(qAlpha(w->layerBitmap().pixel(101, 100)), 0);
+}
+
+TEST_F(WatermarkRenderTest, RotatedContentIsFittedBackIntoTheRelativeBox)
+{
+    usePhoto(1000, 800);
+    TWatermark* w = plainText(QStringLiteral("Turned and fitted"));
+    w->setRelativeSize(50);
+    w->setAngle(30);
+    w->redraw();
+    const QSize size = w->layerBitmap().size();
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    EXPECT_TRUE(size.width() == 500 || size.height() == 400);
+    EXPECT_LE(size.width(), 500);
+    EXPECT_LE(size.height(), 400);
+    EXPECT_GT(opaqueCount(w->layerBitmap(), w->layerBitmap().rect()), 1000);
+}
+
+} // namespace
