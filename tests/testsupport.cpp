@@ -135,6 +135,8 @@ TJpegCoefficients readJpegCoefficients(const QByteArray& jpeg)
     }
     jpeg_destroy_decompress(&cinfo);
     return result;
+}
+
 void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';

@@ -51,6 +51,7 @@ struct TJpegCoefficients {
     std::vector<Component> components;
 };
 TJpegCoefficients readJpegCoefficients(const QByteArray& jpeg);
+
 // Writes the bytes to the file, making its folder first. A failure fails the
 // test and returns false.
 bool writeBytes(const QString& path, const QByteArray& bytes);
