@@ -11,6 +11,9 @@
 #include <exiv2/exiv2.hpp>
 #include <gif_lib.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 QString argbText(quint32 argb)
 {
     return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0')).toUpper();
@@ -97,6 +100,41 @@ QByteArray animatedGif(const QList<QImage>& frames)
         ok = ok && putGifFrame(gif, frame);
     EGifCloseFile(gif, &error);
     return ok ? out : QByteArray();
+}
+
+TJpegCoefficients readJpegCoefficients(const QByteArray& jpeg)
+{
+    TJpegCoefficients result;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK) {
+        jvirt_barray_ptr* arrays = jpeg_read_coefficients(&cinfo);
+        result.maxHSamp = cinfo.max_h_samp_factor;
+        result.maxVSamp = cinfo.max_v_samp_factor;
+        for (int ci = 0; ci < cinfo.num_components; ++ci) {
+            const jpeg_component_info& comp = cinfo.comp_info[ci];
+            TJpegCoefficients::Component c;
+            c.hSamp = comp.h_samp_factor;
+            c.vSamp = comp.v_samp_factor;
+            c.widthInBlocks = int(comp.width_in_blocks);
+            c.heightInBlocks = int(comp.height_in_blocks);
+            for (JDIMENSION by = 0; by < comp.height_in_blocks; ++by) {
+                JBLOCKROW row = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), arrays[ci], by, 1, FALSE)[0];
+                for (JDIMENSION bx = 0; bx < comp.width_in_blocks; ++bx) {
+                    std::array<short, 64> block;
+                    std::copy(row[bx], row[bx] + 64, block.begin());
+                    c.blocks.push_back(block);
+                }
+            }
+            result.components.push_back(std::move(c));
+        }
+        jpeg_finish_decompress(&cinfo);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return result;
 }
 
 void PrintTo(const QString& text, std::ostream* os)

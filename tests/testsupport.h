@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -32,6 +34,23 @@ QImage randomAlphaShape(int w, int h, quint32 seed);
 // An animated GIF of the given frames (each reduced to its own palette), for
 // fixtures: Qt writes no GIF.
 QByteArray animatedGif(const QList<QImage>& frames);
+
+// The DCT coefficients of a JPEG, read with libjpeg: for each component its
+// sampling and its blocks row by row (64 coefficients each). Empty when unreadable.
+struct TJpegCoefficients {
+    struct Component {
+        int hSamp = 1;
+        int vSamp = 1;
+        int widthInBlocks = 0;
+        int heightInBlocks = 0;
+        std::vector<std::array<short, 64>> blocks;
+        const std::array<short, 64>& at(int bx, int by) const { return blocks[size_t(by) * size_t(widthInBlocks) + size_t(bx)]; }
+    };
+    int maxHSamp = 1;
+    int maxVSamp = 1;
+    std::vector<Component> components;
+};
+TJpegCoefficients readJpegCoefficients(const QByteArray& jpeg);
 
 // Writes the bytes to the file, making its folder first. A failure fails the
 // test and returns false.

@@ -112,6 +112,7 @@ TBatchSettings TBatchSettings::fromOptions(const TOptions& o, TBatchMode mode)
     s.renameWebSafe = o.boolValue(n::renWebSafe);
     s.nameCase = TNameCase(o.integerValue(n::renNameCase));
     s.extensionCase = TNameCase(o.integerValue(n::renExtCase));
+    s.keepJpegQuality = o.boolValue(n::keepJpegQuality);
     s.frameRandom = o.boolValue(n::frameRandom);
     s.frameNone = o.boolValue(n::frameNone);
     s.renameOn = mode == bmRename;
@@ -184,6 +185,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
     const int rememberedRow = qMax(0, m_view.imageFile() ? m_view.imageFile()->index() : 0);
     TWatermark* rememberedWatermark = m_view.selectedWatermark();
     m_view.selectWatermark(nullptr);
+    // Only the run's saves keep blocks: the photo shown afterwards is decoded as always.
+    const bool rememberedKeep = m_view.keepJpegQuality();
+    m_view.setKeepJpegQuality(converting && s.keepJpegQuality);
 
     const QString sourceRoot = withSeparator(QFileInfo(s.sourceFolder).absoluteFilePath());
     const QString destRoot = withSeparator(s.destFolder.isEmpty() ? QString() : QFileInfo(s.destFolder).absoluteFilePath());
@@ -202,7 +206,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
                 header.watermarkFile = native(m_view.watermarkFile());
             log << batchLogHeaderLines(header);
         }
-        log << batchLogStartLine(s.caption, QDateTime::currentDateTime());
+        const QString caption = s.shardCount > 1 ? QStringLiteral("%1 (shard %2/%3)").arg(s.caption).arg(s.shardIndex).arg(s.shardCount)
+                                                 : s.caption;
+        log << batchLogStartLine(caption, QDateTime::currentDateTime());
     }
 
     m_state.setCancel(false);
@@ -217,7 +223,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
     timer.start();
     TOverwriteAnswer rememberedAnswer = oaYes;
     bool doNotAsk = false;
-    const int checkedCount = m_list.checkedCount();
+    int checkedCount = 0;
+    for (int position = 0; position < m_list.count(); ++position)
+        checkedCount += m_list.isChecked(position) && s.inShard(position) ? 1 : 0;
     const int itemCount = m_list.count();
     m_host.progressStarted(checkedCount);
     m_host.progress(0, QString());
@@ -239,7 +247,7 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
         }
         const qint64 elapsed = timer.elapsed() / 1000;
         m_host.progress(summary.processed + 1, progressCaption(elapsed, summary.processed, checkedCount));
-        if (!m_list.isChecked(position))
+        if (!m_list.isChecked(position) || !s.inShard(position))
             continue;
         TImageFile* file = m_list.fileAt(position);
         if (!file)
@@ -261,9 +269,14 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
                 rendered = m_view.render();
             else {
                 m_view.setImageFile(file);
-                rendered = m_view.imageFile() == file && m_view.renderError().isEmpty() && !m_view.bitmap().isNull();
+                rendered = m_view.imageFile() == file && m_view.renderError().isEmpty() && !m_view.outputSize().isEmpty();
             }
             renderError = m_view.renderError();
+            if (rendered && !m_view.photoDamage().isEmpty()) {
+                // Saved, it would pass the codec's grey fill for the photo.
+                rendered = false;
+                renderError = QStringLiteral("the photo is damaged: %1").arg(m_view.photoDamage());
+            }
         }
 
         if (!file->exists()) {
@@ -380,7 +393,7 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             saved = m_view.saveImage(outputPath, *encoder, s.mode == bmWatermark, &error);
 
         if (saved) {
-            summary.pixelSum += double(m_view.bitmap().width()) * double(m_view.bitmap().height());
+            summary.pixelSum += double(m_view.outputSize().width()) * double(m_view.outputSize().height());
             result.outcome = boSaved;
             result.outputPath = outputPath;
             result.reason = numberedNote;
@@ -392,6 +405,11 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
             ++summary.failed;
         }
         logLine += native(relativeOutput) + QLatin1Char('\t') + (saved ? succeededText : failedText);
+        if (saved && m_view.keepJpegQuality() && !m_view.keepQualityNote().isEmpty()) {
+            // Asked to keep the photo's JPEG blocks and could not: say why.
+            result.reason = QStringLiteral("encoded anew: %1").arg(m_view.keepQualityNote());
+            logLine += QLatin1Char('\t') + result.reason;
+        }
         result.logLine = logLine;
         ++summary.processed;
         if (s.logging)
@@ -434,12 +452,15 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
         }
     }
 
+    m_view.setKeepJpegQuality(rememberedKeep);
     if (rememberedWatermark && m_view.indexOf(rememberedWatermark) >= 0)
         m_view.selectWatermark(rememberedWatermark);
     if (TImageFile* again = m_list.fileAt(rememberedRow))
         m_view.setImageFile(again);
     else
         m_view.setImageFile(nullptr);
+    if (m_view.imageFile() && m_view.bitmap().isNull())
+        m_view.render();   // the run kept this photo's blocks; the one shown is decoded
 
     if (summary.pixelSum > 0)
         m_host.openFolder(s.destFolder);

@@ -36,9 +36,19 @@ struct TBatchSettings {
     TNameCase nameCase = ncAsIs;
     TNameCase extensionCase = ncAsIs;
 
+    // JPEG photos keep their own compressed blocks where they can (the view's keepJpegQuality, for the run only).
+    bool keepJpegQuality = false;
+
     bool frameRandom = false;
     bool frameNone = true;
     QStringList frames;
+
+    // One shard of N: only the list positions p with p mod shardCount ==
+    // shardIndex are taken up; every value that depends on the position
+    // (counters, names, log positions) stays what the whole run gives it.
+    int shardIndex = 0;
+    int shardCount = 1;
+    bool inShard(int position) const { return position % shardCount == shardIndex; }
 
     // The processor clock for the log; measured (half a second) by default.
     std::function<double()> processorClock;

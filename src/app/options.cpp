@@ -101,6 +101,8 @@ const QList<TOptionDescription>& TOptions::descriptions()
         TOptionDescription howTo = integer("_cbHowTos.ItemIndex", 0);
         howTo.written = false;
         t << howTo;
+        // Added after the original entries so that every older index stays.
+        t << boolean("oKeepJPEGQuality.Checked", false);
         return t;
     }();
     return table;

@@ -62,6 +62,7 @@ inline const QString renWebSafe = QStringLiteral("renWebSafe.Checked");
 inline const QString renNameCase = QStringLiteral("renNameCase.ItemIndex");
 inline const QString renExtCase = QStringLiteral("renExtCase.ItemIndex");
 inline const QString jpegFileSize = QStringLiteral("oJPEGFileSize.Value");
+inline const QString keepJpegQuality = QStringLiteral("oKeepJPEGQuality.Checked");
 inline const QString largeOnly = QStringLiteral("oLargeOnly.Checked");
 inline const QString maintainAspectRatio = QStringLiteral("oMaintainAspectRatio.Checked");
 inline const QString keepLongSide = QStringLiteral("oKeepLongSide.Checked");

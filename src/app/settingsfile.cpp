@@ -74,7 +74,7 @@ void readSettings(const TXmlDocument& document, TOptions& options, const TSettin
             readEntry(root, options, name);
 
     for (const QString& name : {fileType, imageSize, interpolation, renTemplate, renNameCase, renExtCase, renDuplicate,
-                                renStart, renIncrement, renWebSafe, jpegQuality, jpegFileSize, crop, lockChange, cropRatio,
+                                renStart, renIncrement, renWebSafe, jpegQuality, keepJpegQuality, jpegFileSize, crop, lockChange, cropRatio,
                                 largeOnly, maintainAspectRatio, keepLongSide, format, tiffCompression, tiffColor, canvasLeft,
                                 canvasTop, canvasRight, canvasBottom, dropShadow, canvasFillY, canvasFillX, canvasBeginColor,
                                 canvasEndColor, frameRandom, frameNone, frameFile})

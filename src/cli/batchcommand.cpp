@@ -211,6 +211,8 @@ TBatchSettings batchSettings(const TBatchRequest& request, const TOptions& optio
     settings.destFolder = dest;
     settings.logPath = batchLogPath();
     settings.renameOn = settings.renameOn || request.rename;
+    settings.shardIndex = request.shardIndex;
+    settings.shardCount = request.shardCount;
     if (settings.frameRandom && !settings.frameNone)
         settings.frames = buildFrameList(frameFolders(myWatermarksFolder(options)));
     return settings;

@@ -35,6 +35,9 @@ const QList<TSettingFlag>& settingFlags()
         {"square", square, "Keep square images."},
         {"jpeg-size-limit", jpegFileSize,
          "Keep each JPEG output within this many KB (the quality is searched); JPEG output only.", true, "KB"},
+        {"keep-jpeg-quality", keepJpegQuality,
+         "A JPEG saved as JPEG at its own size, upright and unframed, keeps its own compressed data; only the "
+         "blocks under the watermarks are encoded again."},
         {"log", logBatch, "Append the run to the batch log."},
         {"no-log", logBatch, "Do not write the batch log.", false},
     };
@@ -98,6 +101,9 @@ void declareOptions(QCommandLineParser& parser)
         option("overwrite", QStringLiteral("When an output file exists: no (keep it, default), yes (replace it) or "
                                            "rename (number the new one)."), "answer", "no"),
         option("quiet", QStringLiteral("Print only failures.")),
+        option("shard", QStringLiteral("Take only the images at list positions p with p mod N = K (K counts from 0); "
+                                       "counters and names stay those of the whole run, so N runs of K = 0 .. N-1 "
+                                       "together make the whole run."), "K/N"),
     });
     for (const TSettingFlag& flag : settingFlags())
         parser.addOption(generatedOption(flag));
@@ -133,6 +139,23 @@ std::optional<int> readSettingFlags(const QCommandLineParser& parser, QList<TSet
         const bool isBoolean = TOptions::descriptions().at(TOptions::indexOf(flag.setting)).kind == okBoolean;
         assignments.append({flag.setting, isBoolean ? formatXmlBool(flag.onValue) : parser.value(name)});
     }
+    return std::nullopt;
+}
+
+std::optional<int> readShard(const QCommandLineParser& parser, TBatchRequest& request)
+{
+    const QString text = parser.value(QStringLiteral("shard"));
+    if (!parser.isSet(QStringLiteral("shard")))
+        return std::nullopt;
+    const QStringList parts = text.split(QLatin1Char('/'));
+    bool indexOk = false;
+    bool countOk = false;
+    if (parts.size() == 2) {
+        request.shardIndex = parts.at(0).toInt(&indexOk);
+        request.shardCount = parts.at(1).toInt(&countOk);
+    }
+    if (!indexOk || !countOk || request.shardCount < 1 || request.shardIndex < 0 || request.shardIndex >= request.shardCount)
+        return usageError(QStringLiteral("--shard needs K/N with 0 <= K < N, got \"%1\"").arg(text));
     return std::nullopt;
 }
 
@@ -172,6 +195,8 @@ std::optional<int> parseBatchCommandLine(const QStringList& arguments, TBatchReq
         return usageError(QStringLiteral("unknown --overwrite answer \"%1\" (no, yes or rename)")
                               .arg(parser.value(QStringLiteral("overwrite"))));
     if (const auto exit = readSettingFlags(parser, request.flags))
+        return exit;
+    if (const auto exit = readShard(parser, request))
         return exit;
     if (const auto exit = readSource(parser.positionalArguments(), request.source))
         return exit;

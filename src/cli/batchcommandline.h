@@ -27,6 +27,8 @@ struct TBatchRequest {
     QString settingsPath;        // given with --settings, else empty
     QString watermarks;          // as given with --watermarks, else empty
     bool destGiven = false;
+    int shardIndex = 0;          // --shard K/N: this run takes the list positions p with p mod N = K
+    int shardCount = 1;
     QStringList assignments;            // --set KEY=VALUE, in order
     QList<TSettingAssignment> flags;    // the settings flags given
 };

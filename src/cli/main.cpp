@@ -1,6 +1,7 @@
 #include "app/processvalues.h"
 #include "cli/batchcommand.h"
 #include "cli/consolehost.h"
+#include "platform/memoryreuse.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -29,6 +30,7 @@ void onInterrupt(int)
 
 int main(int argc, char** argv)
 {
+    keepFreedMemoryForReuse();
     // No display is needed: text and pictures are drawn off screen, fonts included.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("VELAMARK_DEBUG"))

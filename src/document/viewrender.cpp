@@ -112,6 +112,9 @@ bool TWatermarkView::render()
 {
     m_renderTimer.stop();
     m_renderError.clear();
+    m_photoDamage.clear();
+    m_keepQualityNote.clear();
+    m_keptBlocks = false;
     if (!m_imageFile) {
         m_bitmap = QImage();
         m_frameCount = 0;
@@ -147,11 +150,24 @@ bool TWatermarkView::render()
         m_renderError = QStringLiteral("The output size \"%1\" gives no picture for this photo").arg(imageSize());
         return false;
     }
+    if (m_keepJpegQuality) {
+        m_keepQualityNote = keepBlocksRefusal(image, crop, *output);
+        if (m_keepQualityNote.isEmpty()) {
+            // The save reads the photo's blocks itself; the pixels are never needed whole.
+            m_bitmap = QImage();
+            m_keptBlocks = true;
+            m_keptSize = *output;
+            redrawWatermarks();
+            emit imageLoaded();
+            return true;
+        }
+    }
     TRect source = crop;
     if (!reduceForOutput(image, source, *output) && image.decode() != stOk) {
         m_renderError = QStringLiteral("The photo could not be decoded");
         return false;
     }
+    m_photoDamage = image.damage();
     m_bitmap = composeOutput(image, source, *output);
     // Known once decoded: a palette photo's own colours serve its palette outputs.
     m_photoPalette = image.palette().entries;

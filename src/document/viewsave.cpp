@@ -65,6 +65,21 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
 
     const bool isJpeg = encoder.format == ifJpeg;
     const bool isTiff = encoder.format == ifTiff;
+    if (m_keptBlocks) {
+        bool saved = false;
+        if (isJpeg && saveKeepingBlocks(fileName, withWatermarks, saved, error))
+            return saved;
+        const QString note = isJpeg ? m_keepQualityNote : QStringLiteral("the output is not a JPEG");
+        // The photo's blocks cannot be kept: it goes the whole way, decoded and encoded again.
+        m_keepJpegQuality = false;
+        const bool rendered = render();
+        m_keepJpegQuality = true;
+        m_keepQualityNote = note;
+        if (!rendered)
+            return fail(m_renderError);
+        if (!m_photoDamage.isEmpty())
+            return fail(QStringLiteral("the photo is damaged: %1").arg(m_photoDamage));
+    }
     const bool oneFrame = !m_multiFrameSupport || m_frameCount <= 1;
     std::vector<TPatch> patches;
     QImage working;

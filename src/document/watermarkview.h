@@ -66,6 +66,14 @@ public:
     void setMultiFrameSupport(bool value) { m_multiFrameSupport = value; }
     int jpegSizeLimit() const { return m_jpegSizeLimit; }
     void setJpegSizeLimit(int kilobytes) { m_jpegSizeLimit = kilobytes; }
+    // A JPEG saved at the photo's own size, upright and unframed, keeps the
+    // photo's DCT blocks and re-encodes only those under the watermarks. Read
+    // by the render (which then decodes nothing) and the save.
+    bool keepJpegQuality() const { return m_keepJpegQuality; }
+    void setKeepJpegQuality(bool value) { m_keepJpegQuality = value; }
+    // Why the last render or save could not keep the photo's blocks; empty
+    // when it did, or when that was not asked for.
+    QString keepQualityNote() const { return m_keepQualityNote; }
     // The program named in the Software tag of saved JPEG and TIFF files.
     QString softwareName() const { return m_softwareName; }
     void setSoftwareName(const QString& name) { m_softwareName = name; }
@@ -84,8 +92,11 @@ public:
     // Renders at once when the index changes and is below frameCount().
     void setFrameIndex(int index);
     int frameCount() const { return m_frameCount; }
-    // The output bitmap (straight ARGB32); empty without a photo.
+    // The output bitmap (straight ARGB32); empty without a photo, and while
+    // the photo's JPEG blocks are kept (nothing is decoded then).
     const QImage& bitmap() const { return m_bitmap; }
+    // The size of the output: the bitmap's, or the kept photo's.
+    QSize outputSize() const { return m_keptBlocks ? m_keptSize : m_bitmap.size(); }
     TRect computeCropRect(int width, int height) const;
     std::optional<QSize> computeOutputSize(int width, int height) const;
     void scheduleRender();
@@ -94,6 +105,9 @@ public:
     // sized (the previous output is kept); renderError() then says why.
     bool render();
     QString renderError() const { return m_renderError; }
+    // Empty when the last render's photo decoded whole; else the codec's
+    // account of its damage (a truncated or corrupt file, the lost part filled).
+    QString photoDamage() const { return m_photoDamage; }
 
     // What a render produced, so that a render done by another view with the
     // same output settings (on a worker thread, say) can be taken over.
@@ -200,7 +214,7 @@ public:
     // The text of a format string for the current photo; empty without a
     // photo or without a listener of formatString.
     QString expandText(const QString& format) override;
-    QSize photoSize() const override { return m_bitmap.size(); }
+    QSize photoSize() const override { return outputSize(); }
     void watermarkDrawn(TWatermark* watermark) override { emit watermarkDrawed(watermark); }
 
 signals:
@@ -231,6 +245,9 @@ private:
     QImage composeOutput(TMyImage& image, const TRect& crop, const QSize& output) const;
     bool reduceForOutput(TMyImage& image, TRect& crop, const QSize& output) const;
     TWatermark* addNewWatermark(std::unique_ptr<TWatermark> watermark, bool select);
+    QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize& output) const;
+    // False (with the reason in the note) when the blocks cannot be kept; else handled, saved tells how it went.
+    bool saveKeepingBlocks(const QString& fileName, bool withWatermarks, bool& saved, QString* error);
     bool saveTiffPages(const QString& fileName, const QImage& first, const TEncodeSettings& settings,
                        bool withWatermarks, const struct TOutputMetadata& metadata, QString& error);
     bool saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder, const TEncodeSettings& settings,
@@ -249,6 +266,10 @@ private:
     TWatermarkFill m_canvasFill{0xFF007F00, 0xFFFFFFFF, 100, 6};
     bool m_multiFrameSupport = true;
     int m_jpegSizeLimit = 0;
+    bool m_keepJpegQuality = false;
+    QString m_keepQualityNote;
+    bool m_keptBlocks = false;
+    QSize m_keptSize;
     QString m_softwareName;
 
     TImageFile* m_imageFile = nullptr;
@@ -262,6 +283,7 @@ private:
     QList<QRgb> m_photoPalette;
     std::function<bool()> m_stopCheck;
     QString m_renderError;
+    QString m_photoDamage;
     QTimer m_renderTimer;
 
     std::vector<std::unique_ptr<TWatermark>> m_watermarks;

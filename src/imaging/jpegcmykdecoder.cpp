@@ -1,39 +1,23 @@
 #include "imaging/jpegcmykdecoder.h"
 
 #include "imaging/colorprofile.h"
+#include "imaging/jpegerrors.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
 
 namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-extern "C" void failJump(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-extern "C" void silentMessage(j_common_ptr) {}
 
 // All state that must survive a longjmp lives outside the function that calls setjmp.
 struct Decoder {
     jpeg_decompress_struct cinfo;
-    ErrorManager err;
+    TJpegErrors err;
     JOCTET* icc = nullptr;
     unsigned int iccLength = 0;
 
     Decoder()
     {
-        cinfo.err = jpeg_std_error(&err.base);
-        err.base.error_exit = failJump;
-        err.base.output_message = silentMessage;
+        installJpegErrors(reinterpret_cast<j_common_ptr>(&cinfo), err);
         jpeg_create_decompress(&cinfo);
     }
     ~Decoder()

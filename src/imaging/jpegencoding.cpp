@@ -1,23 +1,10 @@
 #include "imaging/jpegencoding.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include "imaging/jpegcodec.h"
 
 bool encodeJpeg(const QImage& image, int quality, QByteArray& out)
 {
-    out.clear();
-    if (image.isNull())
-        return false;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(qBound(1, quality, 100));
-    // Qt hands RGB32/ARGB32 rows to libjpeg-turbo directly; converting first
-    // would only cost a copy of the whole frame.
-    const bool ok = writer.write(image);
-    if (!ok)
-        out.clear();
-    return ok;
+    return encodeJpegImage(image, quality, out);
 }
 
 TJpegLimitResult encodeJpegWithinLimit(const QImage& image, qint64 limitBytes, QByteArray& out)

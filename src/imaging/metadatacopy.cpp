@@ -56,6 +56,11 @@ void renewThumbnail(Exiv2::ExifData& exif, const QImage& output)
         thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
 }
 
+QSize savedSize(const TOutputMetadata& m)
+{
+    return m.pixelSize.isValid() ? m.pixelSize : m.output.size();
+}
+
 void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m, bool withThumbnail)
 {
     const bool thumbnail = hadThumbnail(exif);
@@ -67,11 +72,12 @@ void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m, bool withThumb
     exif["Exif.Image.YResolution"] = resolutionRational(m.yResolution);
     exif["Exif.Image.ResolutionUnit"] = uint16_t(2);
     exif["Exif.Image.Software"] = m.software.toStdString();
-    if (!m.output.isNull()) {
+    const QSize size = savedSize(m);
+    if (!size.isEmpty()) {
         if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end())
-            exif["Exif.Photo.PixelXDimension"] = uint32_t(m.output.width());
+            exif["Exif.Photo.PixelXDimension"] = uint32_t(size.width());
         if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end())
-            exif["Exif.Photo.PixelYDimension"] = uint32_t(m.output.height());
+            exif["Exif.Photo.PixelYDimension"] = uint32_t(size.height());
     }
     if (thumbnail && withThumbnail)
         renewThumbnail(exif, m.output);
@@ -83,9 +89,10 @@ void prepareXmp(Exiv2::XmpData& xmp, const TOutputMetadata& m)
 {
     if (xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")) != xmp.end())
         xmp["Xmp.tiff.Orientation"] = "1";
-    if (!m.output.isNull() && xmp.findKey(Exiv2::XmpKey("Xmp.exif.PixelXDimension")) != xmp.end()) {
-        xmp["Xmp.exif.PixelXDimension"] = std::to_string(m.output.width());
-        xmp["Xmp.exif.PixelYDimension"] = std::to_string(m.output.height());
+    const QSize size = savedSize(m);
+    if (!size.isEmpty() && xmp.findKey(Exiv2::XmpKey("Xmp.exif.PixelXDimension")) != xmp.end()) {
+        xmp["Xmp.exif.PixelXDimension"] = std::to_string(size.width());
+        xmp["Xmp.exif.PixelYDimension"] = std::to_string(size.height());
     }
 }
 

@@ -11,6 +11,7 @@ struct TOutputMetadata {
     float yResolution = 96;
     QString software;           // replaces the camera's software tag
     QImage output;              // the saved picture: its size and a fresh EXIF thumbnail
+    QSize pixelSize;            // when valid, the saved size; output may then be a reduced copy
 };
 
 // Writes the photo's metadata into an encoded JPEG held in memory:

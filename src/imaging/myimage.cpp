@@ -352,7 +352,20 @@ bool TMyImage::ensureDecoded()
     QImage decoded;
     if (d->cmykWithProfile && d->activeFrame == 0)
         decoded = decodeCmykJpeg(d->bytes, 0, 0, MaxDecodedPixels);
-    if (decoded.isNull() && d->format == ifTiff) {
+    const bool plainJpeg = d->format == ifJpeg && !d->cmykWithProfile && d->pixelFormat != pf32bppCMYK;
+    if (plainJpeg) {
+        decoded = decodeJpegToSrgb(*d, QSize(), failure, d->damage);
+        if (decoded.isNull()) {
+            d->decodeFailed = true;
+            d->decodeStatus = failure;
+            setStatus(failure);
+            return false;
+        }
+        if (!d->paletteSet)
+            d->palette = paletteOf(QImage(1, 1, d->pixelFormat == pf8bppIndexed ? QImage::Format_Grayscale8
+                                                                               : QImage::Format_RGB32));
+        d->opaque = true;
+    } else if (decoded.isNull() && d->format == ifTiff) {
         TTiffPage page;
         decoded = decodeTiffPage(d->bytes, d->activeFrame, MaxDecodedPixels, &page);
         if (decoded.isNull()) {
@@ -430,6 +443,8 @@ TStatus TMyImage::decode()
 }
 
 bool TMyImage::isNull() const { return !d->valid; }
+
+QString TMyImage::damage() const { return d->damage; }
 
 // ---- queries ----
 

@@ -123,6 +123,9 @@ public:
     TStatus takeStatus();
     // Decodes the active frame now if that has not happened yet; returns stOk or the failure.
     TStatus decode();
+    // Empty while the data decoded whole; else the codec's text for the
+    // damage (a truncated or corrupt file, whose missing part it filled).
+    QString damage() const;
     // True when a picture is present (header read successfully).
     bool isNull() const;
 

@@ -32,6 +32,7 @@ struct TMyImageData {
     bool decoded = false;
     bool decodeFailed = false;
     TStatus decodeStatus = stOk;
+    QString damage;                 // the codec's warning when the data is truncated or corrupt
     QImage image;                   // ARGB32, transforms applied
     bool opaque = false;
     TPalette palette;
@@ -67,3 +68,7 @@ QByteArray readCapped(QIODevice& device);
 bool pngHasIccChunk(const QByteArray& bytes);
 bool jfifDensity(const QByteArray& bytes, float* dpiX, float* dpiY);
 QByteArray qtMissedProfile(const TMyImageData& d, const QImage& raw);
+// A grey, RGB or YCbCr JPEG decoded by libjpeg-turbo into sRGB ARGB32, at a
+// reduced DCT scale when minSize is given; null for CMYK (and on failure).
+// damage receives the codec's warning about truncated or corrupt data.
+QImage decodeJpegToSrgb(const TMyImageData& d, QSize minSize, TStatus& failure, QString& damage);

@@ -200,11 +200,18 @@ TMyImage TMyImage::thumbnail(int w, int h)
         return TMyImage();
     }
     QImage small;
+    QString reducedDamage;
     if (d->format == ifJpeg && !d->decoded) {
         // Sides as stored in the file, before the rotations recorded so far.
         const QSize stored = swapsSides(d->transforms) ? QSize(h, w) : QSize(w, h);
         if (d->cmykWithProfile) {
             small = decodeCmykJpeg(d->bytes, stored.width(), stored.height(), MaxDecodedPixels);
+            if (!small.isNull() && small.size() != stored)
+                small = resampleArgb32(small, small.rect(), stored, imDefault, true);
+        }
+        if (small.isNull() && d->pixelFormat != pf32bppCMYK) {
+            TStatus failure = stGenericError;
+            small = decodeJpegToSrgb(*d, stored, failure, reducedDamage);
             if (!small.isNull() && small.size() != stored)
                 small = resampleArgb32(small, small.rect(), stored, imDefault, true);
         }
@@ -241,5 +248,7 @@ TMyImage TMyImage::thumbnail(int w, int h)
         setStatus(stOutOfMemory);
         return TMyImage();
     }
-    return TMyImage(small);
+    TMyImage result(small);
+    result.d->damage = d->decoded ? d->damage : reducedDamage;
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include "imaging/colorprofile.h"
 #include "imaging/jpegcmykdecoder.h"
+#include "imaging/jpegcodec.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -304,4 +305,15 @@ QByteArray qtMissedProfile(const TMyImageData& d, const QImage& raw)
     if (d.format == ifPng || d.format == ifWebp)
         return embeddedIccProfile(d.bytes);
     return QByteArray();
+}
+
+QImage decodeJpegToSrgb(const TMyImageData& d, QSize minSize, TStatus& failure, QString& damage)
+{
+    TJpegDecoded result = decodeJpeg(d.bytes, minSize.width(), minSize.height(), MaxDecodedPixels);
+    if (result.image.isNull()) {
+        failure = withinPixelCap(d.headerSize.width(), d.headerSize.height()) ? stGenericError : stOutOfMemory;
+        return QImage();
+    }
+    damage = result.damage;
+    return toSrgbArgb32(std::move(result.image), result.iccProfile);
 }

@@ -479,3 +479,24 @@ TEST(BatchRun, WatermarkBatchLogsItsWatermarkFile)
     EXPECT_TRUE(log.contains(QStringLiteral("Number of watermarks in file: 1")));
     EXPECT_EQ(QImage(f.dest + "/a.jpg").size(), QSize(200, 100));
 }
+
+TEST(BatchRun, KeptJpegBlocksAreForTheRunOnlyAndEachFallbackSaysWhy)
+{
+    TBatchFixture f;
+    writeImage(f.source + "/a.jpg", 64, 48);
+    writeImage(f.source + "/b.png", 40, 30);
+    f.scan();
+    TBatchSettings s = f.settings(bmConvert, ofJpeg);
+    s.keepJpegQuality = true;
+    const TBatchSummary summary = f.run(s);
+    EXPECT_EQ(summary.succeeded, 2);
+    EXPECT_EQ(summary.pixelSum, 64.0 * 48 + 40.0 * 30);
+    EXPECT_FALSE(f.view.keepJpegQuality()) << "the window's own renders decode as always";
+    EXPECT_FALSE(f.view.bitmap().isNull()) << "the photo shown afterwards is decoded";
+    ASSERT_EQ(f.host.results.size(), 2);
+    EXPECT_TRUE(f.host.results.at(0).reason.isEmpty()) << f.host.results.at(0).reason.toStdString();
+    EXPECT_TRUE(f.host.results.at(1).reason.contains(QStringLiteral("not a JPEG")));
+    EXPECT_TRUE(f.host.results.at(1).logLine.endsWith(f.host.results.at(1).reason)) << "the log says why";
+    EXPECT_EQ(QImage(f.dest + "/a.jpg").size(), QSize(64, 48));
+    EXPECT_EQ(QImage(f.dest + "/b.jpg").size(), QSize(40, 30));
+}

@@ -24,7 +24,7 @@ QByteArray settingsXml(const QByteArray& entries)
 TEST(Options, FortyNineEntriesInFileOrder)
 {
     const QList<TOptionDescription>& d = TOptions::descriptions();
-    ASSERT_EQ(d.size(), 50);
+    ASSERT_EQ(d.size(), 51);
     EXPECT_EQ(d.at(0).name, QStringLiteral("opFitImage.Checked"));
     EXPECT_EQ(d.at(12).name, QStringLiteral("DestFolder"));
     EXPECT_EQ(d.at(22).name, QStringLiteral("Theme"));
@@ -32,6 +32,8 @@ TEST(Options, FortyNineEntriesInFileOrder)
     EXPECT_EQ(d.at(48).name, QStringLiteral("LastInputFolder"));
     EXPECT_EQ(d.at(49).name, QStringLiteral("_cbHowTos.ItemIndex"));
     EXPECT_FALSE(d.at(49).written);
+    EXPECT_EQ(d.at(50).name, QStringLiteral("oKeepJPEGQuality.Checked"));
+    EXPECT_TRUE(d.at(50).written);
     EXPECT_EQ(TOptions::indexOf(QStringLiteral("ojpegquality.value")), 13);
 }
 
@@ -54,9 +56,10 @@ TEST(Options, WriteRoundTripEveryEntry)
     TXmlDocument document;
     ASSERT_TRUE(document.loadFromFile(path));
     EXPECT_EQ(document.root()->name(), QStringLiteral("General"));
-    ASSERT_EQ(document.root()->nodeCount(), 49);
+    ASSERT_EQ(document.root()->nodeCount(), 50);
     for (int i = 0; i < 49; ++i)
         EXPECT_EQ(document.root()->nodes(i)->name(), TOptions::descriptions().at(i).name);
+    EXPECT_EQ(document.root()->nodes(49)->name(), TOptionName::keepJpegQuality) << "the entry added last, after the unwritten one";
     EXPECT_EQ(document.root()->readString(TOptionName::canvasBeginColor), QStringLiteral("$00302010"));
     EXPECT_EQ(document.root()->readString(TOptionName::canvasEndColor), QStringLiteral("$00FF0000"));
     EXPECT_EQ(document.root()->readString(TOptionName::cropRatio), QStringLiteral("1.5"));

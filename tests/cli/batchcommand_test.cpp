@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -224,6 +225,67 @@ TEST_F(BatchCommand, AFailedFileExitsWithOne)
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.jpg"))) << "the run goes on after a failure";
 }
 
+TEST_F(BatchCommand, ATruncatedPhotoIsReportedDamagedAndNotSaved)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "JPEG", 90));
+    }
+    writeBytes(source + QStringLiteral("/cut.jpg"), jpeg.left(jpeg.size() / 2));
+    const TRun r = run({QStringLiteral("--mode"), QStringLiteral("convert"), QStringLiteral("--dest"), dest,
+                        QStringLiteral("--no-log"), source});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QString line = r.err.split(QLatin1Char('\n')).filter(QStringLiteral("cut.jpg")).value(0);
+    EXPECT_TRUE(line.contains(QStringLiteral("damaged")) && line.contains(QStringLiteral("Premature end")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/cut.jpg"))) << "no grey-banded copy passes for the photo";
+    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.jpg")));
+}
+
+TEST_F(BatchCommand, ShardsTogetherMakeTheWholeRunByteForByte)
+{
+    for (int i = 0; i < 7; ++i) {
+        QImage photo(90 + i * 7, 60 + i * 3, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(i * 50, 160, 200));
+        photo.save(source + QStringLiteral("/p%1.jpg").arg(i), "JPEG", 90);
+    }
+    const QString watermarks = dir.filePath(QStringLiteral("marks.xml"));
+    writeBytes(watermarks, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<wmk.xml version=\"1\">\r\n"
+                           "<Watermark0 Kind=\"1\"><FormatString>No. {File|Index|###}</FormatString>"
+                           "<Position>9</Position><Opacity>255</Opacity>"
+                           "<Font><Name>DejaVu Sans</Name><Size>14</Size></Font></Watermark0>\r\n</wmk.xml>\r\n");
+    const QString whole = dir.filePath(QStringLiteral("whole"));
+    const QString parts = dir.filePath(QStringLiteral("parts"));
+    const QStringList base{QStringLiteral("--watermarks"), watermarks, QStringLiteral("--no-log"), QStringLiteral("--quiet")};
+    TRun r = run(base + QStringList{QStringLiteral("--dest"), whole, source});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (int k = 0; k < 3; ++k) {
+        r = run(base + QStringList{QStringLiteral("--dest"), parts, QStringLiteral("--shard"), QStringLiteral("%1/3").arg(k), source});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    const QStringList names = QDir(whole).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 8);
+    EXPECT_EQ(QDir(parts).entryList(QDir::Files, QDir::Name), names);
+    for (const QString& name : names) {
+        QFile a(whole + QLatin1Char('/') + name);
+        QFile b(parts + QLatin1Char('/') + name);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
+    }
+
+    for (const char* bad : {"3/3", "1", "-1/2", "a/b", "0/0"}) {
+        r = run(base + QStringList{QStringLiteral("--dest"), parts, QStringLiteral("--shard"), QString::fromLatin1(bad), source});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--shard"))) << r.err.toStdString();
+    }
+}
+
 TEST_F(BatchCommand, WatermarkAndRenameModes)
 {
     const QString watermarks = dir.filePath(QStringLiteral("marks.xml"));
@@ -412,7 +474,8 @@ TEST_F(BatchCommand, FaultsANewUserMetAreMended)
          0, {}, {}, {}, {},
          [&](const TRun& r) {
              const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-             EXPECT_EQ(lines.size(), 1 + 50) << "a heading and every entry";
+             EXPECT_EQ(lines.size(), 1 + 51) << "a heading and every entry";
+             EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^oKeepJPEGQuality\\.Checked +"))).size(), 1);
              const QRegularExpression quality(QStringLiteral("^oJPEGQuality\\.Value +number +85 +1 to 100"));
              EXPECT_EQ(lines.filter(quality).size(), 1) << r.out.toStdString();
              EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^oFormat\\.ItemIndex +integer +0 +0 to 4$"))).size(), 1);

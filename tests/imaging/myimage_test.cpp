@@ -465,6 +465,31 @@ TEST(MyImage, JpegThumbnailIsScaledAndUpright)
     EXPECT_EQ(image.width(), 400);   // the original is unchanged
 }
 
+TEST(MyImage, TruncatedJpegDecodesButReportsTheDamage)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const QByteArray whole = encode(picture, "JPEG", 90);
+    const QByteArray cut = whole.left(whole.size() / 2);
+
+    TMyImage intact(whole);
+    ASSERT_EQ(intact.decode(), stOk);
+    EXPECT_TRUE(intact.damage().isEmpty());
+
+    TMyImage truncated(cut);
+    EXPECT_EQ(truncated.decode(), stOk) << "the picture is there, with a grey part";
+    EXPECT_EQ(truncated.width(), 640);
+    EXPECT_TRUE(truncated.damage().contains(QStringLiteral("Premature end"))) << truncated.damage().toStdString();
+    TMyImage copy = truncated;
+    EXPECT_EQ(copy.damage(), truncated.damage());
+
+    TMyImage reducedSource(cut);
+    const TMyImage reduced = reducedSource.thumbnail(160, 120);
+    EXPECT_FALSE(reduced.damage().isEmpty()) << "a reduced decode reports it too";
+}
+
 TEST(MyImage, BadInputGivesAnEmptyImageAndAFailure)
 {
     QTemporaryDir dir;

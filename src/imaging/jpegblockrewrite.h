@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+// Watermarking a JPEG without re-compressing it: the photo's DCT coefficients
+// are read as they are, only the 8 x 8 blocks that meet a mark are decoded,
+// drawn on and encoded again with the photo's own quantisation tables and
+// sampling, and the coefficients are written back. Every other block stays
+// the photo's own, so there is no generation loss outside the marks.
+
+// Draws the marks into pixels: an opaque ARGB32 part of the photo whose
+// top-left pixel is at origin in the photo.
+using TJpegRegionPainter = std::function<void(QImage& pixels, QPoint origin)>;
+
+struct TJpegBlockRewrite {
+    QByteArray bytes;   // the new JPEG; empty when refused
+    QString refusal;    // why the photo's blocks cannot be kept (the caller then re-encodes it whole)
+    int blocksReplaced = 0;
+};
+
+// marks are rectangles in photo pixels; blocks whose area meets one of them
+// are replaced. The output carries the photo's JFIF or Adobe marker but no
+// other metadata: the caller writes that.
+TJpegBlockRewrite rewriteJpegBlocks(const QByteArray& jpeg, const QList<QRect>& marks, const TJpegRegionPainter& paint);

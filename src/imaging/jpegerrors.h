@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+// libjpeg ends a fatal error by calling error_exit, which must not return,
+// and reports everything else as numbered warnings that it otherwise only
+// prints. This manager turns the first into a longjmp to the caller's setjmp
+// and keeps the first warning that means the picture data is damaged
+// (truncated file, corrupt entropy data): libjpeg then fills the missing part
+// with grey, which must not pass for the photo.
+struct TJpegErrors {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    QString damage;   // libjpeg's own text of the first damaging warning; empty when intact
+};
+
+// Installs the manager on a compress or decompress object (before its create call).
+void installJpegErrors(j_common_ptr cinfo, TJpegErrors& errors);

@@ -1,0 +1,9 @@
+#pragma once
+
+// A batch allocates and frees the same few large buffers (a decoded photo,
+// its coefficients) once per photo. glibc hands every block above 32 MB
+// straight back to the kernel, so each photo paid again for fresh, zeroed
+// pages: a third of a 24-megapixel JPEG job went into page faults. After this
+// call freed memory stays in the process for the next photo; the peak stays
+// what one photo needs.
+void keepFreedMemoryForReuse();

@@ -1,0 +1,198 @@
+#include "imaging/imageencoder.h"
+#include "document/imagefile.h"
+#include "document/watermarkview.h"
+#include "imaging/jpegcodec.h"
+#include "platform/straightdraw.h"
+#include "testsupport.h"
+#include "watermark/model/watermark.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QTemporaryDir>
+#include <exiv2/exiv2.hpp>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QImage photo(int w, int h)
+{
+    QImage image = randomAlphaShape(w, h, 5);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, image.pixel(x, y) | 0xFF000000u);
+    return image;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const TCodecInfo& encoderFor(const QString& name)
+{
+    return *findEncoderByExtension(name);
+}
+
+// One view with the option on, a photo and a text watermark at the bottom right.
+struct KeepFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TImageFile> file;
+    TWatermarkView view;
+
+    KeepFixture()
+    {
+        view.setKeepJpegQuality(true);
+        QObject::connect(&view, &TWatermarkView::formatString,
+                         [](TImageFile*, const QString& format, QString& text) { text = format; });
+    }
+    QString jpegPhoto(const QString& name = QStringLiteral("photo.jpg"))
+    {
+        QByteArray jpeg;
+        encodeJpegImage(photo(320, 240), 80, jpeg);
+        const QString path = dir.filePath(name);
+        writeFile(path, jpeg);
+        return path;
+    }
+    void show(const QString& path)
+    {
+        file = std::make_unique<TImageFile>(path);
+        view.setImageFile(file.get());
+        if (view.watermarkCount() == 0) {
+            TWatermark* mark = view.newTextWatermark(QStringLiteral("MARK"), false);
+            mark->setRelativeSize(30);
+        }
+        view.redrawWatermarks();
+    }
+    QRect markRect() const
+    {
+        return layerDestination(view.watermarkAt(0)->location()).toQRect().intersected(QRect(0, 0, 320, 240));
+    }
+};
+
+} // namespace
+
+TEST(KeepJpegQuality, OnlyTheBlocksUnderTheWatermarkAreEncodedAgain)
+{
+    KeepFixture f;
+    const QString source = f.jpegPhoto();
+    f.show(source);
+    EXPECT_TRUE(f.view.bitmap().isNull()) << "nothing is decoded for the render";
+    EXPECT_EQ(f.view.outputSize(), QSize(320, 240));
+    const QRect mark = f.markRect();
+    ASSERT_FALSE(mark.isEmpty());
+
+    const QString out = f.dir.filePath(QStringLiteral("out.jpg"));
+    ASSERT_TRUE(f.view.saveImage(out, encoderFor(out), true));
+    EXPECT_TRUE(f.view.keepQualityNote().isEmpty()) << f.view.keepQualityNote().toStdString();
+
+    const TJpegCoefficients before = readJpegCoefficients(readFile(source));
+    const TJpegCoefficients after = readJpegCoefficients(readFile(out));
+    ASSERT_EQ(before.components.size(), 3u);
+    ASSERT_EQ(after.components.size(), 3u);
+    int changed = 0;
+    for (size_t ci = 0; ci < 3; ++ci) {
+        const auto& a = before.components[ci];
+        const auto& b = after.components[ci];
+        const int bw = 8 * before.maxHSamp / a.hSamp;
+        const int bh = 8 * before.maxVSamp / a.vSamp;
+        for (int by = 0; by < a.heightInBlocks; ++by)
+            for (int bx = 0; bx < a.widthInBlocks; ++bx) {
+                if (!QRect(bx * bw, by * bh, bw, bh).intersects(mark))
+                    ASSERT_EQ(a.at(bx, by), b.at(bx, by)) << "component " << ci << " block " << bx << "," << by;
+                else if (a.at(bx, by) != b.at(bx, by))
+                    ++changed;
+            }
+    }
+    EXPECT_GT(changed, 0) << "the watermark is in the file";
+
+    // The same watermark as the full decode and encode draws it.
+    f.view.setKeepJpegQuality(false);
+    f.view.render();
+    const QString full = f.dir.filePath(QStringLiteral("full.jpg"));
+    ASSERT_TRUE(f.view.saveImage(full, encoderFor(full), true));
+    const QImage kept = QImage(out).convertToFormat(QImage::Format_ARGB32).copy(mark);
+    const QImage whole = QImage(full).convertToFormat(QImage::Format_ARGB32).copy(mark);
+    const QImage original = QImage(source).convertToFormat(QImage::Format_ARGB32).copy(mark);
+    EXPECT_LT(maxChannelDifference(kept, whole), maxChannelDifference(original, whole));
+}
+
+TEST(KeepJpegQuality, EachConditionFallsBackToTheFullEncodeAndSaysWhy)
+{
+    struct Row {
+        const char* name;
+        std::function<QString(KeepFixture&)> prepare;   // returns the photo to show
+        QString output;
+        QString says;
+    };
+    const Row rows[] = {
+        {"rotated", [](KeepFixture& f) { f.view.setRotation(tr90); return f.jpegPhoto(); }, "o.jpg", "rotated"},
+        {"resized", [](KeepFixture& f) { f.view.setImageSize(QStringLiteral("50%")); return f.jpegPhoto(); }, "o.jpg",
+         "resized"},
+        {"canvas", [](KeepFixture& f) { f.view.setCanvas(8, 8, 8, 8, f.view.canvasFill()); return f.jpegPhoto(); },
+         "o.jpg", "canvas"},
+        {"size limit", [](KeepFixture& f) { f.view.setJpegSizeLimit(500); return f.jpegPhoto(); }, "o.jpg", "size limit"},
+        {"PNG output", [](KeepFixture& f) { return f.jpegPhoto(); }, "o.png", "not a JPEG"},
+        {"PNG photo",
+         [](KeepFixture& f) {
+             const QString path = f.dir.filePath(QStringLiteral("photo.png"));
+             photo(320, 240).save(path);
+             return path;
+         },
+         "o.jpg", "not a JPEG"},
+        {"orientation tag",
+         [](KeepFixture& f) {
+             const QString path = f.jpegPhoto();
+             auto image = Exiv2::ImageFactory::open(path.toStdString());
+             Exiv2::ExifData exif;
+             exif["Exif.Image.Orientation"] = uint16_t(6);
+             image->setExifData(exif);
+             image->writeMetadata();
+             return path;
+         },
+         "o.jpg", "orientation"},
+        {"colour profile",
+         [](KeepFixture& f) {
+             QImage image = photo(320, 240);
+             image.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+             const QString path = f.dir.filePath(QStringLiteral("adobe.jpg"));
+             image.save(path, "JPEG", 90);
+             return path;
+         },
+         "o.jpg", "colour profile"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KeepFixture f;
+        f.show(row.prepare(f));
+        const QString out = f.dir.filePath(row.output);
+        ASSERT_TRUE(f.view.saveImage(out, encoderFor(out), true));
+        EXPECT_TRUE(f.view.keepQualityNote().contains(row.says)) << f.view.keepQualityNote().toStdString();
+        const QImage saved(out);
+        EXPECT_FALSE(saved.isNull());
+        EXPECT_FALSE(f.view.bitmap().isNull()) << "decoded in full";
+    }
+}
+
+TEST(KeepJpegQuality, ADamagedPhotoFailsInsteadOfBeingSaved)
+{
+    KeepFixture f;
+    const QString path = f.jpegPhoto();
+    const QByteArray whole = readFile(path);
+    writeFile(path, whole.left(whole.size() / 2));
+    f.show(path);
+    const QString out = f.dir.filePath(QStringLiteral("out.jpg"));
+    QString error;
+    EXPECT_FALSE(f.view.saveImage(out, encoderFor(out), true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
