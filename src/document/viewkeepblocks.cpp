@@ -6,6 +6,7 @@
 #include "imaging/myimage.h"
 #include "imaging/jpegblockrewrite.h"
 #include "imaging/jpegcodec.h"
+#include "platform/atomicfile.h"
 #include "platform/straightdraw.h"
 #include "watermark/model/watermark.h"
 
