@@ -51,13 +51,6 @@ QImage noise(int w, int h, quint32 seed)
     return image;
 }
 
-QImage filled(int w, int h, QRgb colour)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
-
 // What libtiff's own reader makes of a file: every directory, its pixels, its
 // EXIF directory, and every error or warning it printed.
 struct TLibtiffReading {
