@@ -125,6 +125,12 @@ bool loadWatermarks(const TBatchRequest& request, const TOptions& options, TWate
     const QString root = myWatermarksFolder(options);
     QString file;
     if (!request.watermarks.isEmpty()) {
+        // A pipe or device given by name is refused for what it is, not reported as missing.
+        const QString named = request.watermarks;
+        if (QFileInfo::exists(named) && !notRegularFileReason(named).isEmpty()) {
+            printError(QStringLiteral("the watermark file %1 cannot be read: %2").arg(named, notRegularFileReason(named)));
+            return false;
+        }
         file = resolveNamedWatermarkFile(request.watermarks, root);
         if (file.isEmpty()) {
             printError(QStringLiteral("the watermark file %1 was not found, neither as a path nor in the My "
