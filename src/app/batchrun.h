@@ -10,6 +10,8 @@
 #include <functional>
 
 class TAttributeSource;
+class TImageFile;
+struct TCodecInfo;
 class TInputList;
 class TOptions;
 class TRunState;
@@ -50,6 +52,10 @@ struct TBatchSettings {
     int shardCount = 1;
     bool inShard(int position) const { return position % shardCount == shardIndex; }
 
+    // Workers that decode, render and save photos side by side; the output
+    // is the same for any number. 1 takes one photo at a time.
+    int jobs = 1;
+
     // The processor clock for the log; measured (half a second) by default.
     std::function<double()> processorClock;
 
@@ -70,12 +76,16 @@ struct TBatchSummary {
     bool logWritten = false;
     QString destFolder;       // the destination after the dialog
     QString error;            // the message of an error that ended the run
+    int peakPhotosInHand = 0; // the most photos the workers held at once
 };
 
 // Runs a watermark, convert or rename batch over the checked files of the
-// input list, on the calling (user-interface) thread, asking and reporting
-// through the host. The view loads each photo and saves it; the run restores
-// the photo and the watermark selection it found.
+// input list. The calling thread (the window's or the command's) coordinates:
+// it takes the photos up in list order, decides each output name (asking
+// the overwrite question in order and reserving numbered names), and reports
+// to the host; only it calls the host. Workers, each with its own copy of the
+// view, decode, render, encode and write. The view itself is left as found,
+// with its photo and its watermark selection.
 class TBatchRun {
 public:
     TBatchRun(TWatermarkView& view, TInputList& list, TRunState& runState, TBatchHost& host,
@@ -93,6 +103,28 @@ public:
     static QString formatExtension(int outputFormat);
 
 private:
+    struct TRun;
+    struct TSlot;
+
+    bool confirmStart(TRun& run);
+    void beginRecord(TRun& run);
+    void startProgress(TRun& run);
+    void coordinate(TRun& run);
+    void showProgress(TRun& run);
+    void awaitWorkers(TRun& run);
+    bool takeUp(TRun& run, int position);
+    QString newNameFor(TRun& run, TImageFile& file);
+    void renameInPlace(TRun& run, TSlot& slot, TImageFile& file, const QString& newName);
+    bool planOutput(TRun& run, TSlot slot, const QString& newName, const QString& relativeSource);
+    bool chooseOverwrite(TRun& run, TSlot& slot, const QString& newName, QString& outputPath);
+    void dispatch(TRun& run, TSlot slot, const QString& outputPath, const TCodecInfo& encoder);
+    void collectResults(TRun& run);
+    void reportReady(TRun& run);
+    void report(TRun& run, const TSlot& slot);
+    void finish(TRun& run);
+    void writeRecord(TRun& run);
+    void restoreView(TRun& run);
+
     TWatermarkView& m_view;
     TInputList& m_list;
     TRunState& m_state;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "document/outputgeometry.h"
-#include "document/rotation.h"
+#include "document/outputsettings.h"
 #include "document/watermarkview.h"
 #include "gui/viewwidget.h"
 
@@ -13,25 +12,6 @@
 #include <atomic>
 
 class TImageFile;
-
-// The output settings of a view, copied on the user-interface thread so that
-// a worker can render with them.
-struct TOutputSettings {
-    bool largeOnly = true;
-    bool maintainAspectRatio = true;
-    bool keepLongSide = false;
-    QString imageSize;
-    bool dropShadow = false;
-    double cropRatio = 0;
-    TRotation rotation = tr0;
-    int interpolationMode = 5;
-    QString frameFile;
-    int canvasLeft = 0, canvasTop = 0, canvasRight = 0, canvasBottom = 0;
-    TWatermarkFill canvasFill;
-
-    static TOutputSettings of(const TWatermarkView& view);
-    void applyTo(TWatermarkView& view) const;
-};
 
 // What a worker delivers for one photo.
 struct TLoadedPhoto {

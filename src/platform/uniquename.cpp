@@ -4,18 +4,20 @@
 
 #include <limits>
 
-namespace {
-
-bool taken(const QString& path)
+bool nameTakenOnDisk(const QString& path)
 {
     // A dangling symbolic link still occupies the name.
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
+QString makeUniqueName(const QString& path, const QString& suffixPattern)
+{
+    return makeUniqueName(path, suffixPattern, nameTakenOnDisk);
 }
 
-QString makeUniqueName(const QString& path, const QString& suffixPattern)
+QString makeUniqueName(const QString& path, const QString& suffixPattern,
+                       const std::function<bool(const QString&)>& taken)
 {
     if (!taken(path))
         return path;

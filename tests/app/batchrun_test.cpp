@@ -448,14 +448,16 @@ TEST(FrameList, PngFilesOfBothFoldersSortedAndPickedAtRandom)
     EXPECT_EQ(seen.size(), 2) << "each entry can come up";
 
     TBatchFixture f;
-    writeImage(f.source + "/a.jpg");
+    writeImage(f.source + "/a.png", 32, 24, Qt::yellow);
     f.scan();
     TBatchSettings s = f.settings(bmConvert);
     s.frameRandom = true;
     s.frameNone = false;
     s.frames = frames;
     f.run(s);
-    EXPECT_TRUE(frames.contains(f.view.frameFile())) << "the batch picked a frame";
+    // The opaque frame lies over the whole photo.
+    EXPECT_EQ(QImage(f.dest + "/a.png").pixelColor(16, 12), QColor(Qt::darkCyan)) << "the batch picked a frame";
+    EXPECT_TRUE(f.view.frameFile().isEmpty()) << "the window's view keeps its own frame";
 }
 
 TEST(BatchRun, WatermarkBatchLogsItsWatermarkFile)

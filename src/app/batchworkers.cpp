@@ -1,0 +1,177 @@
+#include "app/batchworkers.h"
+
+#include "app/attributesource.h"
+#include "document/imagefile.h"
+#include "document/watermarkview.h"
+#include "imaging/encoderparameter.h"
+
+#include <new>
+
+TBatchViewRecipe TBatchViewRecipe::of(TWatermarkView& view, bool withWatermarks, bool keepJpegQuality)
+{
+    TBatchViewRecipe recipe;
+    recipe.output = TOutputSettings::of(view);
+    if (withWatermarks)
+        recipe.watermarks = view.takeSnapshot();
+    recipe.multiFrameSupport = view.multiFrameSupport();
+    recipe.jpegSizeLimit = view.jpegSizeLimit();
+    recipe.keepJpegQuality = keepJpegQuality;
+    recipe.softwareName = view.softwareName();
+    // The listeners (the options) live on this thread: their answers are
+    // taken now, so that no worker reads the options while the window may change them.
+    constexpr quint32 unanswered = 0xFFFFFFFFu;
+    for (TEncoderCategory category : {ecQuality, ecCompression, ecColorDepth}) {
+        TEncoderParameter parameter{category, 1, unanswered};
+        emit view.encoderValue(parameter);
+        if (parameter.value != unanswered)
+            recipe.encoderAnswers.insert(category, parameter.value);
+    }
+    return recipe;
+}
+
+void TBatchViewRecipe::applyTo(TWatermarkView& view) const
+{
+    output.applyTo(view);
+    if (!watermarks.isEmpty())
+        view.loadSnapshot(watermarks);
+    view.setMultiFrameSupport(multiFrameSupport);
+    view.setJpegSizeLimit(jpegSizeLimit);
+    view.setKeepJpegQuality(keepJpegQuality);
+    view.setSoftwareName(softwareName);
+    const QHash<int, quint32> answers = encoderAnswers;
+    QObject::connect(&view, &TWatermarkView::encoderValue, &view, [answers](TEncoderParameter& parameter) {
+        const auto answer = answers.constFind(parameter.category);
+        if (answer != answers.constEnd())
+            parameter.value = *answer;
+    }, Qt::DirectConnection);
+}
+
+namespace {
+
+bool renderPhoto(TWatermarkView& view, TImageFile& file, QString& error)
+{
+    view.setImageFile(&file);
+    if (!view.renderError().isEmpty() || view.outputSize().isEmpty()) {
+        error = view.renderError().isEmpty() ? QStringLiteral("the photo could not be read") : view.renderError();
+        return false;
+    }
+    if (!view.photoDamage().isEmpty()) {
+        // Saved, it would pass the codec's grey fill for the photo.
+        error = QStringLiteral("the photo is damaged: %1").arg(view.photoDamage());
+        return false;
+    }
+    return true;
+}
+
+TBatchJobResult renderAndSave(TWatermarkView& view, const TBatchJob& job)
+{
+    TBatchJobResult result;
+    result.position = job.position;
+    // The worker's own file object: its attribute document, built here, gives
+    // the macros this photo's list position.
+    TImageFile file(job.sourcePath);
+    file.setIndex(job.position);
+    if (job.setFrame)
+        view.setFrameFile(job.frameFile);
+    if (renderPhoto(view, file, result.error) && job.encoder) {
+        result.saved = view.saveImage(job.outputPath, *job.encoder, job.withWatermarks, &result.error);
+        result.outputSize = view.outputSize();
+        if (result.saved && view.keepJpegQuality())
+            result.keepQualityNote = view.keepQualityNote();
+    }
+    // The decoded photo goes before the next one is taken up.
+    view.setImageFile(nullptr);
+    return result;
+}
+
+}
+
+TBatchJobResult processBatchJob(TWatermarkView& view, const TBatchJob& job)
+{
+    try {
+        return renderAndSave(view, job);
+    } catch (const std::bad_alloc&) {
+        view.setImageFile(nullptr);
+        TBatchJobResult result;
+        result.position = job.position;
+        result.error = QStringLiteral("not enough memory for this photo");
+        return result;
+    }
+}
+
+TBatchWorkers::TBatchWorkers(const TBatchViewRecipe& recipe, int count)
+    : m_recipe(recipe), m_count(qMax(1, count))
+{
+    m_pool.setMaxThreadCount(m_count);
+    for (int i = 0; i < m_count; ++i)
+        m_pool.start([this] { work(); });
+}
+
+TBatchWorkers::~TBatchWorkers()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+        m_jobs.clear();
+    }
+    m_jobReady.notify_all();
+    m_pool.waitForDone();
+}
+
+void TBatchWorkers::submit(TBatchJob job)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    ++m_inFlight;
+    m_jobReady.notify_one();
+}
+
+bool TBatchWorkers::waitForResult(int ms)
+{
+    std::unique_lock lock(m_mutex);
+    return m_resultReady.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_results.empty(); });
+}
+
+std::vector<TBatchJobResult> TBatchWorkers::takeResults()
+{
+    std::vector<TBatchJobResult> results;
+    {
+        const std::lock_guard lock(m_mutex);
+        results.swap(m_results);
+    }
+    m_inFlight -= int(results.size());
+    return results;
+}
+
+void TBatchWorkers::work()
+{
+    TWatermarkView view;
+    m_recipe.applyTo(view);
+    TAttributeSource attributes;
+    attributes.connectView(view);
+    view.setStopCheck([this] { return m_stopSaves.load(); });
+    for (;;) {
+        TBatchJob job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_jobReady.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        const int inHand = ++m_inHand;
+        int peak = m_peakInHand.load();
+        while (inHand > peak && !m_peakInHand.compare_exchange_weak(peak, inHand)) {
+        }
+        TBatchJobResult result = processBatchJob(view, job);
+        --m_inHand;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_results.push_back(std::move(result));
+        }
+        m_resultReady.notify_all();
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "document/outputsettings.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+class TWatermarkView;
+struct TCodecInfo;
+
+// What a worker's own view needs to render and save as the run's view does:
+// output settings, the watermarks, the save's plain fields and the answers
+// the run's view gives to the encoder questions. Taken on the run's thread.
+struct TBatchViewRecipe {
+    TOutputSettings output;
+    QByteArray watermarks; // a snapshot of the watermark document; empty for none
+    bool multiFrameSupport = false;
+    int jpegSizeLimit = 0;
+    bool keepJpegQuality = false;
+    QString softwareName;
+    QHash<int, quint32> encoderAnswers; // by TEncoderCategory; categories nobody answers are absent
+
+    static TBatchViewRecipe of(TWatermarkView& view, bool withWatermarks, bool keepJpegQuality);
+    // The view lives on the calling (worker) thread.
+    void applyTo(TWatermarkView& view) const;
+};
+
+// One photo handed to a worker: everything the coordinator decided for it.
+struct TBatchJob {
+    int position = 0;          // list position, read by the Index macro and counters
+    QString sourcePath;
+    QString outputPath;        // free or agreed to be replaced; reserved for this photo
+    const TCodecInfo* encoder = nullptr;
+    bool withWatermarks = true;
+    bool setFrame = false;     // a frame picked for this photo alone
+    QString frameFile;
+};
+
+// How a worker finished a photo.
+struct TBatchJobResult {
+    int position = 0;
+    bool saved = false;
+    QString error;             // why it was not saved
+    QSize outputSize;
+    QString keepQualityNote;   // why the photo's JPEG blocks could not be kept
+};
+
+// Decodes, renders, encodes and writes one photo with a worker's view.
+TBatchJobResult processBatchJob(TWatermarkView& view, const TBatchJob& job);
+
+// A pool of workers, each with its own view made from the recipe. Jobs are
+// taken in the order given; results come back in the order they finish.
+// Only the thread that made the pool submits, waits and takes results.
+class TBatchWorkers {
+public:
+    TBatchWorkers(const TBatchViewRecipe& recipe, int count);
+    // Lets the jobs in hand finish, drops queued ones and joins the workers.
+    ~TBatchWorkers();
+
+    int count() const { return m_count; }
+    int inFlight() const { return m_inFlight; }
+    bool hasFreeWorker() const { return m_inFlight < m_count; }
+    void submit(TBatchJob job);
+    // Blocks at most ms; true once a result waits.
+    bool waitForResult(int ms);
+    std::vector<TBatchJobResult> takeResults();
+    // A save of many frames in hand stops between frames and fails; nothing partial is left.
+    void stopSaves() { m_stopSaves = true; }
+    // The most photos that were in the workers' hands at once (decoded or being written).
+    int peakPhotosInHand() const { return m_peakInHand; }
+
+private:
+    void work();
+
+    const TBatchViewRecipe m_recipe;
+    const int m_count;
+    int m_inFlight = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_jobReady;
+    std::condition_variable m_resultReady;
+    std::deque<TBatchJob> m_jobs;
+    std::vector<TBatchJobResult> m_results;
+    bool m_closing = false;
+    std::atomic<bool> m_stopSaves{false};
+    std::atomic<int> m_inHand{0};
+    std::atomic<int> m_peakInHand{0};
+    QThreadPool m_pool;
+};
