@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -219,6 +220,7 @@ TBatchSettings batchSettings(const TBatchRequest& request, const TOptions& optio
     settings.renameOn = settings.renameOn || request.rename;
     settings.shardIndex = request.shardIndex;
     settings.shardCount = request.shardCount;
+    settings.jobs = request.jobs > 0 ? request.jobs : qMax(1, QThread::idealThreadCount());
     if (settings.frameRandom && !settings.frameNone)
         settings.frames = buildFrameList(frameFolders(myWatermarksFolder(options)));
     return settings;

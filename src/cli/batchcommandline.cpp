@@ -10,8 +10,17 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
 
 namespace {
+
+// Each worker holds one decoded photo; beyond this the memory, not the cores, sets the pace.
+constexpr int maxJobs = 256;
+
+int defaultJobs()
+{
+    return qMax(1, QThread::idealThreadCount());
+}
 
 // Flags that set a settings entry. Kind, default and range come from the
 // entry's description; a boolean entry's flag takes no value and sets the
@@ -104,6 +113,9 @@ void declareOptions(QCommandLineParser& parser)
         option("shard", QStringLiteral("Take only the images at list positions p with p mod N = K (K counts from 0); "
                                        "counters and names stay those of the whole run, so N runs of K = 0 .. N-1 "
                                        "together make the whole run."), "K/N"),
+        option("jobs", QStringLiteral("Images worked on at once, one per processor core by default (%1 here); "
+                                      "1 takes one at a time. The outputs are the same for any number.")
+                           .arg(defaultJobs()), "N"),
     });
     for (const TSettingFlag& flag : settingFlags())
         parser.addOption(generatedOption(flag));
@@ -159,6 +171,18 @@ std::optional<int> readShard(const QCommandLineParser& parser, TBatchRequest& re
     return std::nullopt;
 }
 
+std::optional<int> readJobs(const QCommandLineParser& parser, TBatchRequest& request)
+{
+    if (!parser.isSet(QStringLiteral("jobs")))
+        return std::nullopt;
+    const QString text = parser.value(QStringLiteral("jobs"));
+    bool ok = false;
+    request.jobs = text.toInt(&ok);
+    if (!ok || request.jobs < 1 || request.jobs > maxJobs)
+        return usageError(QStringLiteral("--jobs needs a number from 1 to %1, got \"%2\"").arg(maxJobs).arg(text));
+    return std::nullopt;
+}
+
 std::optional<int> readSource(const QStringList& positional, QString& source)
 {
     if (positional.size() != 1)
@@ -197,6 +221,8 @@ std::optional<int> parseBatchCommandLine(const QStringList& arguments, TBatchReq
     if (const auto exit = readSettingFlags(parser, request.flags))
         return exit;
     if (const auto exit = readShard(parser, request))
+        return exit;
+    if (const auto exit = readJobs(parser, request))
         return exit;
     if (const auto exit = readSource(parser.positionalArguments(), request.source))
         return exit;

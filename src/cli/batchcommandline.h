@@ -29,6 +29,7 @@ struct TBatchRequest {
     bool destGiven = false;
     int shardIndex = 0;          // --shard K/N: this run takes the list positions p with p mod N = K
     int shardCount = 1;
+    int jobs = 0;                // --jobs N: images worked on at once; 0 for one per core
     QStringList assignments;            // --set KEY=VALUE, in order
     QList<TSettingAssignment> flags;    // the settings flags given
 };

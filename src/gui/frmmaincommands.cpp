@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
@@ -120,6 +121,7 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
     settings.sourceFolder = m_list.folder();
     settings.logPath = batchLogPath();
     settings.renameOn = mode == bmRename || (*m_commands)["renRename"]->isChecked();
+    settings.jobs = qMax(1, QThread::idealThreadCount());
     TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
     TBatchRun run(m_view, m_list, m_runState, host, &m_attributes);
     const TBatchSummary summary = run.run(settings);

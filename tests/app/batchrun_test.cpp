@@ -10,8 +10,10 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -501,4 +503,111 @@ TEST(BatchRun, KeptJpegBlocksAreForTheRunOnlyAndEachFallbackSaysWhy)
     EXPECT_TRUE(f.host.results.at(1).logLine.endsWith(f.host.results.at(1).reason)) << "the log says why";
     EXPECT_EQ(QImage(f.dest + "/a.jpg").size(), QSize(64, 48));
     EXPECT_EQ(QImage(f.dest + "/b.jpg").size(), QSize(40, 30));
+}
+
+namespace {
+
+// A watermark batch over mixed photos whose outputs carry the list position
+// twice (the watermark's counter and the rename template's), two of whose
+// names exist already.
+struct TMixedRun {
+    TBatchFixture f;
+    TBatchSummary summary;
+
+    explicit TMixedRun(int jobs)
+    {
+        const char* const names[] = {"a.jpg", "b.png", "c.bmp", "d.jpg", "e.jpg", "trip/f.jpg", "trip/g.png"};
+        int i = 0;
+        for (const char* name : names) {
+            // d.jpg is a.jpg again: only the counters tell their outputs apart.
+            const int look = i == 3 ? 0 : i;
+            writeImage(f.source + "/" + name, 120 + 13 * look, 90 - 7 * look, QColor::fromHsv(look * 45, 180, 220));
+            ++i;
+        }
+        writeBytes(f.dest + "/b-2.jpg", "old b");
+        writeBytes(f.dest + "/e-5.jpg", "old e");
+        const QString marks = f.dir.filePath(QStringLiteral("marks.xml"));
+        writeBytes(marks, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<wmk.xml version=\"1\">\r\n"
+                          "<Watermark0 Kind=\"1\"><FormatString>No. {File|Index|###}</FormatString>"
+                          "<Position>9</Position><Opacity>255</Opacity>"
+                          "<Font><Name>DejaVu Sans</Name><Size>14</Size></Font></Watermark0>\r\n</wmk.xml>\r\n");
+        EXPECT_TRUE(f.view.setWatermarkFile(marks));
+        f.scan(true);
+        f.host.answers = {{oaRename, false}, {oaYes, false}};
+        TBatchSettings s = f.settings(bmWatermark, ofJpeg);
+        s.renameOn = true;
+        s.renameTemplate = QStringLiteral("*\"-\"#");
+        s.jobs = jobs;
+        summary = f.run(s);
+    }
+
+    // Every output file by its path below the destination, with its bytes.
+    QMap<QString, QByteArray> outputs() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(f.dest, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(QDir(f.dest).relativeFilePath(file.fileName()), file.readAll());
+        }
+        return files;
+    }
+
+    // The log's photo lines without their time.
+    QStringList photoLines()
+    {
+        QStringList lines;
+        for (const QString& line : f.logLines())
+            if (line.count(QLatin1Char('\t')) == 3)
+                lines << line.section(QLatin1Char('\t'), 1);
+        return lines;
+    }
+};
+
+}
+
+TEST(BatchRun, AnyNumberOfWorkersGivesTheSameRun)
+{
+    TMixedRun one(1);
+    TMixedRun four(4);
+    EXPECT_EQ(one.summary.succeeded, 7);
+    EXPECT_EQ(one.f.host.asked, (QStringList{TBatchRun::fileExistsMessage("b-2.jpg"), TBatchRun::fileExistsMessage("e-5.jpg")}));
+    EXPECT_EQ(four.f.host.asked, one.f.host.asked) << "asked in list order";
+    const QMap<QString, QByteArray> outputs = one.outputs();
+    EXPECT_EQ(outputs.keys(), (QStringList{"a-1.jpg", "b-2 (1).jpg", "b-2.jpg", "c-3.jpg", "d-4.jpg", "e-5.jpg",
+                                           "trip/f-6.jpg", "trip/g-7.jpg"}));
+    EXPECT_EQ(outputs.value("b-2.jpg"), QByteArray("old b"));
+    EXPECT_TRUE(outputs.value("a-1.jpg") != outputs.value("d-4.jpg")) << "each photo's own counter in the watermark";
+    EXPECT_TRUE(four.outputs() == outputs) << "byte for byte";
+    EXPECT_EQ(four.photoLines(), one.photoLines());
+    EXPECT_EQ(one.photoLines().size(), 7);
+    ASSERT_EQ(four.f.host.results.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(four.f.host.results.at(i).position, i) << "reported in list order";
+    EXPECT_EQ(four.summary.pixelSum, one.summary.pixelSum);
+    EXPECT_GE(four.summary.peakPhotosInHand, 1);
+    EXPECT_LE(four.summary.peakPhotosInHand, 4) << "one photo per worker";
+    EXPECT_EQ(one.summary.peakPhotosInHand, 1);
+}
+
+TEST(BatchRun, CancelledWorkersLeaveOnlyWholeLoggedFiles)
+{
+    TBatchFixture f;
+    for (int i = 0; i < 8; ++i)
+        writeImage(f.source + QStringLiteral("/p%1.jpg").arg(i), 400, 300);
+    f.scan();
+    f.host.onFile = [&](const TBatchFileResult&) { f.state.setCancel(true); };
+    TBatchSettings s = f.settings(bmConvert, ofPng);
+    s.jobs = 2;
+    const TBatchSummary summary = f.run(s);
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_GE(summary.processed, 1);
+    EXPECT_LE(summary.processed, 1 + 2) << "the first, and at most one more per worker";
+    const QStringList written = QDir(f.dest).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList logged = field(f.logLines(), 2);
+    logged.sort();
+    EXPECT_EQ(written, logged) << "the log names exactly what was written, and nothing else is there";
+    for (const QString& name : written)
+        EXPECT_EQ(QImage(f.dest + "/" + name).size(), QSize(400, 300)) << name.toStdString();
 }
