@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -283,6 +284,47 @@ TEST_F(BatchCommand, ShardsTogetherMakeTheWholeRunByteForByte)
         r = run(base + QStringList{QStringLiteral("--dest"), parts, QStringLiteral("--shard"), QString::fromLatin1(bad), source});
         EXPECT_EQ(r.exitCode, 2) << bad;
         EXPECT_TRUE(r.err.contains(QStringLiteral("--shard"))) << r.err.toStdString();
+    }
+}
+
+TEST_F(BatchCommand, JobsChangeNothingButTheSpeed)
+{
+    const char* const names[] = {"c.png", "d.bmp", "e.jpg", "trip/f.png", "trip/g.jpg"};
+    int i = 0;
+    for (const char* name : names)
+        writeImage(source + QLatin1Char('/') + QLatin1String(name), 70 + 9 * i, 50 + 5 * i, QColor::fromHsv(i * 60, 150, 210)), ++i;
+    const QString watermarks = dir.filePath(QStringLiteral("marks.xml"));
+    writeBytes(watermarks, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<wmk.xml version=\"1\">\r\n"
+                           "<Watermark0 Kind=\"1\"><FormatString>No. {File|Index|###}</FormatString>"
+                           "<Position>9</Position><Opacity>255</Opacity>"
+                           "<Font><Name>DejaVu Sans</Name><Size>14</Size></Font></Watermark0>\r\n</wmk.xml>\r\n");
+    QHash<QString, QByteArray> runs[2];
+    for (int n = 0; n < 2; ++n) {
+        const QString out = dir.filePath(QStringLiteral("out%1").arg(n));
+        // Existing names: the answer numbers the new files.
+        writeBytes(out + QStringLiteral("/c-2.jpg"), "old");
+        writeBytes(out + QStringLiteral("/trip/f-6.jpg"), "old");
+        const TRun r = run({QStringLiteral("--watermarks"), watermarks, QStringLiteral("--dest"), out, QStringLiteral("--recursive"),
+                            QStringLiteral("--rename"), QStringLiteral("--set"), QStringLiteral("renTemplate.Text=*\"-\"#"),
+                            QStringLiteral("--set"), QStringLiteral("oFormat.ItemIndex=1"), QStringLiteral("--overwrite"),
+                            QStringLiteral("rename"), QStringLiteral("--no-log"), QStringLiteral("--jobs"),
+                            n == 0 ? QStringLiteral("1") : QStringLiteral("4"), source});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QDirIterator it(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            runs[n].insert(QDir(out).relativeFilePath(file.fileName()), file.readAll());
+        }
+    }
+    EXPECT_EQ(runs[0].size(), 9) << QStringList(runs[0].keys()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(runs[0].contains(QStringLiteral("c-2 (1).jpg")) && runs[0].contains(QStringLiteral("trip/f-6 (1).jpg")));
+    EXPECT_TRUE(runs[0] == runs[1]) << "the same names, byte for byte";
+
+    for (const char* bad : {"0", "-2", "many", "257"}) {
+        const TRun r = run({QStringLiteral("--dest"), dest, QStringLiteral("--jobs"), QString::fromLatin1(bad), source});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--jobs"))) << r.err.toStdString();
     }
 }
 
