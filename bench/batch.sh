@@ -2,8 +2,9 @@
 # The batch on 24-megapixel JPEGs with one text watermark at quality 85, side
 # by side with the codec's own floor and with ImageMagick:
 #   floor        djpeg | cjpeg, one core
-#   one core     velamark-batch pinned to one core
-#   all cores    one velamark-batch --shard K/N per core, run together
+#   one core     velamark-batch --jobs 1 pinned to one core
+#   all cores    velamark-batch with its default of one worker per core
+#   shards       one velamark-batch --jobs 1 --shard K/N per core, run together
 #   keep blocks  velamark-batch --keep-jpeg-quality, one core
 #   ImageMagick  mogrify as a user runs it (its own threads, all cores)
 # Each is run ROUNDS times (default 3); the table shows the median wall time
@@ -92,13 +93,14 @@ run_case() { # label, kind
         rm -rf "$work/out"; mkdir -p "$work/out"
         case "$kind" in
         floor) timed "$label.$r" taskset -c 0 bash -c floor_run ;;
-        one) timed "$label.$r" taskset -c 0 "${ours[@]}" --dest "$work/out" "$photos" ;;
-        keep) timed "$label.$r" taskset -c 0 "${ours[@]}" --keep-jpeg-quality --dest "$work/out" "$photos" ;;
-        all)
+        one) timed "$label.$r" taskset -c 0 "${ours[@]}" --jobs 1 --dest "$work/out" "$photos" ;;
+        keep) timed "$label.$r" taskset -c 0 "${ours[@]}" --jobs 1 --keep-jpeg-quality --dest "$work/out" "$photos" ;;
+        all) timed "$label.$r" "${ours[@]}" --dest "$work/out" "$photos" ;;
+        shards)
             local start end pids=()
             start=$(date +%s.%N)
             for k in $(seq 0 $((cores - 1))); do
-                timed "$label.$r.$k" "${ours[@]}" --shard "$k/$cores" --dest "$work/out" "$photos" &
+                timed "$label.$r.$k" "${ours[@]}" --jobs 1 --shard "$k/$cores" --dest "$work/out" "$photos" &
                 pids+=($!)
             done
             wait "${pids[@]}"
@@ -121,7 +123,7 @@ run_case() { # label, kind
 }
 
 echo "$count photos, $rounds rounds each, $cores cores"
-for c in "floor floor" "one-core one" "all-cores all" "keep-blocks keep" "ImageMagick magick"; do
+for c in "floor floor" "one-core one" "all-cores all" "shards shards" "keep-blocks keep" "ImageMagick magick"; do
     set -- $c
     echo "  $1 ..."
     run_case "$1" "$2"
@@ -137,6 +139,7 @@ END {
     }
     printf "\none core / floor:              %.2f  (aim: at most 1.3)\n", s["one-core"] / s["floor"]
     printf "all cores / one core:          %.2f  (aim: at least 1.8 on 2 cores)\n", s["one-core"] / s["all-cores"]
+    printf "shards / one core:             %.2f\n", s["one-core"] / s["shards"]
     printf "all cores / ImageMagick:       %.2f  (aim: at least 4)\n", s["ImageMagick"] / s["all-cores"]
     printf "peak all cores / ImageMagick:  %.2f  (aim: at most 0.5)\n", kb["all-cores"] / kb["ImageMagick"]
     printf "keep blocks / one core:        %.2f  (aim: at least 3)\n", s["one-core"] / s["keep-blocks"]

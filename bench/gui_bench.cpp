@@ -3,7 +3,9 @@
 //   WorkerRender          the part of it done off the user-interface thread
 //   DragFrame             one mouse move of a watermark drag, painted
 //   BatchStall            longest pause of the window's event loop during a
-//                         convert batch of four such photos (counter MaxStallMs)
+//                         convert batch of four such photos (counter MaxStallMs),
+//                         run by the window's workers on every core; the
+//                         counter MsPerPhoto is the batch's time per photo
 //
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/gui_bench
 
@@ -171,6 +173,7 @@ void BatchStall(benchmark::State& state)
     initProcessValues(program.path());
     TWindowBatchHost::folderOpener() = [](const QString&) {};
     double worst = 0;
+    double perPhoto = 0;
     for (auto _ : state) {
         TFrmMain window({QStringLiteral("/s"), photos, QStringLiteral("/d"), out.path()});
         window.show();
@@ -201,12 +204,14 @@ void BatchStall(benchmark::State& state)
                 longest = 0;
             }
         });
-        window.runBatch(bmConvert);
+        const TBatchSummary summary = window.runBatch(bmConvert);
         tick.stop();
         worst = std::max(worst, double(longest));
+        perPhoto = double(summary.elapsedMs) / std::max(1, summary.processed);
         window.close();
     }
     state.counters["MaxStallMs"] = worst;
+    state.counters["MsPerPhoto"] = perPhoto;
 }
 
 } // namespace
