@@ -5,7 +5,11 @@
 //   BatchStall            longest pause of the window's event loop during a
 //                         convert batch of four such photos (counter MaxStallMs),
 //                         run by the window's workers on every core; the
-//                         counter MsPerPhoto is the batch's time per photo
+//                         counter MsPerPhoto is the batch's time per photo.
+//                         MaxBusyMs is the most processor time the window's
+//                         thread spent between two turns of its event loop:
+//                         on a loaded machine a pause also holds time the
+//                         thread only waited to be scheduled
 //
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/gui_bench
 
@@ -35,6 +39,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+
+#include <time.h>
 
 namespace {
 
@@ -164,6 +170,13 @@ void DragFrame(benchmark::State& state)
     view.setImageFile(nullptr);
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 void BatchStall(benchmark::State& state)
 {
     const QString photos = fixtureFolder() + QStringLiteral("/photos");
@@ -174,6 +187,7 @@ void BatchStall(benchmark::State& state)
     TWindowBatchHost::folderOpener() = [](const QString&) {};
     double worst = 0;
     double perPhoto = 0;
+    double worstBusy = 0;
     for (auto _ : state) {
         TFrmMain window({QStringLiteral("/s"), photos, QStringLiteral("/d"), out.path()});
         window.show();
@@ -181,12 +195,16 @@ void BatchStall(benchmark::State& state)
         window.options().setValue(QStringLiteral("opLogBatchActivities.Checked"), false);
         QElapsedTimer clock;
         qint64 last = 0, longest = 0;
+        double lastCpu = threadCpuMs(), busiest = 0;
         QTimer tick;
         tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
             longest = std::max(longest, now - last);
             last = now;
+            const double cpu = threadCpuMs();
+            busiest = std::max(busiest, cpu - lastCpu);
+            lastCpu = cpu;
             if (auto* box = QApplication::activeModalWidget()) {
                 if (auto* ok = box->findChild<QPushButton*>(QStringLiteral("btnOK")))
                     ok->click();
@@ -202,16 +220,20 @@ void BatchStall(benchmark::State& state)
                 clock.restart();
                 last = 0;
                 longest = 0;
+                lastCpu = threadCpuMs();
+                busiest = 0;
             }
         });
         const TBatchSummary summary = window.runBatch(bmConvert);
         tick.stop();
         worst = std::max(worst, double(longest));
+        worstBusy = std::max(worstBusy, busiest);
         perPhoto = double(summary.elapsedMs) / std::max(1, summary.processed);
         window.close();
     }
     state.counters["MaxStallMs"] = worst;
     state.counters["MsPerPhoto"] = perPhoto;
+    state.counters["MaxBusyMs"] = worstBusy;
 }
 
 } // namespace

@@ -24,6 +24,7 @@ struct TBatchFileResult {
 
 // Everything a batch shows or asks goes through this interface; the main
 // window and the batch command each implement it. The engine shows nothing.
+// Only the thread that runs the batch calls it, never a worker.
 class TBatchHost {
 public:
     virtual ~TBatchHost() = default;
@@ -52,6 +53,7 @@ public:
     virtual void commandsChanged() {}
     // Opens a folder in the file manager.
     virtual void openFolder(const QString& folder) { (void)folder; }
-    // Lets pending events through; called once per item.
+    // Lets pending events through; called once per item, and every 10 ms
+    // while the run waits for its workers.
     virtual void processEvents();
 };
