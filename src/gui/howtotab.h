@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QComboBox;
+class QTextBrowser;
+class QUrl;
+class TOptions;
+
+// The "How to" tab: the list of how-to pages by title and the page view.
+// Choosing an entry shows its page; following a link to another listed page
+// chooses that page's entry, so list and view stay in step.
+class THowToTab : public QObject {
+    Q_OBJECT
+public:
+    THowToTab(QComboBox* list, QTextBrowser* page, TOptions& options);
+
+    // Lists the pages of folder anew (created when missing), or the one entry
+    // saying there are none, and shows the entry the settings name.
+    void rebuild(const QString& folder);
+
+    QComboBox* list() const { return m_list; }
+    QTextBrowser* page() const { return m_page; }
+
+private:
+    void show(int index);
+    void navigated(const QUrl& url);
+
+    QComboBox* m_list;
+    QTextBrowser* m_page;
+    TOptions& m_options;
+};

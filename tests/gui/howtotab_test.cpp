@@ -1,0 +1,101 @@
+#include "gui/howtotab.h"
+
+#include "app/options.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HowToTabTest : public ::testing::Test {
+protected:
+    HowToTabTest() : m_list(new QComboBox(&m_pane)), m_page(new QTextBrowser(&m_pane)), m_tab(m_list, m_page, m_options) {}
+
+    QString addPage(const QString& name, const QString& title, const QString& body = QString())
+    {
+        const QString path = m_dir.filePath(name);
+        writeBytes(path, QStringLiteral("<html><head><title>%1</title></head><body>%2</body></html>").arg(title, body).toUtf8());
+        return QFileInfo(path).absoluteFilePath();
+    }
+    QString shown() const { return m_page->source().toLocalFile(); }
+
+    QTemporaryDir m_dir;
+    QWidget m_pane;
+    TOptions m_options;
+    QComboBox* m_list;
+    QTextBrowser* m_page;
+    THowToTab m_tab;
+};
+
+} // namespace
+
+TEST_F(HowToTabTest, ListsTitlesAndShowsTheEntryTheSettingsName)
+{
+    addPage(QStringLiteral("10-b.html"), QStringLiteral("Ten"));
+    const QString two = addPage(QStringLiteral("2-a.html"), QStringLiteral("Two"));
+    addPage(QStringLiteral("3-empty.html"), QString());
+    m_options.setValue(TOptionName::howTo, 0);
+    m_tab.rebuild(m_dir.path());
+    ASSERT_EQ(m_list->count(), 2);
+    EXPECT_EQ(m_list->itemText(0), QStringLiteral("Two"));
+    EXPECT_EQ(m_list->itemText(1), QStringLiteral("Ten"));
+    EXPECT_EQ(m_list->currentIndex(), 0);
+    EXPECT_EQ(shown(), two);
+    EXPECT_EQ(m_page->documentTitle(), QStringLiteral("Two"));
+}
+
+TEST_F(HowToTabTest, ChoosingAnEntryShowsItsPageAndFollowingALinkChoosesItsEntry)
+{
+    const QString first = addPage(QStringLiteral("1-first.html"), QStringLiteral("First"),
+                                  QStringLiteral("<a href=\"2-second.html\">on</a>"));
+    const QString second = addPage(QStringLiteral("2-second.html"), QStringLiteral("Second"));
+    m_options.setValue(TOptionName::howTo, 1);
+    m_tab.rebuild(m_dir.path());
+    EXPECT_EQ(shown(), second) << "the settings' entry is shown at start";
+    m_list->activated(0);
+    EXPECT_EQ(shown(), first);
+    EXPECT_EQ(m_options.integerValue(TOptionName::howTo), 0);
+    emit m_page->anchorClicked(QUrl(QStringLiteral("2-second.html")));
+    EXPECT_EQ(shown(), second);
+    EXPECT_EQ(m_list->currentIndex(), 1);
+    EXPECT_EQ(m_options.integerValue(TOptionName::howTo), 1);
+    m_page->backward();
+    EXPECT_EQ(m_list->currentIndex(), 0) << "going back keeps the list in step too";
+}
+
+TEST_F(HowToTabTest, EmptyFolderGivesTheOneEntryWithoutPage)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("HowTos"));
+    m_options.setValue(TOptionName::howTo, 5);
+    m_tab.rebuild(folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "made when missing";
+    ASSERT_EQ(m_list->count(), 1);
+    EXPECT_EQ(m_list->itemText(0), QStringLiteral("No HowTos found in \"HowTos\" folder, reinstallation may fix it."));
+    EXPECT_TRUE(m_page->source().isEmpty());
+}
+
+TEST_F(HowToTabTest, ProgramPagesShowWithTheirPictures)
+{
+    m_tab.rebuild(QStringLiteral(VM_FIXTURES_DIR "/../../docs/howtos"));
+    ASSERT_GE(m_list->count(), 8);
+    m_list->activated(1);
+    EXPECT_EQ(m_page->documentTitle(), m_list->itemText(1));
+    EXPECT_FALSE(m_page->toPlainText().isEmpty());
+    // The page's picture is loaded from beside it.
+    const QString html = m_page->toHtml();
+    const qsizetype at = html.indexOf(QStringLiteral("<img src=\""));
+    ASSERT_GE(at, 0);
+    const QString src = html.mid(at + 10, html.indexOf(QLatin1Char('"'), at + 10) - at - 10);
+    const QVariant picture = m_page->document()->resource(QTextDocument::ImageResource, QUrl(src));
+    QImage image = picture.value<QImage>();
+    if (image.isNull())
+        image.loadFromData(picture.toByteArray());
+    EXPECT_FALSE(image.isNull()) << src.toStdString();
+}
