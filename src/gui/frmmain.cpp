@@ -265,10 +265,13 @@ void TFrmMain::showEvent(QShowEvent* event)
 void TFrmMain::loadSettingsNow()
 {
     ++m_settingsLoads;
-    QString error;
-    if (QFileInfo::exists(settingsFilePath()) && !loadSettings(settingsFilePath(), m_options, {}, &error))
-        m_stText->setText(error);
     m_howTos->rebuild(programDataFolder(QStringLiteral("HowTos"), true));
+    TSettingsLoadContext context;
+    context.howToCount = m_howTos->list()->count();
+    QString error;
+    if (QFileInfo::exists(settingsFilePath()) && !loadSettings(settingsFilePath(), m_options, context, &error))
+        m_stText->setText(error);
+    m_howTos->showChosen();
     applyOptionsToView(m_options, m_view);
     m_view.setMultiFrameSupport(m_options.boolValue(TOptionName::multiFrameSupport));
     m_viewWidget->setFit(m_options.boolValue(TOptionName::fitImage));

@@ -36,6 +36,10 @@ void THowToTab::rebuild(const QString& folder)
         m_list->addItem(page.title, QFileInfo(page.path).absoluteFilePath());
     if (m_list->count() == 0)
         m_list->addItem(lookupString(QStringLiteral("rsNoHowTos")));
+}
+
+void THowToTab::showChosen()
+{
     const int chosen = m_options.integerValue(TOptionName::howTo);
     const int index = chosen >= 0 && chosen < m_list->count() ? chosen : 0;
     m_list->setCurrentIndex(index);

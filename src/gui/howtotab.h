@@ -16,8 +16,10 @@ public:
     THowToTab(QComboBox* list, QTextBrowser* page, TOptions& options);
 
     // Lists the pages of folder anew (created when missing), or the one entry
-    // saying there are none, and shows the entry the settings name.
+    // saying there are none.
     void rebuild(const QString& folder);
+    // Shows the entry the settings name (the first when they name none).
+    void showChosen();
 
     QComboBox* list() const { return m_list; }
     QTextBrowser* page() const { return m_page; }

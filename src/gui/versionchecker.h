@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 class QNetworkAccessManager;
@@ -31,6 +30,6 @@ private:
     void finished();
 
     QNetworkAccessManager* m_network;
-    QPointer<QNetworkReply> m_reply;
+    QNetworkReply* m_reply = nullptr;
     int m_kind = 0;
 };

@@ -55,6 +55,7 @@ TEST(Options, WriteRoundTripEveryEntry)
     written.setValue(TOptionName::recursive, true);
     written.setValue(TOptionName::canvasFillX, 2);
     written.setValue(TOptionName::howTo, 3);
+    written.setValue(TOptionName::versionCheckAddress, QStringLiteral("https://example.org/pad.xml?a=1&b=2"));
     ASSERT_TRUE(saveSettings(path, written));
 
     TXmlDocument document;

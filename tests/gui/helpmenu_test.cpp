@@ -7,6 +7,7 @@
 #include "gui/frmmain.h"
 #include "gui/versionchecker.h"
 #include "guitestsupport.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,11 @@
 #include "gui/howtotab.h"
 
 #include "app/options.h"
+#include "app/processvalues.h"
+#include "app/settingsfile.h"
+#include "gui/frmmain.h"
+#include "guitestsupport.h"
+#include "platform/xmldocument.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -43,6 +48,7 @@ TEST_F(HowToTabTest, ListsTitlesAndShowsTheEntryTheSettingsName)
     addPage(QStringLiteral("3-empty.html"), QString());
     m_options.setValue(TOptionName::howTo, 0);
     m_tab.rebuild(m_dir.path());
+    m_tab.showChosen();
     ASSERT_EQ(m_list->count(), 2);
     EXPECT_EQ(m_list->itemText(0), QStringLiteral("Two"));
     EXPECT_EQ(m_list->itemText(1), QStringLiteral("Ten"));
@@ -58,6 +64,7 @@ TEST_F(HowToTabTest, ChoosingAnEntryShowsItsPageAndFollowingALinkChoosesItsEntry
     const QString second = addPage(QStringLiteral("2-second.html"), QStringLiteral("Second"));
     m_options.setValue(TOptionName::howTo, 1);
     m_tab.rebuild(m_dir.path());
+    m_tab.showChosen();
     EXPECT_EQ(shown(), second) << "the settings' entry is shown at start";
     m_list->activated(0);
     EXPECT_EQ(shown(), first);
@@ -75,6 +82,7 @@ TEST_F(HowToTabTest, EmptyFolderGivesTheOneEntryWithoutPage)
     const QString folder = m_dir.filePath(QStringLiteral("HowTos"));
     m_options.setValue(TOptionName::howTo, 5);
     m_tab.rebuild(folder);
+    m_tab.showChosen();
     EXPECT_TRUE(QFileInfo(folder).isDir()) << "made when missing";
     ASSERT_EQ(m_list->count(), 1);
     EXPECT_EQ(m_list->itemText(0), QStringLiteral("No HowTos found in \"HowTos\" folder, reinstallation may fix it."));
@@ -84,6 +92,7 @@ TEST_F(HowToTabTest, EmptyFolderGivesTheOneEntryWithoutPage)
 TEST_F(HowToTabTest, ProgramPagesShowWithTheirPictures)
 {
     m_tab.rebuild(QStringLiteral(VM_FIXTURES_DIR "/../../docs/howtos"));
+    m_tab.showChosen();
     ASSERT_GE(m_list->count(), 8);
     m_list->activated(1);
     EXPECT_EQ(m_page->documentTitle(), m_list->itemText(1));
@@ -98,4 +107,30 @@ TEST_F(HowToTabTest, ProgramPagesShowWithTheirPictures)
     if (image.isNull())
         image.loadFromData(picture.toByteArray());
     EXPECT_FALSE(image.isNull()) << src.toStdString();
+}
+
+// The window lists the pages of its "HowTos" folder at every settings load
+// and shows the entry the settings file names.
+TEST(HowToTabWindow, SettingsLoadListsThePagesAndShowsTheNamedEntry)
+{
+    TWindowFixtureFolders folders;
+    const QString howTos = programFolder() + QStringLiteral("HowTos/");
+    writeBytes(howTos + QStringLiteral("1-a.html"), "<title>First page</title>");
+    writeBytes(howTos + QStringLiteral("2-b.html"), "<title>Second page</title>");
+    TOptions options;
+    options.setValue(TOptionName::lastInputFolder, folders.photoFolder());
+    ASSERT_TRUE(saveSettings(settingsFilePath(), options));
+    TXmlDocument document;
+    ASSERT_TRUE(document.loadFromFile(settingsFilePath()));
+    document.root()->nodeNew(TOptionName::howTo)->setValue(QStringLiteral("1"));
+    ASSERT_TRUE(document.saveToFile(settingsFilePath()));
+
+    TFrmMain window({});
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.settingsLoads() > 0; }));
+    QComboBox* list = window.howToTab()->list();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(window.howToTab()->page()->documentTitle(), QStringLiteral("Second page"));
+    window.close();
 }

@@ -1,5 +1,6 @@
 #include "gui/printcommands.h"
 
+#include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "gui/commandtable.h"
 #include "gui/frmmain.h"
