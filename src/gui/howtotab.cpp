@@ -7,6 +7,11 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
@@ -26,6 +31,53 @@ THowToTab::THowToTab(QComboBox* list, QTextBrowser* page, TOptions& options)
             QDesktopServices::openUrl(url);
     });
     connect(m_page, &QTextBrowser::sourceChanged, this, &THowToTab::navigated);
+    m_page->viewport()->installEventFilter(this);
+}
+
+bool THowToTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_page->viewport() && event->type() == QEvent::Resize && m_page->viewport()->width() != m_fittedWidth)
+        fitPictures();
+    return QObject::eventFilter(watched, event);
+}
+
+void THowToTab::fitPictures()
+{
+    m_fittedWidth = m_page->viewport()->width();
+    QTextDocument* document = m_page->document();
+    // The page's own margins (16 pixels a side) and the document's.
+    const qreal room = qMax<qreal>(40, m_fittedWidth - 2 * document->documentMargin() - 40);
+    constexpr int naturalWidth = QTextFormat::UserProperty;
+    constexpr int naturalHeight = QTextFormat::UserProperty + 1;
+    QList<QPair<int, QTextImageFormat>> pictures;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat picture = fragment.charFormat().toImageFormat();
+            if (!picture.isValid())
+                continue;
+            if (!picture.hasProperty(naturalWidth)) {
+                QSizeF size(picture.width(), picture.height());
+                if (size.width() <= 0 || size.height() <= 0)
+                    size = document->resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>().size();
+                if (size.width() <= 0 || size.height() <= 0)
+                    continue;
+                picture.setProperty(naturalWidth, size.width());
+                picture.setProperty(naturalHeight, size.height());
+            }
+            const qreal scale = qMin<qreal>(1, room / picture.doubleProperty(naturalWidth));
+            picture.setWidth(picture.doubleProperty(naturalWidth) * scale);
+            picture.setHeight(picture.doubleProperty(naturalHeight) * scale);
+            pictures.append({fragment.position(), picture});
+        }
+    }
+    // Formats change after the walk, so that no fragment changes under it.
+    QTextCursor cursor(document);
+    for (const auto& [position, picture] : pictures) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture);
+    }
 }
 
 void THowToTab::rebuild(const QString& folder)
@@ -59,6 +111,7 @@ void THowToTab::show(int index)
 
 void THowToTab::navigated(const QUrl& url)
 {
+    fitPictures();
     const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
     for (int index = 0; index < m_list->count(); ++index) {
         if (m_list->itemData(index).toString().compare(path, Qt::CaseInsensitive) == 0) {

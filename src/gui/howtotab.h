@@ -24,9 +24,17 @@ public:
     QComboBox* list() const { return m_list; }
     QTextBrowser* page() const { return m_page; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void show(int index);
     void navigated(const QUrl& url);
+    // The pages are written for a browser window; in the narrow pane their
+    // pictures shrink to the width there is, keeping their proportions.
+    void fitPictures();
+
+    int m_fittedWidth = -1;
 
     QComboBox* m_list;
     QTextBrowser* m_page;

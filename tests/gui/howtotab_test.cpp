@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextBlock>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,4 +135,34 @@ TEST(HowToTabWindow, SettingsLoadListsThePagesAndShowsTheNamedEntry)
     EXPECT_EQ(list->currentIndex(), 1);
     EXPECT_EQ(window.howToTab()->page()->documentTitle(), QStringLiteral("Second page"));
     window.close();
+}
+
+TEST_F(HowToTabTest, PicturesShrinkToThePaneKeepingTheirProportions)
+{
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    picture.save(m_dir.filePath(QStringLiteral("wide.png")));
+    addPage(QStringLiteral("1-picture.html"), QStringLiteral("Picture"),
+            QStringLiteral("<p><img src=\"wide.png\" width=\"600\" height=\"400\"></p>"));
+    m_pane.resize(1300, 900);
+    m_page->resize(300, 400);
+    m_pane.show();
+    QApplication::processEvents();
+    m_tab.rebuild(m_dir.path());
+    m_tab.showChosen();
+    const auto pictureFormat = [&] {
+        for (QTextBlock block = m_page->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    return it.fragment().charFormat().toImageFormat();
+        return QTextImageFormat();
+    };
+    const QTextImageFormat narrow = pictureFormat();
+    ASSERT_TRUE(narrow.isValid());
+    EXPECT_LT(narrow.width(), m_page->viewport()->width());
+    EXPECT_NEAR(narrow.width() / narrow.height(), 1.5, 0.01);
+    m_page->resize(1200, 800);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(pictureFormat().width(), 600) << "never larger than the picture itself";
 }
