@@ -103,6 +103,12 @@ const QList<TOptionDescription>& TOptions::descriptions()
         t << howTo;
         // Added after the original entries so that every older index stays.
         t << boolean("oKeepJPEGQuality.Checked", false);
+        // Where the release description, the maker's home page and its
+        // download page are. No address, no request: a fresh install asks
+        // the network nothing until the description's address is set.
+        t << text("VersionCheckAddress", QString())
+          << text("HomePageAddress", QStringLiteral("https://velamark.example.org/"))
+          << text("DownloadPageAddress", QStringLiteral("https://velamark.example.org/download/"));
         return t;
     }();
     return table;

@@ -82,6 +82,9 @@ inline const QString frameRandom = QStringLiteral("frRandom.Checked");
 inline const QString frameNone = QStringLiteral("frNone.Checked");
 inline const QString lastInputFolder = QStringLiteral("LastInputFolder");
 inline const QString howTo = QStringLiteral("_cbHowTos.ItemIndex");
+inline const QString versionCheckAddress = QStringLiteral("VersionCheckAddress");
+inline const QString homePageAddress = QStringLiteral("HomePageAddress");
+inline const QString downloadPageAddress = QStringLiteral("DownloadPageAddress");
 }
 
 // Output formats of "oFormat.ItemIndex".

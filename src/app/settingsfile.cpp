@@ -93,6 +93,8 @@ void readSettings(const TXmlDocument& document, TOptions& options, const TSettin
     if (options.textValue(myWatermarks).isEmpty())
         options.setValue(myWatermarks, TOptions::defaultValue(myWatermarks));
     readEntry(root, options, watermarkFile);
+    for (const QString& name : {versionCheckAddress, homePageAddress, downloadPageAddress})
+        readEntry(root, options, name);
 
     QString folder;
     bool found = false;

@@ -18,11 +18,11 @@ const QList<TCommandDescription> table = {
     // ---- Home ----
     {"hExit", "Exit", "Alt+X", ckPlain, 0, false, giExit},
     {"hSave", "Save", "Ctrl+S", ckPlain, 0, false, giSave},
-    {"hPrint", "Print current image", "", ckPlain, 0, false, giPrint, L},
+    {"hPrint", "Print current image", "", ckPlain, 0, false, giPrint},
     {"hBatchWatermark", "Batch watermark", "F3", ckPlain, 0, false, giBatchWatermark},
     {"hBatchRename", "Batch rename", "F2", ckPlain, 0, false, giBatchRename},
     {"hBatchConvert", "Batch convert", "F4", ckPlain, 0, false, giBatchConvert},
-    {"hBatchPrint", "Batch print", "Ctrl+P", ckPlain, 0, false, giPrint, L},
+    {"hBatchPrint", "Batch print", "Ctrl+P", ckPlain, 0, false, giPrint},
     {"hCopy", "Copy", "", ckPlain, 0, false, giCopy},
     {"hCut", "Cut", "", ckPlain, 0, false, giCut},
     {"hPaste", "Paste", "", ckPlain, 0, false, giPaste},
@@ -99,7 +99,7 @@ const QList<TCommandDescription> table = {
     {"opMultiFrameSupport", "Support multiframe images", "", ckToggle, 0, true, -1},
     {"opLogBatchActivities", "Log batch activities", "", ckToggle, 0, true, -1},
     {"opViewLog", "View log file", "", ckPlain, 0, false, -1},
-    {"opCheckNewVersion", "Check new version at start", "", ckToggle, 0, true, -1, L},
+    {"opCheckNewVersion", "Check new version at start", "", ckToggle, 0, true, -1},
     {"opFitImage", "Fit image", "", ckToggle, 0, true, -1},
     {"_lanUpdate", "Update languages", "", ckPlain, 0, false, -1, L},
     {"lanTranslate", "Manage or translate language", "", ckPlain, 0, false, -1, L},
@@ -115,9 +115,9 @@ const QList<TCommandDescription> table = {
     {"wfNew", "New watermark file", "", ckPlain, 0, false, giAdd, L},
     {"wfRename", "Rename", "", ckPlain, 0, false, -1, L},
     {"wfDelete", "Delete", "", ckPlain, 0, false, giDelete, L},
-    {"hlpContent", "Content", "F1", ckPlain, 0, false, giHelp, L},
-    {"_hlpCheckNewVersion", "Check new version", "", ckPlain, 0, false, -1, L},
-    {"_hlpWebsite", "Web site", "", ckPlain, 0, false, -1, L},
+    {"hlpContent", "Content", "F1", ckPlain, 0, false, giHelp},
+    {"_hlpCheckNewVersion", "Check new version", "", ckPlain, 0, false, -1},
+    {"_hlpWebsite", "Web site", "", ckPlain, 0, false, -1},
 };
 
 QIcon glyphIcon(int glyph)

@@ -9,6 +9,8 @@
 #include "document/imagefile.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
+#include "gui/helpmenu.h"
+#include "gui/howtotab.h"
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
 #include "gui/progressbar.h"
@@ -30,11 +32,13 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -103,6 +107,10 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     connectEncoderOptions(m_options, m_view);
     bindToggles();
     connectCommands();
+    m_helpMenu = new THelpMenu(findChild<QMenu*>(QStringLiteral("mHelp")), *m_commands, m_options, this,
+                               {[this] { saveSettingsNow(); }, [this] { closeWhenFree(); }});
+    m_howTos = new THowToTab(findChild<QComboBox*>(QStringLiteral("_cbHowTos")),
+                             findChild<QTextBrowser*>(QStringLiteral("wbHowTo")), m_options);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TFrmMain::updateCommands);
     updateCommands();
@@ -160,6 +168,8 @@ void TFrmMain::connectCommands()
     on("hBatchWatermark", [this] { runBatch(bmWatermark); });
     on("hBatchConvert", [this] { runBatch(bmConvert); });
     on("hBatchRename", [this] { runBatch(bmRename); });
+    on("hPrint", [this] { printCurrent(); });
+    on("hBatchPrint", [this] { printBatch(); });
     on("hCopy", [this] { m_view.copyWatermark(); });
     on("hCut", [this] { m_view.cutWatermark(); });
     on("hPaste", [this] { m_view.paste(); });
@@ -255,9 +265,13 @@ void TFrmMain::showEvent(QShowEvent* event)
 void TFrmMain::loadSettingsNow()
 {
     ++m_settingsLoads;
+    m_howTos->rebuild(programDataFolder(QStringLiteral("HowTos"), true));
+    TSettingsLoadContext context;
+    context.howToCount = m_howTos->list()->count();
     QString error;
-    if (QFileInfo::exists(settingsFilePath()) && !loadSettings(settingsFilePath(), m_options, {}, &error))
+    if (QFileInfo::exists(settingsFilePath()) && !loadSettings(settingsFilePath(), m_options, context, &error))
         m_stText->setText(error);
+    m_howTos->showChosen();
     applyOptionsToView(m_options, m_view);
     m_view.setMultiFrameSupport(m_options.boolValue(TOptionName::multiFrameSupport));
     m_viewWidget->setFit(m_options.boolValue(TOptionName::fitImage));
@@ -267,6 +281,7 @@ void TFrmMain::loadSettingsNow()
     const QString folder = !m_presets.sourceFolder.isEmpty() ? m_presets.sourceFolder
                                                              : m_options.textValue(TOptionName::lastInputFolder);
     openInputFolder(folder);
+    m_helpMenu->checkAtStart();
 }
 
 QString TFrmMain::myWatermarksFolder()
@@ -338,6 +353,12 @@ void TFrmMain::closeEvent(QCloseEvent* event)
     }
     m_tray->hide();
     event->accept();
+}
+
+void TFrmMain::closeWhenFree()
+{
+    if (!close())
+        QTimer::singleShot(200, this, &TFrmMain::closeWhenFree);
 }
 
 void TFrmMain::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/attributesource.h"
+#include "app/batchprint.h"
 #include "app/batchrun.h"
 #include "app/commandline.h"
 #include "app/inputlist.h"
@@ -25,6 +26,8 @@ class QToolButton;
 class QTreeView;
 class TCommands;
 class TFileStrip;
+class THelpMenu;
+class THowToTab;
 class TImageFile;
 class TPhotoLoader;
 class TProgressBar;
@@ -68,6 +71,11 @@ public:
     void openInputFolder(const QString& folder);
     // The batch commands; the run keeps the window answering.
     TBatchSummary runBatch(TBatchMode mode);
+    // "Print current image" and "Batch print", each after the printer set-up dialog.
+    bool printCurrent();
+    TBatchPrintSummary printBatch();
+    THelpMenu* helpMenu() const { return m_helpMenu; }
+    THowToTab* howToTab() const { return m_howTos; }
     // The Cancel button and Esc.
     void cancelClicked();
     // Shows an unexpected error and carries on.
@@ -109,6 +117,8 @@ private:
     void saveCurrentImage();
     void newImageWatermark();
     void viewLog();
+    // Closes the window as "Exit" does, once no batch or scan holds it open.
+    void closeWhenFree();
     void applyEnabledStates(const TEnabledStates& states);
     void applyShortcuts(const TIdleFacts& facts);
 
@@ -137,6 +147,8 @@ private:
     QLabel* m_stOutputSize = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
+    THelpMenu* m_helpMenu = nullptr;
+    THowToTab* m_howTos = nullptr;
 
     QString m_lastSaveFolder;
     int m_saveTypeIndex = 0;

@@ -1,5 +1,6 @@
 #include "gui/frmmain.h"
 
+#include "app/framelist.h"
 #include "app/processvalues.h"
 #include "imaging/filetypelists.h"
 #include "imaging/imageencoder.h"
@@ -8,6 +9,7 @@
 #include "gui/filestrip.h"
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
+#include "gui/printcommands.h"
 #include "gui/progressbar.h"
 #include "gui/windowbatchhost.h"
 #include "imaging/codeccatalogue.h"
@@ -134,6 +136,31 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
     return summary;
 }
 
+bool TFrmMain::printCurrent()
+{
+    if (m_runState.busy())
+        return false;
+    return printCurrentCommand(m_view, this);
+}
+
+TBatchPrintSummary TFrmMain::printBatch()
+{
+    updateCommands();
+    if (!(*m_commands)["hBatchPrint"]->isEnabled())
+        return {};
+    m_loader->cancel();
+    TBatchPrintSettings settings;
+    settings.frameRandom = m_options.boolValue(TOptionName::frameRandom);
+    settings.frameNone = m_options.boolValue(TOptionName::frameNone);
+    if (settings.frameRandom && !settings.frameNone)
+        settings.frames = buildFrameList(frameFolders(myWatermarksFolder()));
+    TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
+    const TBatchPrintSummary summary = batchPrintCommand(m_view, m_list, m_runState, host, settings, this);
+    m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
+    updateCommands();
+    return summary;
+}
+
 void TFrmMain::saveCurrentImage()
 {
     TImageFile* file = m_view.imageFile();
@@ -193,5 +220,8 @@ void TFrmMain::newImageWatermark()
 
 void TFrmMain::viewLog()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(batchLogPath()));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(batchLogPath())))
+        showMessageDialog(QStringLiteral("No program to show the batch log %1 was found. Open it with a text editor.")
+                              .arg(QDir::toNativeSeparators(batchLogPath())),
+                          mtError, mbOK, mrOk, this);
 }

@@ -9,6 +9,8 @@ TEnabledStates batchRules(const TIdleFacts& f)
         {QStringLiteral("hBatchWatermark"), watermark},
         {QStringLiteral("hBatchConvert"), convert},
         {QStringLiteral("hBatchRename"), convert && f.renameOn},
+        {QStringLiteral("hBatchPrint"), watermark},
+        {QStringLiteral("hPrint"), f.free},
     };
 }
 

@@ -24,7 +24,7 @@ QByteArray settingsXml(const QByteArray& entries)
 TEST(Options, FortyNineEntriesInFileOrder)
 {
     const QList<TOptionDescription>& d = TOptions::descriptions();
-    ASSERT_EQ(d.size(), 51);
+    ASSERT_EQ(d.size(), 54);
     EXPECT_EQ(d.at(0).name, QStringLiteral("opFitImage.Checked"));
     EXPECT_EQ(d.at(12).name, QStringLiteral("DestFolder"));
     EXPECT_EQ(d.at(22).name, QStringLiteral("Theme"));
@@ -34,6 +34,10 @@ TEST(Options, FortyNineEntriesInFileOrder)
     EXPECT_FALSE(d.at(49).written);
     EXPECT_EQ(d.at(50).name, QStringLiteral("oKeepJPEGQuality.Checked"));
     EXPECT_TRUE(d.at(50).written);
+    EXPECT_EQ(d.at(51).name, TOptionName::versionCheckAddress);
+    EXPECT_EQ(d.at(51).defaultValue.toString(), QString()) << "no request until an address is set";
+    EXPECT_EQ(d.at(52).name, TOptionName::homePageAddress);
+    EXPECT_EQ(d.at(53).name, TOptionName::downloadPageAddress);
     EXPECT_EQ(TOptions::indexOf(QStringLiteral("ojpegquality.value")), 13);
 }
 
@@ -51,12 +55,13 @@ TEST(Options, WriteRoundTripEveryEntry)
     written.setValue(TOptionName::recursive, true);
     written.setValue(TOptionName::canvasFillX, 2);
     written.setValue(TOptionName::howTo, 3);
+    written.setValue(TOptionName::versionCheckAddress, QStringLiteral("https://example.org/pad.xml?a=1&b=2"));
     ASSERT_TRUE(saveSettings(path, written));
 
     TXmlDocument document;
     ASSERT_TRUE(document.loadFromFile(path));
     EXPECT_EQ(document.root()->name(), QStringLiteral("General"));
-    ASSERT_EQ(document.root()->nodeCount(), 50);
+    ASSERT_EQ(document.root()->nodeCount(), 53);
     for (int i = 0; i < 49; ++i)
         EXPECT_EQ(document.root()->nodes(i)->name(), TOptions::descriptions().at(i).name);
     EXPECT_EQ(document.root()->nodes(49)->name(), TOptionName::keepJpegQuality) << "the entry added last, after the unwritten one";

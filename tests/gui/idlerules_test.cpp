@@ -22,10 +22,16 @@ TEST(IdleRules, SaveAndBatchWatermarkNeedAWatermark)
     TIdleFacts f = readyToWatermark();
     EXPECT_TRUE(batchRules(f).value("hSave"));
     EXPECT_TRUE(batchRules(f).value("hBatchWatermark"));
+    EXPECT_TRUE(batchRules(f).value("hBatchPrint"));
     f.watermarkCount = 0;
     EXPECT_FALSE(batchRules(f).value("hSave"));
     EXPECT_FALSE(batchRules(f).value("hBatchWatermark"));
+    EXPECT_FALSE(batchRules(f).value("hBatchPrint")) << "batch print follows batch watermark";
     EXPECT_TRUE(batchRules(f).value("hBatchConvert"));
+    EXPECT_TRUE(batchRules(f).value("hPrint")) << "an empty view prints an empty page";
+    f.checkedCount = 0;
+    f.watermarkCount = 1;
+    EXPECT_FALSE(batchRules(f).value("hBatchPrint"));
 }
 
 TEST(IdleRules, BatchButtonTradesPlacesOnlyWhenConvertingAlonePossible)
