@@ -1,6 +1,8 @@
 #include "gui/frmmain.h"
 
 #include "app/mywatermarksfolder.h"
+#include "gui/attributestab.h"
+#include "gui/languagemenu.h"
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "app/startwatermarkfile.h"
@@ -76,6 +78,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     m_commands = new TCommands(this);
+    buildLanguages();
     m_viewWidget = new TViewWidget(m_view, this);
     setCentralWidget(m_viewWidget);
     buildTopBar();
@@ -83,6 +86,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     buildRightPane();
     buildBottomPane();
     buildStatusBar();
+    connectLanguages();
     resize(1280, 860);
 
     // Creation order: default tabs, tray icon, command line, captions, lists, idle handler.
@@ -258,6 +262,8 @@ void TFrmMain::loadSettingsNow()
     QString error;
     if (QFileInfo::exists(settingsFilePath()) && !loadSettings(settingsFilePath(), m_options, {}, &error))
         m_stText->setText(error);
+    setCurrentLanguageId(quint32(m_options.integerValue(TOptionName::languageId)));
+    m_languageMenu->buildLanguageMenu();
     applyOptionsToView(m_options, m_view);
     m_view.setMultiFrameSupport(m_options.boolValue(TOptionName::multiFrameSupport));
     m_viewWidget->setFit(m_options.boolValue(TOptionName::fitImage));
@@ -287,6 +293,7 @@ void TFrmMain::saveSettingsNow()
 {
     m_options.setValue(TOptionName::lastInputFolder, m_list.folder());
     m_options.setValue(TOptionName::fileType, m_fileType->currentIndex());
+    m_options.setValue(TOptionName::languageId, int(currentLanguageId()));
     const QString file = m_view.watermarkFile();
     const QString root = myWatermarksFolder();
     m_options.setValue(TOptionName::watermarkFile, file.startsWith(root) ? file.mid(root.size()) : file);
@@ -332,6 +339,7 @@ void TFrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     m_loader->cancel();
+    m_attributesTab->setImageFile(nullptr);
     if (m_settingsLoads > 0) {
         saveSettingsNow();
         saveWindowLayout();
@@ -430,6 +438,7 @@ void TFrmMain::currentFileChanged(TImageFile* file)
     // A batch loads its own photos into the view.
     if (m_runState.busyState() == TRunState::bsBatch)
         return;
+    m_attributesTab->setImageFile(file);
     if (!file) {
         m_loader->cancel();
         m_view.setImageFile(nullptr);
@@ -461,6 +470,7 @@ void TFrmMain::imageLoaded()
     // A view left without a photo reports nothing itself.
     m_viewWidget->viewport()->update();
     if (!file) {
+        m_attributesTab->setImageFile(nullptr);
         m_stText->clear();
         m_stInputSize->clear();
         m_stOutputSize->clear();

@@ -23,8 +23,11 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
+class TAttributesTab;
 class TCommands;
 class TFileStrip;
+class TFrmResource;
+class TLanguageMenu;
 class TImageFile;
 class TPhotoLoader;
 class TProgressBar;
@@ -54,6 +57,9 @@ public:
     QToolButton* batchButton() const { return m_batchButton; }
     const TCommandLinePresets& presets() const { return m_presets; }
     bool hiddenStart() const { return m_presets.hidden; }
+    TLanguageMenu& languageMenu() const { return *m_languageMenu; }
+    TFrmResource* frmResource() const { return m_frmResource; }
+    TAttributesTab* attributesTab() const { return m_attributesTab; }
     // How many times the settings file was read (once per show).
     int settingsLoads() const { return m_settingsLoads; }
 
@@ -86,6 +92,10 @@ private:
     void buildBottomPane();
     void buildStatusBar();
     QWidget* buildPage(const QString& name);
+    // ---- languages (frmmainlanguages.cpp) ----
+    void buildLanguages();
+    void connectLanguages();
+    void languageApplied();
     // ---- behaviour (frmmain.cpp) ----
     void connectCommands();
     void bindToggles();
@@ -137,6 +147,9 @@ private:
     QLabel* m_stOutputSize = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
+    TFrmResource* m_frmResource = nullptr;
+    TLanguageMenu* m_languageMenu = nullptr;
+    TAttributesTab* m_attributesTab = nullptr;
 
     QString m_lastSaveFolder;
     int m_saveTypeIndex = 0;
