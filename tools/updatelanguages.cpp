@@ -6,13 +6,60 @@
 //   QT_QPA_PLATFORM=offscreen build/asan/bin/updatelanguages data
 //
 // The argument is the program folder whose "Languages" folder is updated
-// (data/ of the checkout for the shipped files).
+// (data/ of the checkout for the shipped files). Afterwards it lists, per
+// language file, the entries whose text is still the English one: new texts
+// arrive that way, and a few words are the same in both languages.
 #include "app/processvalues.h"
 #include "gui/application.h"
 #include "gui/frmmain.h"
 #include "gui/languagemenu.h"
+#include "i18n/languagefile.h"
+#include "platform/xmldocument.h"
+
+#include <QDir>
 
 #include <cstdio>
+
+namespace {
+
+// Leaves (values without children) below node, by their path.
+void collect(const TXmlNode* node, const QString& path, QHash<QString, QString>& leaves)
+{
+    for (int i = 0; i < node->nodeCount(); ++i) {
+        const TXmlNode* child = node->nodes(i);
+        const QString name = path + QLatin1Char('/') + child->name();
+        if (child->nodeCount() == 0)
+            leaves.insert(name, child->value());
+        else
+            collect(child, name, leaves);
+    }
+}
+
+void listUntranslated(const QString& folder)
+{
+    TXmlDocument neutral;
+    if (!neutral.loadFromFile(QDir(folder).filePath(neutralLanguageFileName)))
+        return;
+    QHash<QString, QString> english;
+    collect(neutral.root(), QString(), english);
+    for (const QString& path : languageFiles(folder)) {
+        TXmlDocument language;
+        if (!language.loadFromFile(path))
+            continue;
+        QHash<QString, QString> texts;
+        collect(language.root(), QString(), texts);
+        QStringList same;
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            if (!it.key().startsWith(QLatin1String("/General/")) && english.value(it.key()) == it.value())
+                same << it.key();
+        same.sort();
+        std::printf("%s: %d entries in English\n", qPrintable(QDir(folder).relativeFilePath(path)), int(same.size()));
+        for (const QString& entry : same)
+            std::printf("  %s = %s\n", qPrintable(entry), qPrintable(texts.value(entry)));
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,5 +75,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Updated %s\n", qPrintable(window.languageMenu().folder()));
+    listUntranslated(window.languageMenu().folder());
     return 0;
 }

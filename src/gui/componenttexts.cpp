@@ -175,10 +175,10 @@ QString componentText(QObject* component, TTextProperty property)
     case tpCaption:
         return captionOf(component);
     case tpEditCaption:
-        if (auto* spin = qobject_cast<QSpinBox*>(component))
-            return spin->prefix();
-        if (auto* spin = qobject_cast<QDoubleSpinBox*>(component))
-            return spin->prefix();
+        if (auto* whole = qobject_cast<QSpinBox*>(component))
+            return whole->prefix();
+        if (auto* real = qobject_cast<QDoubleSpinBox*>(component))
+            return real->prefix();
         return {};
     case tpHint:
         return hintOf(component);
@@ -193,10 +193,10 @@ void setComponentText(QObject* component, TTextProperty property, const QString&
         setCaption(component, text);
         break;
     case tpEditCaption:
-        if (auto* spin = qobject_cast<QSpinBox*>(component))
-            spin->setPrefix(text);
-        else if (auto* spin = qobject_cast<QDoubleSpinBox*>(component))
-            spin->setPrefix(text);
+        if (auto* whole = qobject_cast<QSpinBox*>(component))
+            whole->setPrefix(text);
+        else if (auto* real = qobject_cast<QDoubleSpinBox*>(component))
+            real->setPrefix(text);
         break;
     case tpHint:
         setHint(component, text);
