@@ -101,6 +101,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     m_tray->setToolTip(applicationTitle());
     m_presets = parseCommandLine(arguments);
     applyPresets();
+    (*m_commands)["_lanUpdate"]->setVisible(m_presets.updateLanguageVisible);
     updateCaption();
     m_view.setSoftwareName(applicationTitle());
     m_attributes.connectView(m_view);

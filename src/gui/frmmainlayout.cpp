@@ -121,7 +121,6 @@ void TFrmMain::buildTopBar()
     auto* languages = options->addMenu(QStringLiteral("Languages"));
     languages->setObjectName(QStringLiteral("mLanguages"));
     languages->addActions({c["_lanUpdate"], c["lanTranslate"], c["lanAutoSelect"]});
-    c["_lanUpdate"]->setVisible(m_presets.updateLanguageVisible);
     auto* help = new QMenu(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("mHelp"));
     help->addActions({c["hlpContent"], c["_hlpCheckNewVersion"], c["_hlpWebsite"]});

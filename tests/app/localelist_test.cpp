@@ -38,9 +38,10 @@ TEST(LocaleListTest, SortedByNameWithUniqueIdentifiersOfThreeLetterLanguages)
         EXPECT_FALSE(ids.contains(list[i].languageId)) << list[i].name.toStdString();
         ids.insert(list[i].languageId);
         EXPECT_EQ(languageIdForLocale(localeForLanguageId(list[i].languageId)), list[i].languageId);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(collator.compare(list[i - 1].name, list[i].name), 0)
                 << list[i - 1].name.toStdString() << " / " << list[i].name.toStdString();
+        }
     }
     EXPECT_TRUE(ids.contains(systemLanguageId()) || !QLocale::system().name().contains(QLatin1Char('_')))
         << "the system's language is offered";

@@ -6,10 +6,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <vector>
 
 namespace {
 
@@ -21,12 +25,27 @@ protected:
     TAttributesTab tab{&save, &lastFolder};
     QString proposed;
 
+    // Only the tags a picture needs: Qt's writer would add resolution tags,
+    // which the attribute document counts as EXIF values.
     QString tiffWithoutExif()
     {
         const QString path = QDir(dir.path()).filePath(QStringLiteral("scan.tif"));
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        EXPECT_TRUE(image.save(path, "TIFF"));
+        TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+        EXPECT_NE(tiff, nullptr);
+        if (!tiff)
+            return path;
+        const int width = 40, height = 30;
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+        std::vector<unsigned char> row(width * 3, 90);
+        for (int y = 0; y < height; ++y)
+            TIFFWriteScanline(tiff, row.data(), y, 0);
+        TIFFClose(tiff);
         return path;
     }
     void answer(const QString& path)

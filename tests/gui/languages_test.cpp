@@ -6,6 +6,7 @@
 #include "gui/frmresource.h"
 #include "gui/languageapplier.h"
 #include "gui/languagemenu.h"
+#include "gui/xmledittree.h"
 #include "i18n/languagefile.h"
 #include "i18n/languagestate.h"
 #include "i18n/stringresource.h"
@@ -16,6 +17,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -202,7 +206,6 @@ TEST_F(LanguagesTest, WindowsGiveTheirCompiledTextsByComponentName)
         {"hSave.Caption", "Save"},         {"hSave.Hint", "Save"},
         {"mLanguages.Caption", "Languages"}, {"tsImageProperties.Caption", "Image attributes"},
         {"lbFileType.Caption", "Files of type"}, {"mDefaultLanguage.Caption", "Default language (Neutral English)"},
-        {"_lanUpdate.Caption", "Update languages"},
     };
     for (const Row& row : present) {
         const TTextEntry* entry = byName.value(QString::fromLatin1(row.name));
@@ -212,7 +215,8 @@ TEST_F(LanguagesTest, WindowsGiveTheirCompiledTextsByComponentName)
     ASSERT_TRUE(byName.contains(QStringLiteral("xtAttributes.Header")));
     EXPECT_EQ(byName.value(QStringLiteral("xtAttributes.Header"))->children.value(0).second, "Tag");
     for (const char* absent : {"_mVersion.Caption", "_inFileType.Items", "tbTop.Caption", "vetFolders.Header",
-                               "mDefaultLanguage.Hint", "XmlEditTree.Header"})
+                               "mDefaultLanguage.Hint", "XmlEditTree.Header",
+                               "_lanUpdate.Caption"})
         EXPECT_FALSE(byName.contains(QString::fromLatin1(absent))) << absent;
 
     const TWindowTexts translator = harvestWindowTexts(window.frmResource(), false);

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString shippedFolder = QStringLiteral(VM_FIXTURES_DIR "/../../data/Languages");
+const QString shippedFolder = QString::fromUtf8(VM_FIXTURES_DIR "/../../data/Languages");
 
 // entry name + child -> text, the form both a window and a file are compared in.
 QHash<QString, QString> flatten(const TWindowTexts& texts)
@@ -83,8 +83,9 @@ TEST_P(ShippedLanguagesTest, AppliedLanguageLeavesNoTranslatedTextInEnglish)
     for (const auto& [key, english] : TStringResource::defaultTexts()) {
         const QString translation = fileText(findWindowElement(language, QStringLiteral("TFrmResource")),
                                              QStringLiteral("StringResource.Resource/") + key);
-        if (!translation.isEmpty() && translation != english)
+        if (!translation.isEmpty() && translation != english) {
             EXPECT_EQ(lookupString(key), translation) << key.toStdString();
+        }
     }
     EXPECT_GT(translated, 300) << "the shipped file translates the windows and the messages";
 }
@@ -98,7 +99,7 @@ QStringList shippedFiles()
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLanguagesTest, ::testing::ValuesIn(shippedFiles()),
-                         [](const auto& info) { return info.param.section(QLatin1Char(' '), 0, 0).toStdString(); });
+                         [](const auto& test) { return test.param.section(QLatin1Char(' '), 0, 0).toStdString(); });
 
 TEST(ShippedLanguagesFolderTest, HoldsTheNeutralFileGermanAndFrench)
 {
