@@ -45,7 +45,7 @@ TAttributesTab::TAttributesTab(QAction* saveAttributes, QString* lastFolder, QWi
     m_tree = new TXmlEditTree(this);
     m_tree->setObjectName(QStringLiteral("xtAttributes"));
     m_tree->setReadOnly(true);
-    m_tree->setColumnWidth(0, 120);
+    m_tree->setNameWidth(120);
     m_tree->setColumnWidth(1, 350);
     m_tree->setGetText([](const TXmlNode* node, int column, QString& text) {
         if (column == 0)

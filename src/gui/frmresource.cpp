@@ -56,7 +56,7 @@ TFrmResource::TFrmResource(const QString& languagesFolder, QWidget* parent)
     m_files->setObjectName(QStringLiteral("vel"));
     m_editor = new TXmlEditTree(this);
     m_editor->setObjectName(QStringLiteral("XmlEditTree"));
-    m_editor->setColumnWidth(0, 200);
+    m_editor->setNameWidth(200);
     m_editor->setColumnWidth(1, 350);
     auto* split = new QSplitter(this);
     split->addWidget(m_files);

@@ -48,9 +48,15 @@ protected:
             painter.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter, lookupString(QStringLiteral("rsExists")));
     }
 
+    // Only a click that began on the item counts: the release of the click
+    // that opened the menu must not choose the entry under the pointer.
+    void mousePressEvent(QMouseEvent* event) override { m_pressed = event->button() == Qt::LeftButton; }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton || !isEnabled() || !rect().contains(event->position().toPoint()))
+        const bool clicked = m_pressed;
+        m_pressed = false;
+        if (!clicked || event->button() != Qt::LeftButton || !isEnabled() || !rect().contains(event->position().toPoint()))
             return;
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())
             if (auto* menu = qobject_cast<QMenu*>(w)) {
@@ -65,6 +71,7 @@ protected:
 
 private:
     TLanguageItem* m_item;
+    bool m_pressed = false;
 };
 
 } // namespace

@@ -50,6 +50,27 @@ void TXmlEditTree::rebuild()
     m_model->setRoot(documentEmpty() ? nullptr : m_document->root());
     if (m_loadExpanded)
         expandAll();
+    fitNameColumn();
+}
+
+// Translated names are often longer than the width the owner gave the name
+// column: it grows to the longest name, but leaves the values most of the room.
+void TXmlEditTree::fitNameColumn()
+{
+    const int room = viewport()->width() * 3 / 5;
+    setColumnWidth(0, std::max(m_nameWidth, std::min(sizeHintForColumn(0), room)));
+}
+
+void TXmlEditTree::setNameWidth(int width)
+{
+    m_nameWidth = width;
+    fitNameColumn();
+}
+
+void TXmlEditTree::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    fitNameColumn();
 }
 
 void TXmlEditTree::savePending(bool onlyWhenFileExists)

@@ -43,6 +43,8 @@ public:
     bool readOnly() const { return m_model->readOnly(); }
     void setReadOnly(bool on) { m_model->setReadOnly(on); }
     bool modified() const { return m_modified; }
+    // The name column's width; it grows for longer names while there is room.
+    void setNameWidth(int width);
 
     TXmlDocument& xml() const { return *m_document; }
     // Shows a copy of document (null: an empty tree); pending edits go to the
@@ -64,9 +66,11 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    void fitNameColumn();
     void valueEdited();
     void savePending(bool onlyWhenFileExists);
     bool documentEmpty() const;
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<TXmlDocument> m_document;
     TXmlEditModel* m_model;
     QString m_fileName;
+    int m_nameWidth = 120;
     bool m_loadExpanded = true;
     bool m_autoSave = true;
     bool m_modified = false;

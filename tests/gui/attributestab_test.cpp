@@ -71,7 +71,7 @@ TEST_F(AttributesTabTest, NamesAreTranslatedAndNothingCanBeEdited)
         EXPECT_EQ(tree->model()->index(row, 0).data().toString(), QString::fromLatin1(names[row][1]));
         EXPECT_FALSE(tree->model()->flags(tree->model()->index(row, 1)).testFlag(Qt::ItemIsEditable));
     }
-    EXPECT_EQ(tree->columnWidth(0), 120);
+    EXPECT_GE(tree->columnWidth(0), 120) << "grows to the longest name, never below its given width";
     EXPECT_EQ(tree->columnWidth(1), 350);
 
     TImageFile file(tiffWithoutExif());
