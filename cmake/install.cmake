@@ -56,6 +56,8 @@ add_executable(makeframes EXCLUDE_FROM_ALL tools/makeframes.cpp)
 target_link_libraries(makeframes PRIVATE Qt6::Gui)
 add_executable(makesamples EXCLUDE_FROM_ALL tools/makesamples.cpp)
 target_link_libraries(makesamples PRIVATE velamark_core)
+add_executable(updatelanguages EXCLUDE_FROM_ALL tools/updatelanguages.cpp)
+target_link_libraries(updatelanguages PRIVATE velamark_gui)
 
 # ---- tests that need to know where things are ----
 if(TARGET install_test)

@@ -45,9 +45,28 @@ TProcessValues& initialised()
 
 }
 
-QString applicationTitle()
+QString productName()
 {
     return QStringLiteral("Velamark Ruruzazidave");
+}
+
+namespace {
+// A language may give the title in its own words; set on the user-interface thread.
+QString& titleStore()
+{
+    static QString title = productName();
+    return title;
+}
+} // namespace
+
+QString applicationTitle()
+{
+    return titleStore();
+}
+
+void setApplicationTitle(const QString& title)
+{
+    titleStore() = title;
 }
 
 QString chooseWritableFolder(const QString& programFolder, bool programFolderWritable, const QString& userDataFolder)

@@ -7,6 +7,9 @@
 
 // "Velamark Ruruzazidave": window caption, message boxes, saved images.
 QString applicationTitle();
+void setApplicationTitle(const QString& title);
+// The product's own name, whatever the language: version information.
+QString productName();
 
 // Sets the program folder (found from the executable's folder when empty),
 // the writable folder, the current language (the system's) and the

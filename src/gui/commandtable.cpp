@@ -45,7 +45,7 @@ const QList<TCommandDescription> table = {
     {"hVTop", "Top", "", ckRadio, 223, false, -1, L},
     {"hVCenter", "Center", "", ckRadio, 223, false, -1, L},
     {"hVBottom", "Bottom", "", ckRadio, 223, false, -1, L},
-    {"hSaveAttributes", "Save attributes", "", ckPlain, 0, false, -1, L},
+    {"hSaveAttributes", "Save attributes", "", ckPlain, 0, false, -1},
     // ---- Font, watermark, move ----
     {"fBold", "B", "Ctrl+B", ckToggle, 0, false, -1, L},
     {"fItalic", "I", "Ctrl+I", ckToggle, 0, false, -1, L},
@@ -101,9 +101,9 @@ const QList<TCommandDescription> table = {
     {"opViewLog", "View log file", "", ckPlain, 0, false, -1},
     {"opCheckNewVersion", "Check new version at start", "", ckToggle, 0, true, -1},
     {"opFitImage", "Fit image", "", ckToggle, 0, true, -1},
-    {"_lanUpdate", "Update languages", "", ckPlain, 0, false, -1, L},
-    {"lanTranslate", "Manage or translate language", "", ckPlain, 0, false, -1, L},
-    {"lanAutoSelect", "Auto select language", "", ckToggle, 0, true, -1, L},
+    {"_lanUpdate", "Update languages", "", ckPlain, 0, false, -1},
+    {"lanTranslate", "Manage or translate language", "", ckPlain, 0, false, -1},
+    {"lanAutoSelect", "Auto select language", "", ckToggle, 0, true, -1},
     // ---- Frame, library, watermark files, help ----
     {"frRefresh", "Refresh", "F5", ckPlain, 0, false, giRefresh, L},
     {"frUse", "Use", "", ckPlain, 0, false, -1, L},

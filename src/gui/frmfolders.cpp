@@ -28,7 +28,7 @@ TFrmFolders::TFrmFolders(QWidget* parent) : QDialog(parent)
         m_tree->hideColumn(column);
     m_tree->header()->hide();
     m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lbStatus"));
+    m_status->setObjectName(QStringLiteral("_lbStatus"));
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_newFolder = new QPushButton(QStringLiteral("New folder"), this);
     m_newFolder->setObjectName(QStringLiteral("btnNewFolder"));

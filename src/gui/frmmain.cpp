@@ -1,6 +1,8 @@
 #include "gui/frmmain.h"
 
 #include "app/mywatermarksfolder.h"
+#include "gui/attributestab.h"
+#include "gui/languagemenu.h"
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "app/startwatermarkfile.h"
@@ -80,6 +82,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     m_commands = new TCommands(this);
+    buildLanguages();
     m_viewWidget = new TViewWidget(m_view, this);
     setCentralWidget(m_viewWidget);
     buildTopBar();
@@ -87,6 +90,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     buildRightPane();
     buildBottomPane();
     buildStatusBar();
+    connectLanguages();
     resize(1280, 860);
 
     // Creation order: default tabs, tray icon, command line, captions, lists, idle handler.
@@ -101,6 +105,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     m_tray->setToolTip(applicationTitle());
     m_presets = parseCommandLine(arguments);
     applyPresets();
+    (*m_commands)["_lanUpdate"]->setVisible(m_presets.updateLanguageVisible);
     updateCaption();
     m_view.setSoftwareName(applicationTitle());
     m_attributes.connectView(m_view);
@@ -272,6 +277,8 @@ void TFrmMain::loadSettingsNow()
     if (QFileInfo::exists(settingsFilePath()) && !loadSettings(settingsFilePath(), m_options, context, &error))
         m_stText->setText(error);
     m_howTos->showChosen();
+    setCurrentLanguageId(quint32(m_options.integerValue(TOptionName::languageId)));
+    m_languageMenu->buildLanguageMenu();
     applyOptionsToView(m_options, m_view);
     m_view.setMultiFrameSupport(m_options.boolValue(TOptionName::multiFrameSupport));
     m_viewWidget->setFit(m_options.boolValue(TOptionName::fitImage));
@@ -302,6 +309,7 @@ void TFrmMain::saveSettingsNow()
 {
     m_options.setValue(TOptionName::lastInputFolder, m_list.folder());
     m_options.setValue(TOptionName::fileType, m_fileType->currentIndex());
+    m_options.setValue(TOptionName::languageId, int(currentLanguageId()));
     const QString file = m_view.watermarkFile();
     const QString root = myWatermarksFolder();
     m_options.setValue(TOptionName::watermarkFile, file.startsWith(root) ? file.mid(root.size()) : file);
@@ -347,6 +355,7 @@ void TFrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     m_loader->cancel();
+    m_attributesTab->setImageFile(nullptr);
     if (m_settingsLoads > 0) {
         saveSettingsNow();
         saveWindowLayout();
@@ -451,6 +460,7 @@ void TFrmMain::currentFileChanged(TImageFile* file)
     // A batch loads its own photos into the view.
     if (m_runState.busyState() == TRunState::bsBatch)
         return;
+    m_attributesTab->setImageFile(file);
     if (!file) {
         m_loader->cancel();
         m_view.setImageFile(nullptr);
@@ -482,6 +492,7 @@ void TFrmMain::imageLoaded()
     // A view left without a photo reports nothing itself.
     m_viewWidget->viewport()->update();
     if (!file) {
+        m_attributesTab->setImageFile(nullptr);
         m_stText->clear();
         m_stInputSize->clear();
         m_stOutputSize->clear();

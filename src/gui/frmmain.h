@@ -24,10 +24,13 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
+class TAttributesTab;
 class TCommands;
 class TFileStrip;
 class THelpMenu;
 class THowToTab;
+class TFrmResource;
+class TLanguageMenu;
 class TImageFile;
 class TPhotoLoader;
 class TProgressBar;
@@ -57,6 +60,9 @@ public:
     QToolButton* batchButton() const { return m_batchButton; }
     const TCommandLinePresets& presets() const { return m_presets; }
     bool hiddenStart() const { return m_presets.hidden; }
+    TLanguageMenu& languageMenu() const { return *m_languageMenu; }
+    TFrmResource* frmResource() const { return m_frmResource; }
+    TAttributesTab* attributesTab() const { return m_attributesTab; }
     // How many times the settings file was read (once per show).
     int settingsLoads() const { return m_settingsLoads; }
 
@@ -94,6 +100,10 @@ private:
     void buildBottomPane();
     void buildStatusBar();
     QWidget* buildPage(const QString& name);
+    // ---- languages (frmmainlanguages.cpp) ----
+    void buildLanguages();
+    void connectLanguages();
+    void languageApplied();
     // ---- behaviour (frmmain.cpp) ----
     void connectCommands();
     void bindToggles();
@@ -149,6 +159,9 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     THelpMenu* m_helpMenu = nullptr;
     THowToTab* m_howTos = nullptr;
+    TFrmResource* m_frmResource = nullptr;
+    TLanguageMenu* m_languageMenu = nullptr;
+    TAttributesTab* m_attributesTab = nullptr;
 
     QString m_lastSaveFolder;
     int m_saveTypeIndex = 0;

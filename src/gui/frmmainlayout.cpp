@@ -3,6 +3,7 @@
 #include "app/processvalues.h"
 #include "imaging/filetypelists.h"
 #include "imaging/resourceimage.h"
+#include "gui/attributestab.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
 #include "gui/progressbar.h"
@@ -25,7 +26,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,8 +119,8 @@ void TFrmMain::buildTopBar()
     options->addActions({c["opMultiFrameSupport"], c["opLogBatchActivities"], c["opViewLog"], c["opCheckNewVersion"],
                          c["opFitImage"]});
     auto* languages = options->addMenu(QStringLiteral("Languages"));
+    languages->setObjectName(QStringLiteral("mLanguages"));
     languages->addActions({c["_lanUpdate"], c["lanTranslate"], c["lanAutoSelect"]});
-    c["_lanUpdate"]->setVisible(m_presets.updateLanguageVisible);
     auto* help = new QMenu(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("mHelp"));
     help->addActions({c["hlpContent"], c["_hlpCheckNewVersion"], c["_hlpWebsite"]});
@@ -230,14 +230,8 @@ void TFrmMain::buildRightPane()
     watermarksLayout->addWidget(m_watermarkList, 1);
     m_tcRight->addTab(watermarks, QStringLiteral("Watermarks"));
 
-    QWidget* attributes = buildPage(QStringLiteral("tsImageProperties"));
-    auto* tree = new QTreeWidget(attributes);
-    tree->setObjectName(QStringLiteral("xtAttributes"));
-    tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    auto* attributesLayout = new QVBoxLayout(attributes);
-    attributesLayout->addWidget(buttonRow({c["hSaveAttributes"]}, attributes));
-    attributesLayout->addWidget(tree, 1);
-    m_tcRight->addTab(attributes, QStringLiteral("Image attributes"));
+    m_attributesTab = new TAttributesTab(c["hSaveAttributes"], &m_lastSaveFolder);
+    m_tcRight->addTab(m_attributesTab, QStringLiteral("Image attributes"));
     m_tcRight->setCurrentWidget(watermarks);
     addDockWidget(Qt::RightDockWidgetArea,
                   makeDock(QStringLiteral("dRight"), QStringLiteral("Watermarks"), m_tcRight, this));
@@ -265,6 +259,7 @@ void TFrmMain::buildBottomPane()
     bar->addActions({c["inCheckAll"], c["inCheckNone"], c["inCheckInvert"], c["inCheckSelected"]});
     bar->addSeparator();
     auto* typeLabel = new QLabel(QStringLiteral("Files of type"), bar);
+    typeLabel->setObjectName(QStringLiteral("lbFileType"));
     typeLabel->setContentsMargins(4, 0, 4, 0);
     bar->addWidget(typeLabel);
     m_fileType = new QComboBox(bar);

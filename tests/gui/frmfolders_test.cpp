@@ -37,5 +37,5 @@ TEST(FrmFolders, NewFolderMakesAUniqueSubFolderAndSelectsIt)
     const QString made = QDir(folders.photoFolder()).filePath(QStringLiteral("New folder (1)"));
     EXPECT_TRUE(QDir(made).exists());
     EXPECT_TRUE(waitUntil([&] { return QDir(dialog.folder()) == QDir(made); }));
-    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbStatus"))->text(), dialog.folder());
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("_lbStatus"))->text(), dialog.folder());
 }

@@ -1,0 +1,158 @@
+#include "gui/languagemenu.h"
+
+#include "app/languageid.h"
+#include "app/processvalues.h"
+#include "gui/languageapplier.h"
+#include "gui/messagedialog.h"
+#include "i18n/languagefile.h"
+#include "i18n/languagestate.h"
+#include "i18n/languageupdate.h"
+#include "platform/busycursor.h"
+#include "platform/xmldocument.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+// The item's language file; its status tip shows the path.
+QString itemFile(const QAction* item)
+{
+    return item->data().toMap().value(QStringLiteral("file")).toString();
+}
+
+quint32 itemTag(const QAction* item)
+{
+    return item->data().toMap().value(QStringLiteral("tag")).toUInt();
+}
+
+void setItemData(QAction* item, quint32 tag, const QString& file)
+{
+    item->setData(QVariantMap{{QStringLiteral("tag"), tag}, {QStringLiteral("file"), file}});
+    item->setStatusTip(QDir::toNativeSeparators(file));
+}
+
+} // namespace
+
+TLanguageMenu::TLanguageMenu(QMenu* menu, QAction* update, QAction* autoSelect, TWindows windows,
+                             const QString& folder, QObject* parent)
+    : QObject(parent), m_menu(menu), m_update(update), m_autoSelect(autoSelect), m_windows(std::move(windows)),
+      m_folder(folder), m_group(new QActionGroup(this))
+{
+    menu->addSeparator();
+    m_default = menu->addAction(QStringLiteral("Default language (Neutral English)"));
+    m_default->setObjectName(QStringLiteral("mDefaultLanguage"));
+    m_default->setCheckable(true);
+    m_group->addAction(m_default);
+    setItemData(m_default, 0, QDir(folder).filePath(neutralLanguageFileName));
+    m_default->setStatusTip(QString());
+    connect(m_default, &QAction::triggered, this, [this] { languageClick(m_default); });
+    connect(autoSelect, &QAction::triggered, this, &TLanguageMenu::autoSelectTriggered);
+    connect(update, &QAction::triggered, this, [this] {
+        QString error;
+        if (!updateLanguageFiles(&error))
+            showMessageDialog(error, mtError, mbOK, mrOk, m_windows.main);
+    });
+}
+
+TLanguageMenu::~TLanguageMenu()
+{
+    if (currentLanguageDocument() == m_document.get())
+        setCurrentLanguageDocument(nullptr);
+}
+
+QList<QAction*> TLanguageMenu::languageItems() const
+{
+    QList<QAction*> items = m_group->actions();
+    items.removeOne(m_default);
+    return items;
+}
+
+void TLanguageMenu::buildLanguageMenu()
+{
+    if (m_update->isVisible())
+        return;
+    m_default->setStatusTip(QDir::toNativeSeparators(QDir(m_folder).filePath(neutralLanguageFileName)));
+    for (QAction* item : languageItems()) {
+        m_menu->removeAction(item);
+        delete item;
+    }
+    QAction* chosen = nullptr;
+    for (const QString& path : languageFiles(m_folder)) {
+        TXmlDocument document;
+        const TXmlNode* general = document.loadFromFile(path) ? document.root()->nodeByName(QStringLiteral("General"))
+                                                              : nullptr;
+        if (!general)
+            continue;
+        const quint32 tag = quint32(general->readInteger(QStringLiteral("LanguageID"), 0));
+        QAction* item = m_menu->addAction(QStringLiteral("%1\t%2").arg(general->readString(QStringLiteral("Language"))).arg(tag));
+        item->setCheckable(true);
+        m_group->addAction(item);
+        setItemData(item, tag, path);
+        connect(item, &QAction::triggered, this, [this, item] { languageClick(item); });
+        if (tag == currentLanguageId())
+            chosen = item;
+    }
+    languageClick(chosen ? chosen : m_default);
+}
+
+void TLanguageMenu::languageClick(QAction* item)
+{
+    if (currentLanguageDocument() == m_document.get())
+        setCurrentLanguageDocument(nullptr);
+    m_document.reset();
+    const QString file = itemFile(item);
+    if (QFileInfo::exists(file)) {
+        auto document = std::make_unique<TXmlDocument>();
+        QString error;
+        if (document->loadFromFile(file, &error))
+            m_document = std::move(document);
+        else
+            showMessageDialog(QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(file), error),
+                              mtError, mbOK, mrOk, m_windows.main);
+    }
+    item->setChecked(true);
+    if (m_document) {
+        setCurrentLanguageDocument(m_document.get());
+        if (m_windows.translator)
+            applyLanguage(*m_document, m_windows.translator, false);
+        if (m_windows.main)
+            applyLanguage(*m_document, m_windows.main, true);
+        emit languageApplied();
+    }
+    setCurrentLanguageId(itemTag(item));
+    m_autoSelect->setChecked(itemTag(item) == systemLanguageId());
+}
+
+void TLanguageMenu::autoSelectTriggered(bool checked)
+{
+    if (!checked)
+        return;
+    for (QAction* item : languageItems())
+        if (itemTag(item) == systemLanguageId()) {
+            languageClick(item);
+            return;
+        }
+}
+
+bool TLanguageMenu::updateLanguageFiles(QString* error)
+{
+    beginBusy();
+    QList<TWindowTexts> windows;
+    if (m_windows.main)
+        windows.append(harvestWindowTexts(m_windows.main, true));
+    if (m_windows.translator)
+        windows.append(harvestWindowTexts(m_windows.translator, false));
+    for (const auto& make : m_windows.onDemand) {
+        const std::unique_ptr<QWidget> window = make();
+        windows.append(harvestWindowTexts(window.get(), false));
+    }
+    const TLanguageUpdateContext context{applicationTitle(), productName(), QStringLiteral(VM_VERSION),
+                                         QDate::currentDate()};
+    const bool ok = ::updateLanguageFiles(m_folder, windows, context, error);
+    endBusy();
+    return ok;
+}
