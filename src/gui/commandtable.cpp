@@ -110,7 +110,7 @@ const QList<TCommandDescription> table = {
     {"frNone", "None", "", ckToggle, 0, true, -1, L},
     {"frRandom", "Random", "", ckToggle, 0, false, -1, L},
     {"liAdd", "Add", "", ckPlain, 0, false, giAdd},
-    {"liInsert", "Insert", "", ckPlain, 0, false, -1},
+    {"liInsert", "Insert", "", ckPlain, 0, false, giPaste},
     {"liDelete", "Delete", "", ckPlain, 0, false, giDelete},
     {"wfNew", "New watermark file", "", ckPlain, 0, false, giAdd},
     {"wfRename", "Rename", "", ckPlain, 0, false, -1},

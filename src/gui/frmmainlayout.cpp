@@ -158,7 +158,6 @@ void TFrmMain::buildTopBar()
     m_libraryPanel = new TLibraryPanel(m_view, {c["liAdd"], c["liInsert"], c["liDelete"]});
     m_tcTop->addTab(m_libraryPanel, QStringLiteral("Library"));
     m_tcTop->setCurrentIndex(0);
-    m_tcTop->setMaximumHeight(m_tcTop->tabBar()->sizeHint().height() + 4);
     auto* pages = new QToolBar(QStringLiteral("Pages"), this);
     pages->setObjectName(QStringLiteral("tbPages"));
     pages->setMovable(false);

@@ -9,26 +9,12 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QSize kPictureBox(96, 72);
-
-// Transparent parts of a picture show as the usual grey checks.
-QImage onChecks(const QImage& picture)
-{
-    QImage shown(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&shown);
-    const int side = 8;
-    for (int y = 0; y < shown.height(); y += side)
-        for (int x = 0; x < shown.width(); x += side)
-            painter.fillRect(x, y, side, side, ((x + y) / side) % 2 ? QColor(204, 204, 204) : QColor(255, 255, 255));
-    painter.drawImage(0, 0, picture);
-    return shown;
-}
 
 } // namespace
 
@@ -63,7 +49,8 @@ TLibraryPanel::TLibraryPanel(TWatermarkView& work, const QList<QAction*>& comman
     m_gallery->setIconSize(kPictureBox);
     m_gallery->setGridSize(kPictureBox + QSize(12, 12));
     m_gallery->setUniformItemSizes(true);
-    m_gallery->setMinimumHeight(kPictureBox.height() + 20);
+    // One row of pictures; more entries scroll.
+    m_gallery->setFixedHeight(m_gallery->gridSize().height() + 2 * m_gallery->frameWidth() + 2);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -189,7 +176,7 @@ void TLibraryPanel::pictureReady(const void* key, const QImage& picture)
     QListWidgetItem* item = entryOf(watermark);
     if (!item)
         return;
-    const QIcon icon(QPixmap::fromImage(onChecks(picture)));
+    const QIcon icon(QPixmap::fromImage(TThumbnailScaler::overChecks(picture)));
     m_pictures.insert(watermark, icon);
     item->setIcon(icon);
 }

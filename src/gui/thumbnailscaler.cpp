@@ -33,6 +33,18 @@ QImage TThumbnailScaler::makeThumbnail(const QImage& layer, const QSize& box)
     return picture;
 }
 
+QImage TThumbnailScaler::overChecks(const QImage& picture)
+{
+    QImage shown(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&shown);
+    const int side = 6;
+    for (int y = 0; y < shown.height(); y += side)
+        for (int x = 0; x < shown.width(); x += side)
+            painter.fillRect(x, y, side, side, ((x + y) / side) % 2 ? QColor(128, 128, 128) : QColor(160, 160, 160));
+    painter.drawImage(0, 0, picture);
+    return shown;
+}
+
 void TThumbnailScaler::request(const void* key, const QImage& layer, const QSize& box)
 {
     const quint64 serial = ++m_serial;

@@ -25,6 +25,9 @@ public:
 
     // The picture as the worker makes it; usable on any thread.
     static QImage makeThumbnail(const QImage& layer, const QSize& box);
+    // The picture over grey checks, so that white and black watermarks and
+    // their transparent parts all show.
+    static QImage overChecks(const QImage& picture);
 
 signals:
     void ready(const void* key, const QImage& picture);

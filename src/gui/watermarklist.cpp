@@ -34,6 +34,7 @@ TWatermarkList::TWatermarkList(TWatermarkView& view, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(kPictureBox);
     setUniformItemSizes(true);
+    setSpacing(1);
     setItemDelegate(new TCaptionLinesDelegate(kPictureBox, 3, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(&m_view, &TWatermarkView::watermarkCountChange, this, &TWatermarkList::rebuild);
@@ -127,7 +128,7 @@ void TWatermarkList::pictureReady(const void* key, const QImage& picture)
     const int index = m_view.indexOf(watermark);
     if (index < 0 || !inViewOrder())
         return;
-    const QIcon icon(QPixmap::fromImage(picture));
+    const QIcon icon(QPixmap::fromImage(TThumbnailScaler::overChecks(picture)));
     m_pictures.insert(watermark, icon);
     item(m_view.reverseIndex(index))->setIcon(icon);
 }
