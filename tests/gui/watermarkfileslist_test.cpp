@@ -154,6 +154,10 @@ TEST_F(WatermarkFilesListTest, RenameAsksWithTheOldNameAndKeepsTheXmlExtension)
 
 TEST_F(WatermarkFilesListTest, DeleteAsksFirstThenUnbindsAndRemovesTheEntry)
 {
+    // The desktop trash of this test lives in a temporary folder.
+    QTemporaryDir data;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
     touch(QStringLiteral("gone.xml"));
     m_list.showBoundFile();
     ASSERT_TRUE(m_list.selectByName(QStringLiteral("gone.xml")));
@@ -167,6 +171,8 @@ TEST_F(WatermarkFilesListTest, DeleteAsksFirstThenUnbindsAndRemovesTheEntry)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("gone.xml"))));
     EXPECT_TRUE(m_view.watermarkFile().isEmpty());
     EXPECT_EQ(m_list.count(), 0);
+    EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("Trash/files/gone.xml"))));
+    qputenv("XDG_DATA_HOME", dataHome);
 }
 
 TEST_F(WatermarkFilesListTest, FilesAddedBesideTheProgramAppearWithThePickKept)
