@@ -241,6 +241,9 @@ TWatermark* TWatermarkView::newBlankWatermark()
 
 TWatermark* TWatermarkView::addCopy(const QByteArray& watermarkBytes)
 {
+    // A copy is a new watermark like any other: its owner may first give the document a file.
+    if (!m_loading)
+        emit beforeNewWatermark();
     TWatermark* copy = newBlankWatermark();
     copy->loadFromBytes(watermarkBytes);
     if (!m_loading) {

@@ -142,6 +142,7 @@ public:
     TWatermark* newBlankWatermark();
     // Used by TWatermark::moveToIndex: the layer changes its z-order index.
     void moveWatermark(TWatermark* watermark, int index) override;
+    // Unless loading: beforeNewWatermark first; the copy is joined on top and selected.
     TWatermark* addCopy(const QByteArray& watermarkBytes) override;
     // New watermarks joined on top. Unless loading: beforeNewWatermark first,
     // then watermarkCountChange, selected when select is set, document modified.

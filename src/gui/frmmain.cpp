@@ -13,12 +13,13 @@
 #include "gui/filestrip.h"
 #include "gui/helpmenu.h"
 #include "gui/howtotab.h"
+#include "gui/librarypanel.h"
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
 #include "gui/progressbar.h"
 #include "gui/viewwidget.h"
+#include "gui/watermarkfileslist.h"
 #include "i18n/stringresource.h"
-#include "platform/uniquename.h"
 #include "watermark/model/watermark.h"
 
 #include <QAbstractEventDispatcher>
@@ -216,18 +217,7 @@ void TFrmMain::connectCommands()
     connect(&m_list, &TInputList::progressCaption, m_pBar, &TProgressBar::setCaption);
     connect(m_loader.get(), &TPhotoLoader::loaded, this, &TFrmMain::photoLoaded);
     connect(&m_view, &TWatermarkView::imageLoaded, this, &TFrmMain::imageLoaded);
-    connect(&m_view, &TWatermarkView::watermarkCountChange, this, &TFrmMain::rebuildWatermarkList);
-    connect(&m_view, &TWatermarkView::watermarkDrawed, this, &TFrmMain::showWatermarkPicture);
-    connect(&m_view, &TWatermarkView::beforeNewWatermark, this, &TFrmMain::beforeNewWatermark);
-    connect(&m_view, &TWatermarkView::watermarkSelected, this, [this] {
-        const int index = m_view.indexOf(m_view.selectedWatermark());
-        const QSignalBlocker block(m_watermarkList);
-        m_watermarkList->setCurrentRow(index < 0 ? -1 : m_view.reverseIndex(index));
-    });
-    connect(m_watermarkList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < m_view.watermarkCount())
-            m_view.selectWatermark(m_view.watermarkAt(m_view.reverseIndex(row)));
-    });
+    connectWatermarkPanes();
     connect(&m_runState, &TRunState::busyStateChanged, this, &TFrmMain::busyStateChanged);
     connect(m_btnCancel, &QPushButton::clicked, this, &TFrmMain::cancelClicked);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -285,6 +275,8 @@ void TFrmMain::loadSettingsNow()
     const int type = m_options.integerValue(TOptionName::fileType);
     m_fileType->setCurrentIndex(type >= 0 && type < m_fileType->count() ? type : 0);
     bindWatermarkFile(m_presets.watermarkFile);
+    if (!m_libraryPanel->open(myWatermarksFolder(), &error))
+        m_stText->setText(error);
     const QString folder = !m_presets.sourceFolder.isEmpty() ? m_presets.sourceFolder
                                                              : m_options.textValue(TOptionName::lastInputFolder);
     openInputFolder(folder);
@@ -303,6 +295,7 @@ void TFrmMain::bindWatermarkFile(const QString& commandLineValue)
     QString error;
     if (!m_view.setWatermarkFile(file, &error))
         m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error));
+    m_watermarkFiles->showBoundFile();
 }
 
 void TFrmMain::saveSettingsNow()
@@ -507,47 +500,6 @@ void TFrmMain::imageLoaded()
                               .arg(m_list.count()));
         m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
     }
-}
-
-void TFrmMain::rebuildWatermarkList()
-{
-    const QSignalBlocker block(m_watermarkList);
-    m_watermarkList->clear();
-    for (int position = 0; position < m_view.watermarkCount(); ++position) {
-        const TWatermark* watermark = m_view.watermarkAt(m_view.reverseIndex(position));
-        QString caption = watermark->kind() == wkText ? watermark->formatString() : QStringLiteral("Image");
-        m_watermarkList->addItem(caption.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral(" \u21B5 ")));
-        showWatermarkPicture(watermark);
-    }
-    const int index = m_view.indexOf(m_view.selectedWatermark());
-    m_watermarkList->setCurrentRow(index < 0 ? -1 : m_view.reverseIndex(index));
-}
-
-// Each entry of the watermark list carries a small picture of its layer.
-void TFrmMain::showWatermarkPicture(const TWatermark* watermark)
-{
-    const int index = m_view.indexOf(watermark);
-    QListWidgetItem* item = index < 0 ? nullptr : m_watermarkList->item(m_view.reverseIndex(index));
-    if (!item)
-        return;
-    const QSize side = m_watermarkList->iconSize();
-    QImage picture = watermark->layerBitmap();
-    // A layer as large as the photo is thinned out first, so a redraw never waits on a full-size filter.
-    if (picture.width() > 4 * side.width() || picture.height() > 4 * side.height())
-        picture = picture.scaled(side * 4, Qt::KeepAspectRatio, Qt::FastTransformation);
-    item->setIcon(picture.isNull() ? QIcon()
-                                   : QIcon(QPixmap::fromImage(picture.scaled(side, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
-}
-
-// No watermark exists outside a file: the first one of an unbound view gets a new file.
-void TFrmMain::beforeNewWatermark()
-{
-    if (!m_view.watermarkFile().isEmpty())
-        return;
-    const QString file = makeUniqueName(myWatermarksFolder() + defaultWatermarkFileName(), QStringLiteral(" (%d)"));
-    QString error;
-    if (!m_view.setWatermarkFile(file, &error))
-        m_stText->setText(error);
 }
 
 void TFrmMain::showException(const QString& text)

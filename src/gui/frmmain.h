@@ -32,6 +32,9 @@ class THowToTab;
 class TFrmResource;
 class TLanguageMenu;
 class TImageFile;
+class TLibraryPanel;
+class TWatermarkFilesList;
+class TWatermarkList;
 class TPhotoLoader;
 class TProgressBar;
 class TWatermark;
@@ -118,9 +121,7 @@ private:
     void currentFileChanged(TImageFile* file);
     void photoLoaded(TImageFile* file, const TLoadedPhoto& photo);
     void imageLoaded();
-    void rebuildWatermarkList();
-    void showWatermarkPicture(const TWatermark* watermark);
-    void beforeNewWatermark();
+    void connectWatermarkPanes();
     void rebuildInputList();
     QString myWatermarksFolder();
     // ---- commands (frmmaincommands.cpp) ----
@@ -151,7 +152,9 @@ private:
     QTreeView* m_folders = nullptr;
     QFileSystemModel* m_folderModel = nullptr;
     QComboBox* m_fileType = nullptr;
-    QListWidget* m_watermarkList = nullptr;
+    TWatermarkList* m_watermarkList = nullptr;
+    TWatermarkFilesList* m_watermarkFiles = nullptr;
+    TLibraryPanel* m_libraryPanel = nullptr;
     QLabel* m_stText = nullptr;
     QLabel* m_stInputSize = nullptr;
     QLabel* m_stOutputSize = nullptr;

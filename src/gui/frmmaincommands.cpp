@@ -10,7 +10,10 @@
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
 #include "gui/printcommands.h"
+#include "gui/librarypanel.h"
 #include "gui/progressbar.h"
+#include "gui/watermarkfileslist.h"
+#include "gui/watermarklist.h"
 #include "gui/windowbatchhost.h"
 #include "imaging/codeccatalogue.h"
 #include "watermark/model/watermark.h"
@@ -63,6 +66,8 @@ TIdleFacts TFrmMain::idleFacts() const
     f.inputSelected = m_list.currentRow() >= 0;
     f.renameOn = (*m_commands)["renRename"]->isChecked();
     f.logFileExists = QFileInfo::exists(batchLogPath());
+    f.watermarkFileSelected = !m_watermarkFiles->selectedFile().isEmpty();
+    f.librarySelected = m_libraryPanel->hasSelection();
     if (const QWidget* focus = QApplication::focusWidget())
         f.focusName = focus->objectName();
     return f;
@@ -100,6 +105,7 @@ void TFrmMain::updateCommands()
     applyEnabledStates(editRules(facts));
     applyEnabledStates(inputRules(facts));
     applyEnabledStates(optionRules(facts));
+    applyEnabledStates(fileRules(facts));
     QAction* carried = (*m_commands)[batchButtonCarriesConvert(facts) ? QStringLiteral("hBatchConvert")
                                                                        : QStringLiteral("hBatchWatermark")];
     if (m_batchButton->defaultAction() != carried)

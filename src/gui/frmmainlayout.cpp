@@ -6,8 +6,11 @@
 #include "gui/attributestab.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
+#include "gui/librarypanel.h"
 #include "gui/progressbar.h"
 #include "gui/viewwidget.h"
+#include "gui/watermarkfileslist.h"
+#include "gui/watermarklist.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -153,9 +155,9 @@ void TFrmMain::buildTopBar()
     m_tcTop = makeTabs(QStringLiteral("tcTop"), this);
     m_tcTop->addTab(buildPage(QStringLiteral("tsProperties")), QStringLiteral("Properties"));
     m_tcTop->addTab(buildPage(QStringLiteral("tsFrame")), QStringLiteral("Frame"));
-    m_tcTop->addTab(buildPage(QStringLiteral("tsLibrary")), QStringLiteral("Library"));
+    m_libraryPanel = new TLibraryPanel(m_view, {c["liAdd"], c["liInsert"], c["liDelete"]});
+    m_tcTop->addTab(m_libraryPanel, QStringLiteral("Library"));
     m_tcTop->setCurrentIndex(0);
-    m_tcTop->setMaximumHeight(m_tcTop->tabBar()->sizeHint().height() + 4);
     auto* pages = new QToolBar(QStringLiteral("Pages"), this);
     pages->setObjectName(QStringLiteral("tbPages"));
     pages->setMovable(false);
@@ -213,17 +215,14 @@ void TFrmMain::buildRightPane()
     TCommands& c = *m_commands;
     m_tcRight = makeTabs(QStringLiteral("tcRight"), this);
     QWidget* files = buildPage(QStringLiteral("tsWatermarkFiles"));
-    auto* fileList = new QListWidget(files);
-    fileList->setObjectName(QStringLiteral("velWatermarkFiles"));
+    m_watermarkFiles = new TWatermarkFilesList(m_view, [this] { return myWatermarksFolder(); }, files);
     auto* filesLayout = new QVBoxLayout(files);
     filesLayout->addWidget(buttonRow({c["wfNew"], c["wfRename"], c["wfDelete"]}, files));
-    filesLayout->addWidget(fileList, 1);
+    filesLayout->addWidget(m_watermarkFiles, 1);
     m_tcRight->addTab(files, QStringLiteral("Watermark files"));
 
     QWidget* watermarks = buildPage(QStringLiteral("tsWatermarks"));
-    m_watermarkList = new QListWidget(watermarks);
-    m_watermarkList->setObjectName(QStringLiteral("elvWatermarks"));
-    m_watermarkList->setIconSize(QSize(40, 28));
+    m_watermarkList = new TWatermarkList(m_view, watermarks);
     auto* watermarksLayout = new QVBoxLayout(watermarks);
     watermarksLayout->addWidget(buttonRow({c["hUp"], c["hDown"], c["hTextWatermark"], c["hImageWatermark"]}, watermarks));
     watermarksLayout->addWidget(buttonRow({c["hCopy"], c["hCut"], c["hPaste"], c["hDelete"]}, watermarks));

@@ -59,6 +59,20 @@ TEnabledStates optionRules(const TIdleFacts& f)
     };
 }
 
+// Changing files or the library while a batch runs would change its watermarks under it.
+TEnabledStates fileRules(const TIdleFacts& f)
+{
+    const bool library = f.free && f.librarySelected;
+    return {
+        {QStringLiteral("wfNew"), f.free},
+        {QStringLiteral("wfRename"), f.free && f.watermarkFileSelected},
+        {QStringLiteral("wfDelete"), f.free && f.watermarkFileSelected},
+        {QStringLiteral("liAdd"), f.free && f.watermarkSelected},
+        {QStringLiteral("liInsert"), library},
+        {QStringLiteral("liDelete"), library},
+    };
+}
+
 bool batchButtonCarriesConvert(const TIdleFacts& f)
 {
     const TEnabledStates states = batchRules(f);

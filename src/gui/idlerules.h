@@ -22,6 +22,8 @@ struct TIdleFacts {
     bool inputSelected = false;  // an entry of the input list is current
     bool renameOn = false;
     bool logFileExists = false;
+    bool watermarkFileSelected = false; // an entry of the watermark files list is picked
+    bool librarySelected = false;       // a library watermark is selected
     // objectName of the widget with the keyboard focus
     QString focusName;
 };
@@ -38,6 +40,9 @@ TEnabledStates editRules(const TIdleFacts& facts);
 TEnabledStates inputRules(const TIdleFacts& facts);
 // The options, output and rename commands that exist now.
 TEnabledStates optionRules(const TIdleFacts& facts);
+
+// The watermark files list and the library.
+TEnabledStates fileRules(const TIdleFacts& facts);
 
 // The batch button carries "Batch convert" (and "Batch watermark" moves into
 // its drop-down) when converting is possible but watermarking is not.

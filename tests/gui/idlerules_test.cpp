@@ -108,3 +108,33 @@ TEST(IdleRules, TopBarShortcutsOffWhileTyping)
     f.focusName = QStringLiteral("elvFiles");
     EXPECT_TRUE(topBarShortcutsActive(f));
 }
+
+TEST(IdleRules, FileAndLibraryCommandsFollowTheirSelectionsAndStopDuringABatch)
+{
+    struct Case {
+        bool free;
+        bool watermarkSelected;
+        bool fileSelected;
+        bool librarySelected;
+        // wfNew, wfRename, wfDelete, liAdd, liInsert, liDelete
+        bool expected[6];
+    };
+    const Case cases[] = {
+        {true, false, false, false, {true, false, false, false, false, false}},
+        {true, true, false, false, {true, false, false, true, false, false}},
+        {true, false, true, false, {true, true, true, false, false, false}},
+        {true, false, false, true, {true, false, false, false, true, true}},
+        {false, true, true, true, {false, false, false, false, false, false}},
+    };
+    const char* names[] = {"wfNew", "wfRename", "wfDelete", "liAdd", "liInsert", "liDelete"};
+    for (const Case& c : cases) {
+        TIdleFacts f;
+        f.free = c.free;
+        f.watermarkSelected = c.watermarkSelected && c.free;
+        f.watermarkFileSelected = c.fileSelected;
+        f.librarySelected = c.librarySelected;
+        const TEnabledStates states = fileRules(f);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(states.value(QString::fromLatin1(names[i])), c.expected[i]) << names[i] << " case free=" << c.free;
+    }
+}

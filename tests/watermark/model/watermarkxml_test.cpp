@@ -347,8 +347,12 @@ TEST_F(WatermarkXmlTest, CopyToViewPutsASelectedCopyOnTopAndMarksTheTarget)
     target.newTextWatermark(QStringLiteral("below"), true);
     target.markModified(false);
     int counts = 0;
-    QObject::connect(&target, &TWatermarkView::watermarkCountChange, [&] { ++counts; });
+    QStringList order;
+    QObject::connect(&target, &TWatermarkView::watermarkCountChange, [&] { ++counts; order << "count"; });
+    // The target's owner hears of the new watermark first, so it can give an unbound document a file.
+    QObject::connect(&target, &TWatermarkView::beforeNewWatermark, [&] { order << "before"; });
     TWatermark* copy = w->copyToView(&target);
+    EXPECT_EQ(order, (QStringList{"before", "count"}));
     ASSERT_EQ(target.watermarkCount(), 2);
     EXPECT_EQ(target.watermarkAt(1), copy);
     EXPECT_EQ(target.selectedWatermark(), copy);
