@@ -9,6 +9,7 @@
 #include "document/imagefile.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
+#include "gui/framepanel.h"
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
 #include "gui/progressbar.h"
@@ -83,6 +84,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     buildRightPane();
     buildBottomPane();
     buildStatusBar();
+    buildOutputPanels();
     resize(1280, 860);
 
     // Creation order: default tabs, tray icon, command line, captions, lists, idle handler.
@@ -264,6 +266,7 @@ void TFrmMain::loadSettingsNow()
     const int type = m_options.integerValue(TOptionName::fileType);
     m_fileType->setCurrentIndex(type >= 0 && type < m_fileType->count() ? type : 0);
     bindWatermarkFile(m_presets.watermarkFile);
+    m_framePanel->refresh();
     const QString folder = !m_presets.sourceFolder.isEmpty() ? m_presets.sourceFolder
                                                              : m_options.textValue(TOptionName::lastInputFolder);
     openInputFolder(folder);
@@ -438,6 +441,7 @@ void TFrmMain::currentFileChanged(TImageFile* file)
     }
     m_stText->setText(QStringLiteral("%1 %2").arg(lookupString(QStringLiteral("rsLoading")),
                                                   QDir::toNativeSeparators(file->fullPath())));
+    m_framePanel->pickAtRandom();
     m_loader->request(file, TOutputSettings::of(m_view), m_viewWidget->viewport()->size());
 }
 
@@ -446,8 +450,11 @@ void TFrmMain::photoLoaded(TImageFile* file, const TLoadedPhoto& photo)
     if (m_runState.busyState() == TRunState::bsBatch || file != m_list.currentFile())
         return;
     if (!photo.ok) {
-        m_view.setImageFile(nullptr);
-        imageLoaded();
+        // Settings that give no picture leave the photo's last output in place.
+        if (file != m_view.imageFile()) {
+            m_view.setImageFile(nullptr);
+            imageLoaded();
+        }
         m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file->fullPath()), photo.error));
         return;
     }

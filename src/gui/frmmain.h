@@ -25,9 +25,13 @@ class QToolButton;
 class QTreeView;
 class TCommands;
 class TFileStrip;
+class TFramePanel;
 class TImageFile;
+class TOutputFormatPanel;
+class TOutputPanel;
 class TPhotoLoader;
 class TProgressBar;
+class TRenamePanel;
 class TWatermark;
 class TViewWidget;
 struct TLoadedPhoto;
@@ -49,6 +53,10 @@ public:
     TRunState& runState() { return m_runState; }
     TViewWidget* viewWidget() const { return m_viewWidget; }
     TFileStrip* fileStrip() const { return m_fileStrip; }
+    TOutputPanel* outputPanel() const { return m_outputPanel; }
+    TOutputFormatPanel* outputFormatPanel() const { return m_formatPanel; }
+    TRenamePanel* renamePanel() const { return m_renamePanel; }
+    TFramePanel* framePanel() const { return m_framePanel; }
     TProgressBar* progressBar() const { return m_pBar; }
     TPhotoLoader& photoLoader() const { return *m_loader; }
     QToolButton* batchButton() const { return m_batchButton; }
@@ -105,6 +113,11 @@ private:
     void beforeNewWatermark();
     void rebuildInputList();
     QString myWatermarksFolder();
+    // ---- output, rename and frame panels (frmmainoutput.cpp) ----
+    void buildOutputPanels();
+    void requestRender(int frameIndex);
+    void showOutputSize();
+    void updateOutputPanels(const TIdleFacts& facts);
     // ---- commands (frmmaincommands.cpp) ----
     void saveCurrentImage();
     void newImageWatermark();
@@ -124,6 +137,10 @@ private:
     TViewWidget* m_viewWidget = nullptr;
     TFileStrip* m_fileStrip = nullptr;
     TProgressBar* m_pBar = nullptr;
+    TOutputPanel* m_outputPanel = nullptr;
+    TOutputFormatPanel* m_formatPanel = nullptr;
+    TRenamePanel* m_renamePanel = nullptr;
+    TFramePanel* m_framePanel = nullptr;
     QToolButton* m_batchButton = nullptr;
     QTabWidget* m_tcTop = nullptr;
     QTabWidget* m_tcLeft = nullptr;

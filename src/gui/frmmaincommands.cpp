@@ -6,6 +6,7 @@
 #include "document/imagefile.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
+#include "gui/framepanel.h"
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
 #include "gui/progressbar.h"
@@ -97,6 +98,7 @@ void TFrmMain::updateCommands()
     applyEnabledStates(editRules(facts));
     applyEnabledStates(inputRules(facts));
     applyEnabledStates(optionRules(facts));
+    updateOutputPanels(facts);
     QAction* carried = (*m_commands)[batchButtonCarriesConvert(facts) ? QStringLiteral("hBatchConvert")
                                                                        : QStringLiteral("hBatchWatermark")];
     if (m_batchButton->defaultAction() != carried)
@@ -120,6 +122,7 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
     settings.sourceFolder = m_list.folder();
     settings.logPath = batchLogPath();
     settings.renameOn = mode == bmRename || (*m_commands)["renRename"]->isChecked();
+    settings.frames = m_framePanel->frames();
     TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
     TBatchRun run(m_view, m_list, m_runState, host, &m_attributes);
     const TBatchSummary summary = run.run(settings);
