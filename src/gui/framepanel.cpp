@@ -54,12 +54,12 @@ TFramePanel::TFramePanel(TCommands& commands, TOptions& options, QWidget* parent
     m_list->setWrapping(false);
     m_list->setMovement(QListView::Static);
     m_list->setIconSize(QSize(pictureSide, pictureSide));
-    m_list->setGridSize(QSize(pictureSide + 40, pictureSide + 24));
-    m_list->setUniformItemSizes(true);
-    m_list->setTextElideMode(Qt::ElideRight);
+    // Room for a caption of two lines: frame names are often two words.
+    m_list->setGridSize(QSize(pictureSide + 48, pictureSide + 36));
+    m_list->setWordWrap(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setFixedHeight(pictureSide + 24 + m_list->horizontalScrollBar()->sizeHint().height() + 6);
+    m_list->setFixedHeight(pictureSide + 36 + m_list->horizontalScrollBar()->sizeHint().height() + 6);
     layout->addWidget(m_list, 1);
 
     connect(&m_pictures, &QFutureWatcher<QImage>::resultReadyAt, this, [this](int index) {

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,6 +33,10 @@ void TFrmMain::buildOutputPanels()
     auto* rename = findChild<QGroupBox*>(QStringLiteral("dpRename"));
     m_renamePanel = new TRenamePanel(*m_commands, m_options, m_view, rename);
     rename->layout()->addWidget(m_renamePanel);
+    // The pane is never narrower than the settings: they scroll up and down only.
+    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("sbOutput")))
+        scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width()
+                                + scroll->verticalScrollBar()->sizeHint().width());
 
     QWidget* framePage = m_tcTop->findChild<QWidget*>(QStringLiteral("tsFrame"));
     m_framePanel = new TFramePanel(*m_commands, m_options, framePage);

@@ -65,7 +65,7 @@ TOutputPanel::TOutputPanel(TCommands& commands, TOptions& options, TWatermarkVie
     for (const char* name : {"oLargeOnly", "oMaintainAspectRatio", "oKeepLongSide"})
         layout->addWidget(new TActionCheckBox(commands[QString::fromLatin1(name)], this));
     layout->addWidget(buildRotation());
-    auto* canvasBox = new QGroupBox(QStringLiteral("Canvas"), this);
+    auto* canvasBox = new QGroupBox(QStringLiteral("Canvas margins"), this);
     canvasBox->setObjectName(QStringLiteral("gbCanvas"));
     auto* canvasLayout = new QVBoxLayout(canvasBox);
     m_canvas = new TCanvasPanel(commands, options, canvasBox);
