@@ -21,6 +21,8 @@ struct TOutputSettings {
     QString frameFile;
     int canvasLeft = 0, canvasTop = 0, canvasRight = 0, canvasBottom = 0;
     TWatermarkFill canvasFill;
+    // The frame of a multi-frame photo to show; of() leaves it 0, the first.
+    int frameIndex = 0;
 
     static TOutputSettings of(const TWatermarkView& view);
     void applyTo(TWatermarkView& view) const;

@@ -119,6 +119,7 @@ bool TWatermarkView::render()
         m_bitmap = QImage();
         m_frameCount = 0;
         m_frameIndex = 0;
+        m_uprightSize = QSize();
         return false;
     }
     const QString notRegular = notRegularFileReason(m_imageFile->fullPath());
@@ -143,6 +144,7 @@ bool TWatermarkView::render()
             frames += image.frameCount(dimension);
         m_frameCount = frames > 0 ? frames : 1;
     }
+    m_uprightSize = QSize(image.width(), image.height());
     image.rotateFlip(rotateFlipOf(m_rotation));
     const TRect crop = computeCropRect(image.width(), image.height());
     const std::optional<QSize> output = computeOutputSize(crop.width(), crop.height());
@@ -185,7 +187,7 @@ bool TWatermarkView::render()
 
 TWatermarkView::TRenderResult TWatermarkView::renderResult() const
 {
-    return {m_bitmap, m_frameIndex, m_frameCount, m_photoDpiX, m_photoDpiY};
+    return {m_bitmap, m_frameIndex, m_frameCount, m_photoDpiX, m_photoDpiY, m_uprightSize};
 }
 
 void TWatermarkView::adoptRender(TImageFile* file, const TRenderResult& result)
@@ -198,6 +200,7 @@ void TWatermarkView::adoptRender(TImageFile* file, const TRenderResult& result)
     m_frameCount = result.frameCount;
     m_photoDpiX = result.dpiX;
     m_photoDpiY = result.dpiY;
+    m_uprightSize = result.uprightSize;
     redrawWatermarks();
     emit imageLoaded();
 }

@@ -25,7 +25,12 @@ TWatermarkView::TWatermarkView(QObject* parent)
 {
     m_renderTimer.setSingleShot(true);
     m_renderTimer.setInterval(500);
-    connect(&m_renderTimer, &QTimer::timeout, this, [this] { render(); });
+    connect(&m_renderTimer, &QTimer::timeout, this, [this] {
+        if (m_renderRunner)
+            m_renderRunner();
+        else
+            render();
+    });
     m_commitTimer.setSingleShot(true);
     m_commitTimer.setInterval(1000);
     connect(&m_commitTimer, &QTimer::timeout, this, &TWatermarkView::commitSnapshot);
@@ -134,6 +139,17 @@ std::optional<QSize> TWatermarkView::computeOutputSize(int width, int height) co
 void TWatermarkView::scheduleRender()
 {
     m_renderTimer.start();
+}
+
+std::optional<QSize> TWatermarkView::predictedOutputSize() const
+{
+    if (!m_imageFile || m_uprightSize.isEmpty())
+        return std::nullopt;
+    QSize size = m_uprightSize;
+    if (m_rotation == tr90 || m_rotation == tr270)
+        size.transpose();
+    const TRect crop = computeCropRect(size.width(), size.height());
+    return computeOutputSize(crop.width(), crop.height());
 }
 
 TWatermark* TWatermarkView::watermarkAt(int index) const

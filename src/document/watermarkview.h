@@ -100,6 +100,13 @@ public:
     TRect computeCropRect(int width, int height) const;
     std::optional<QSize> computeOutputSize(int width, int height) const;
     void scheduleRender();
+    // Who renders when the render timer fires: render() itself unless a
+    // runner is set (a window hands the work to a worker and adopts the result).
+    void setRenderRunner(std::function<void()> runner) { m_renderRunner = std::move(runner); }
+    // The output size the current settings give the photo last rendered,
+    // known before the render that makes it; empty without a photo or when
+    // the settings give no picture.
+    std::optional<QSize> predictedOutputSize() const;
     // Rebuilds the output bitmap from the photo's file and redraws the watermarks.
     // False when there is nothing to show or the photo could not be decoded or
     // sized (the previous output is kept); renderError() then says why.
@@ -117,6 +124,7 @@ public:
         int frameCount = 0;
         float dpiX = 96;
         float dpiY = 96;
+        QSize uprightSize; // the photo turned upright, before rotation and crop
     };
     TRenderResult renderResult() const;
     // Shows file with an output rendered elsewhere, finishing as render()
@@ -286,6 +294,9 @@ private:
     QString m_renderError;
     QString m_photoDamage;
     QTimer m_renderTimer;
+    std::function<void()> m_renderRunner;
+    // The photo's size upright (EXIF orientation applied), before the output rotation.
+    QSize m_uprightSize;
 
     std::vector<std::unique_ptr<TWatermark>> m_watermarks;
     TWatermark* m_selected = nullptr;

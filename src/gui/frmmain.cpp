@@ -14,6 +14,7 @@
 #include "gui/helpmenu.h"
 #include "gui/howtotab.h"
 #include "gui/librarypanel.h"
+#include "gui/framepanel.h"
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
 #include "gui/progressbar.h"
@@ -92,6 +93,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     buildBottomPane();
     buildStatusBar();
     connectLanguages();
+    buildOutputPanels();
     resize(1280, 860);
 
     // Creation order: default tabs, tray icon, command line, captions, lists, idle handler.
@@ -277,6 +279,7 @@ void TFrmMain::loadSettingsNow()
     bindWatermarkFile(m_presets.watermarkFile);
     if (!m_libraryPanel->open(myWatermarksFolder(), &error))
         m_stText->setText(error);
+    m_framePanel->refresh();
     const QString folder = !m_presets.sourceFolder.isEmpty() ? m_presets.sourceFolder
                                                              : m_options.textValue(TOptionName::lastInputFolder);
     openInputFolder(folder);
@@ -462,6 +465,7 @@ void TFrmMain::currentFileChanged(TImageFile* file)
     }
     m_stText->setText(QStringLiteral("%1 %2").arg(lookupString(QStringLiteral("rsLoading")),
                                                   QDir::toNativeSeparators(file->fullPath())));
+    m_framePanel->pickAtRandom();
     m_loader->request(file, TOutputSettings::of(m_view), m_viewWidget->viewport()->size());
 }
 
@@ -470,8 +474,11 @@ void TFrmMain::photoLoaded(TImageFile* file, const TLoadedPhoto& photo)
     if (m_runState.busyState() == TRunState::bsBatch || file != m_list.currentFile())
         return;
     if (!photo.ok) {
-        m_view.setImageFile(nullptr);
-        imageLoaded();
+        // Settings that give no picture leave the photo's last output in place.
+        if (file != m_view.imageFile()) {
+            m_view.setImageFile(nullptr);
+            imageLoaded();
+        }
         m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file->fullPath()), photo.error));
         return;
     }

@@ -27,18 +27,22 @@ class QTreeView;
 class TAttributesTab;
 class TCommands;
 class TFileStrip;
+class TFramePanel;
+class TFrmResource;
 class THelpMenu;
 class THowToTab;
-class TFrmResource;
-class TLanguageMenu;
 class TImageFile;
+class TLanguageMenu;
 class TLibraryPanel;
-class TWatermarkFilesList;
-class TWatermarkList;
+class TOutputFormatPanel;
+class TOutputPanel;
 class TPhotoLoader;
 class TProgressBar;
-class TWatermark;
+class TRenamePanel;
 class TViewWidget;
+class TWatermark;
+class TWatermarkFilesList;
+class TWatermarkList;
 struct TLoadedPhoto;
 
 // The program's working window: the command bars, the folder tree and the
@@ -58,6 +62,10 @@ public:
     TRunState& runState() { return m_runState; }
     TViewWidget* viewWidget() const { return m_viewWidget; }
     TFileStrip* fileStrip() const { return m_fileStrip; }
+    TOutputPanel* outputPanel() const { return m_outputPanel; }
+    TOutputFormatPanel* outputFormatPanel() const { return m_formatPanel; }
+    TRenamePanel* renamePanel() const { return m_renamePanel; }
+    TFramePanel* framePanel() const { return m_framePanel; }
     TProgressBar* progressBar() const { return m_pBar; }
     TPhotoLoader& photoLoader() const { return *m_loader; }
     QToolButton* batchButton() const { return m_batchButton; }
@@ -124,6 +132,11 @@ private:
     void connectWatermarkPanes();
     void rebuildInputList();
     QString myWatermarksFolder();
+    // ---- output, rename and frame panels (frmmainoutput.cpp) ----
+    void buildOutputPanels();
+    void requestRender(int frameIndex);
+    void showOutputSize();
+    void updateOutputPanels(const TIdleFacts& facts);
     // ---- commands (frmmaincommands.cpp) ----
     void saveCurrentImage();
     void newImageWatermark();
@@ -145,6 +158,10 @@ private:
     TViewWidget* m_viewWidget = nullptr;
     TFileStrip* m_fileStrip = nullptr;
     TProgressBar* m_pBar = nullptr;
+    TOutputPanel* m_outputPanel = nullptr;
+    TOutputFormatPanel* m_formatPanel = nullptr;
+    TRenamePanel* m_renamePanel = nullptr;
+    TFramePanel* m_framePanel = nullptr;
     QToolButton* m_batchButton = nullptr;
     QTabWidget* m_tcTop = nullptr;
     QTabWidget* m_tcLeft = nullptr;

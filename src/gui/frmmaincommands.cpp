@@ -7,6 +7,7 @@
 #include "document/imagefile.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
+#include "gui/framepanel.h"
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
 #include "gui/printcommands.h"
@@ -106,6 +107,7 @@ void TFrmMain::updateCommands()
     applyEnabledStates(inputRules(facts));
     applyEnabledStates(optionRules(facts));
     applyEnabledStates(fileRules(facts));
+    updateOutputPanels(facts);
     QAction* carried = (*m_commands)[batchButtonCarriesConvert(facts) ? QStringLiteral("hBatchConvert")
                                                                        : QStringLiteral("hBatchWatermark")];
     if (m_batchButton->defaultAction() != carried)
@@ -130,6 +132,7 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
     settings.logPath = batchLogPath();
     settings.renameOn = mode == bmRename || (*m_commands)["renRename"]->isChecked();
     settings.jobs = qMax(1, QThread::idealThreadCount());
+    settings.frames = m_framePanel->frames();
     TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
     TBatchRun run(m_view, m_list, m_runState, host, &m_attributes);
     const TBatchSummary summary = run.run(settings);

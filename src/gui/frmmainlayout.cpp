@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -189,13 +190,19 @@ void TFrmMain::buildLeftPane()
     imageSetting->setObjectName(QStringLiteral("dpImageSetting"));
     auto* rename = new QGroupBox(QStringLiteral("Rename"), output);
     rename->setObjectName(QStringLiteral("dpRename"));
-    auto* renameLayout = new QVBoxLayout(rename);
-    renameLayout->addWidget(buttonRow({(*m_commands)["renRename"], (*m_commands)["renWebSafe"]}, rename));
+    new QVBoxLayout(rename);
     auto* outputLayout = new QVBoxLayout(output);
     outputLayout->addWidget(imageSetting);
     outputLayout->addWidget(rename);
     outputLayout->addStretch(1);
-    m_tcLeft->addTab(output, QStringLiteral("Output"));
+    // The pane is narrow: the settings scroll rather than squeeze.
+    auto* outputScroll = new QScrollArea(this);
+    outputScroll->setObjectName(QStringLiteral("sbOutput"));
+    outputScroll->setWidget(output);
+    outputScroll->setWidgetResizable(true);
+    outputScroll->setFrameShape(QFrame::NoFrame);
+    outputScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tcLeft->addTab(outputScroll, QStringLiteral("Output"));
 
     QWidget* howTos = buildPage(QStringLiteral("tsHowTos"));
     auto* howToList = new QComboBox(howTos);

@@ -13,6 +13,8 @@ TLoadedPhoto loadPhoto(const QString& path, const TOutputSettings& settings, con
     settings.applyTo(view);
     TImageFile file(path);
     view.setImageFile(&file);
+    if (settings.frameIndex > 0)
+        view.setFrameIndex(settings.frameIndex);
     photo.ok = !view.bitmap().isNull() && view.renderError().isEmpty();
     photo.error = view.renderError();
     photo.render = view.renderResult();

@@ -203,6 +203,35 @@ TEST_F(WatermarkViewTest, OutputSettingsRenderOnceAfterHalfASecond)
     EXPECT_EQ(view.bitmap().size(), QSize(25, 20));
 }
 
+TEST_F(WatermarkViewTest, OutputSizeIsKnownBeforeTheRenderAndARunnerTakesTheRender)
+{
+    EXPECT_FALSE(view.predictedOutputSize()) << "no photo";
+    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    int runs = 0;
+    view.setRenderRunner([&runs] { ++runs; });
+    const struct {
+        const char* size;
+        TRotation rotation;
+        double crop;
+        QSize expected;
+    } cases[] = {
+        {"50%", tr0, 0, {50, 40}},
+        {"50%", tr90, 0, {40, 50}},
+        {"50%", trFlipH, 0, {50, 40}},
+        {"100%", tr270, 1.0, {80, 80}},
+        {"0%", tr0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        view.setImageSize(QString::fromLatin1(c.size));
+        view.setRotation(c.rotation);
+        view.setCropRatio(c.crop);
+        EXPECT_EQ(view.predictedOutputSize().value_or(QSize()), c.expected) << c.size << " " << c.rotation;
+    }
+    QTest::qWait(700);
+    EXPECT_EQ(runs, 1) << "the timer hands one render to the runner";
+    EXPECT_EQ(view.bitmap().size(), QSize(100, 80)) << "and renders nothing itself";
+}
+
 TEST_F(WatermarkViewTest, DeletingTheTopWatermarkSelectsTheBottomOne)
 {
     for (int i = 0; i < 3; ++i)
