@@ -106,9 +106,8 @@ void TBatchRun::coordinate(TRun& run)
 
 void TBatchRun::showProgress(TRun& run)
 {
-    run.lastProgressMs = run.timer.elapsed();
     m_host.progress(run.summary.processed + 1,
-                    progressCaption(run.lastProgressMs / 1000, run.summary.processed, run.checkedCount));
+                    progressCaption(run.timer.elapsed() / 1000, run.summary.processed, run.checkedCount));
 }
 
 // One short slice of waiting: the window's events go through between slices,
@@ -120,8 +119,6 @@ void TBatchRun::awaitWorkers(TRun& run)
     m_host.processEvents();
     if (m_state.cancelRequested())
         run.workers->stopSaves();
-    else if (!run.stopTaking && run.timer.elapsed() - run.lastProgressMs >= 1000)
-        showProgress(run);
 }
 
 // False when the run must end here (the Cancel answer, a folder that cannot be made).

@@ -37,7 +37,6 @@ struct TBatchRun::TRun {
     std::function<double()> clock;
     QStringList log;          // this run's record
     QElapsedTimer timer;
-    qint64 lastProgressMs = 0;
     int checkedCount = 0;
     int itemCount = 0;
     TOverwriteAnswer rememberedAnswer = oaYes;
