@@ -28,6 +28,7 @@ class TFileStrip;
 class TImageFile;
 class TPhotoLoader;
 class TProgressBar;
+class TPropertiesPanel;
 class TWatermark;
 class TViewWidget;
 struct TLoadedPhoto;
@@ -49,6 +50,7 @@ public:
     TRunState& runState() { return m_runState; }
     TViewWidget* viewWidget() const { return m_viewWidget; }
     TFileStrip* fileStrip() const { return m_fileStrip; }
+    TPropertiesPanel* propertiesPanel() const { return m_properties; }
     TProgressBar* progressBar() const { return m_pBar; }
     TPhotoLoader& photoLoader() const { return *m_loader; }
     QToolButton* batchButton() const { return m_batchButton; }
@@ -108,6 +110,7 @@ private:
     // ---- commands (frmmaincommands.cpp) ----
     void saveCurrentImage();
     void newImageWatermark();
+    void replaceImage();
     void viewLog();
     void applyEnabledStates(const TEnabledStates& states);
     void applyShortcuts(const TIdleFacts& facts);
@@ -123,6 +126,7 @@ private:
 
     TViewWidget* m_viewWidget = nullptr;
     TFileStrip* m_fileStrip = nullptr;
+    TPropertiesPanel* m_properties = nullptr;
     TProgressBar* m_pBar = nullptr;
     QToolButton* m_batchButton = nullptr;
     QTabWidget* m_tcTop = nullptr;

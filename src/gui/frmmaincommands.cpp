@@ -9,6 +9,7 @@
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
 #include "gui/progressbar.h"
+#include "gui/propertiespanel.h"
 #include "gui/windowbatchhost.h"
 #include "imaging/codeccatalogue.h"
 #include "watermark/model/watermark.h"
@@ -97,6 +98,7 @@ void TFrmMain::updateCommands()
     applyEnabledStates(editRules(facts));
     applyEnabledStates(inputRules(facts));
     applyEnabledStates(optionRules(facts));
+    m_properties->updateEnabled(facts);
     QAction* carried = (*m_commands)[batchButtonCarriesConvert(facts) ? QStringLiteral("hBatchConvert")
                                                                        : QStringLiteral("hBatchWatermark")];
     if (m_batchButton->defaultAction() != carried)
@@ -186,7 +188,16 @@ void TFrmMain::newImageWatermark()
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Image"), m_lastSaveFolder,
                                                       toQtFilter(buildFileTypeLists().openFilter));
     if (!file.isEmpty())
-        m_view.newImageWatermark(file, true);
+        m_properties->addImageWatermark(file);
+}
+
+void TFrmMain::replaceImage()
+{
+    const QString file = QFileDialog::getOpenFileName(this, (*m_commands)["hReplaceImage"]->text(), m_lastSaveFolder,
+                                                      toQtFilter(buildFileTypeLists().openFilter));
+    if (file.isEmpty())
+        return;
+    m_properties->replaceImage(file);
 }
 
 void TFrmMain::viewLog()
