@@ -69,7 +69,10 @@ void TColorPalette::paintEvent(QPaintEvent*)
     const QColor frame = palette().color(isEnabled() ? QPalette::Dark : QPalette::Midlight);
     for (int i = 0; i < cellCount; ++i) {
         const QRect box = cellRect(i);
-        painter.fillRect(box, isEnabled() ? QColor::fromRgb(cells[i]) : palette().color(QPalette::Window));
+        painter.fillRect(box, QColor::fromRgb(cells[i]));
+        // A disabled palette keeps its colours recognisable, washed out.
+        if (!isEnabled())
+            painter.fillRect(box, QColor(255, 255, 255, 170));
         const bool current = m_chosen && cells[i] == m_color;
         painter.setPen(current ? QPen(palette().color(QPalette::Highlight), 2) : QPen(frame));
         painter.drawRect(current ? box.adjusted(-1, -1, 0, 0) : box.adjusted(0, 0, -1, -1));

@@ -16,10 +16,14 @@ public:
     {
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
-        QFont font(index.data().toString());
-        font.setPointSize(10);
-        item.font = font;
-        item.fontMetrics = QFontMetrics(font);
+        const QString family = index.data().toString();
+        // A symbol font cannot spell its own name: that entry keeps the list's font.
+        if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin)) {
+            QFont font(family);
+            font.setPointSize(10);
+            item.font = font;
+            item.fontMetrics = QFontMetrics(font);
+        }
         QStyledItemDelegate::paint(painter, item, index);
     }
 

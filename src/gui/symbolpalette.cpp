@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringDecoder>
 
 TSymbolPalette::TSymbolPalette(QWidget* parent) : QWidget(parent)
 {
@@ -9,6 +10,19 @@ TSymbolPalette::TSymbolPalette(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_font.setPointSize(11);
+}
+
+QChar TSymbolPalette::symbolOfCode(int code)
+{
+    static const QString table = [] {
+        QByteArray codes;
+        for (int c = 0; c < 256; ++c)
+            codes.append(char(c));
+        QStringDecoder western("windows-1252");
+        const QString decoded = western.isValid() ? western.decode(codes) : QString();
+        return decoded.size() == 256 ? decoded : QString::fromLatin1(codes);
+    }();
+    return code >= 0 && code < 256 ? table.at(code) : QChar();
 }
 
 void TSymbolPalette::setSymbolFamily(const QString& family)
@@ -43,8 +57,7 @@ void TSymbolPalette::paintEvent(QPaintEvent*)
             if (QPoint(column, row) == m_hot)
                 painter.fillRect(box, palette().color(QPalette::Highlight));
             painter.setPen(palette().color(QPoint(column, row) == m_hot ? QPalette::HighlightedText : QPalette::Text));
-            // Latin-1 codes are the same as Unicode's first 256 code points.
-            painter.drawText(box, Qt::AlignCenter, QString(QChar(codeOfCell(column, row))));
+            painter.drawText(box, Qt::AlignCenter, QString(symbolOfCode(codeOfCell(column, row))));
             painter.setPen(palette().color(QPalette::Midlight));
             painter.drawRect(box);
         }
@@ -71,5 +84,5 @@ void TSymbolPalette::mouseReleaseEvent(QMouseEvent* event)
     const QPoint cell = cellAt(event->position().toPoint());
     if (cell.x() < 0)
         return;
-    emit symbolChosen(QChar(codeOfCell(cell.x(), cell.y())));
+    emit symbolChosen(symbolOfCode(codeOfCell(cell.x(), cell.y())));
 }

@@ -16,6 +16,9 @@ public:
 
     // The character code of cell (column c, row r): 16r + c + 32.
     static int codeOfCell(int column, int row) { return Columns * row + column + 32; }
+    // The character a code stands for in the Western (Windows-1252) code page
+    // the palette's codes come from: 128 is the euro sign, 153 the trade mark.
+    static QChar symbolOfCode(int code);
     void setSymbolFamily(const QString& family);
     QString symbolFamily() const { return m_font.family(); }
 
