@@ -47,7 +47,7 @@ void TColorPalette::chooseMore()
 QSize TColorPalette::sizeHint() const
 {
     const int rows = (cellCount + Columns - 1) / Columns;
-    return {Columns * (CellSize + Gap) + Gap, rows * (CellSize + Gap) + Gap};
+    return {Columns * (CellSize + Gap) + Gap, (rows + 1) * (CellSize + Gap) + Gap};
 }
 
 QRect TColorPalette::cellRect(int index) const
@@ -77,6 +77,17 @@ void TColorPalette::paintEvent(QPaintEvent*)
         painter.setPen(current ? QPen(palette().color(QPalette::Highlight), 2) : QPen(frame));
         painter.drawRect(current ? box.adjusted(-1, -1, 0, 0) : box.adjusted(0, 0, -1, -1));
     }
+    // Below the cells, the palette's own colour, also one that no cell holds.
+    const QRect own = cellRect(((cellCount + Columns - 1) / Columns) * Columns).adjusted(0, 0, (Columns - 1) * (CellSize + Gap), 0);
+    if (m_chosen) {
+        painter.fillRect(own, QColor::fromRgb(m_color));
+        painter.setPen(qGray(m_color) < 128 ? Qt::white : Qt::black);
+        painter.drawText(own, Qt::AlignCenter, QColor::fromRgb(m_color).name().toUpper());
+    }
+    if (!isEnabled())
+        painter.fillRect(own, QColor(255, 255, 255, 170));
+    painter.setPen(frame);
+    painter.drawRect(own.adjusted(0, 0, -1, -1));
 }
 
 void TColorPalette::mouseReleaseEvent(QMouseEvent* event)

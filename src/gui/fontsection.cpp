@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
@@ -30,6 +31,8 @@ TFontSection::TFontSection(TCommands& c, QWidget* parent)
 {
     m_name = new TFontNameCombo(this);
     m_size = numberCombo(QStringLiteral("_fmtFontSize"), 22, 102, 4, QStringLiteral("34"), this);
+    // The list offers 22 to 102; any size a font can take may be typed.
+    m_size->setValidator(new QIntValidator(1, 9999, m_size));
     m_opacity = numberCombo(QStringLiteral("_fontOpacity"), 100, 0, -5, QStringLiteral("100"), this);
     auto* colourMenu = new QMenu(QStringLiteral("Color"), this);
     m_font = new TFillControls({QStringLiteral("FontNone"), QStringLiteral("fontFill"), QStringLiteral("fontBeginColor"),

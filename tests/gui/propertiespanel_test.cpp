@@ -265,6 +265,17 @@ TEST_F(PropertiesPanelTest, AngleRefusesLettersAndTakesDecimals)
     EXPECT_FLOAT_EQ(w->angle(), 12.5f);
 }
 
+TEST_F(PropertiesPanelTest, TypedFontSizesOutsideTheListAreTaken)
+{
+    TWatermark* w = select(knownValues());
+    for (const char* typed : {"120", "8"}) {
+        QLineEdit* edit = control<QComboBox>("_fmtFontSize")->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(w->fontSize(), QByteArray(typed).toInt()) << typed;
+    }
+}
+
 TEST_F(PropertiesPanelTest, FontSizeThatIsNotANumberGives22)
 {
     TWatermark* w = select(knownValues());
