@@ -97,26 +97,29 @@ QToolButton* TCanvasPanel::buildCanvasButton()
     menu->setObjectName(QStringLiteral("mCanvasPopup"));
     m_fill = new TFillPalette(menu);
     m_fill->setObjectName(QStringLiteral("CanvasFill"));
-    m_begin = new TColorPalette(QStringLiteral("CanvasBeginColor"), menu);
-    m_end = new TColorPalette(QStringLiteral("CanvasEndColor"), menu);
+    m_begin = new TColorPalette(menu);
+    m_begin->setObjectName(QStringLiteral("CanvasBeginColor"));
+    m_end = new TColorPalette(menu);
+    m_end->setObjectName(QStringLiteral("CanvasEndColor"));
     menu->addAction(widgetAction(m_fill, menu));
     menu->addSection(QStringLiteral("Begin color"));
-    menu->addAction(widgetAction(m_begin, menu));
+    addColorPalette(menu, m_begin);
     menu->addSection(QStringLiteral("End color"));
-    menu->addAction(widgetAction(m_end, menu));
+    addColorPalette(menu, m_end);
     menu->addSeparator();
     menu->addAction(m_commands["oDropShadow"]);
     m_canvasButton->setMenu(menu);
     // The previews show the colours as they are when the menu opens.
     connect(menu, &QMenu::aboutToShow, this, &TCanvasPanel::showFill);
-    connect(m_fill, &TFillPalette::cellSelected, this, [this](QPoint cell) {
+    connect(m_fill, &TFillPalette::cellClicked, this, [this] {
+        const QPoint cell = m_fill->selectedCell();
         m_options.setValue(TOptionName::canvasFillX, cell.x());
         m_options.setValue(TOptionName::canvasFillY, cell.y());
     });
-    connect(m_begin, &TColorPalette::colorChosen, this,
-            [this](TColor32 color) { m_options.setValue(TOptionName::canvasBeginColor, uint(color)); });
-    connect(m_end, &TColorPalette::colorChosen, this,
-            [this](TColor32 color) { m_options.setValue(TOptionName::canvasEndColor, uint(color)); });
+    connect(m_begin, &TColorPalette::colorChanged, this,
+            [this] { m_options.setValue(TOptionName::canvasBeginColor, uint(m_begin->color())); });
+    connect(m_end, &TColorPalette::colorChanged, this,
+            [this] { m_options.setValue(TOptionName::canvasEndColor, uint(m_end->color())); });
     return m_canvasButton;
 }
 
@@ -150,10 +153,9 @@ void TCanvasPanel::showFill()
     m_end->setColor(end);
     m_fill->setSelectedCell({m_options.integerValue(TOptionName::canvasFillX),
                              m_options.integerValue(TOptionName::canvasFillY)});
-    m_fill->setColors(begin, end, !window()->isEnabled());
+    m_fill->drawCells(begin, end, !window()->isEnabled());
     const int style = m_fill->style();
-    QImage icon = TFillPalette::preview(style, begin, end, 16);
-    m_canvasButton->setIcon(style == 0 ? QIcon() : QIcon(QPixmap::fromImage(icon)));
+    m_canvasButton->setIcon(style == 0 ? QIcon() : QIcon(QPixmap::fromImage(m_fill->cellPicture(style))));
 }
 
 void TCanvasPanel::setFree(bool free)

@@ -4,40 +4,46 @@
 
 #include <QWidget>
 
-class QToolButton;
+class QAction;
+class QMenu;
 
-// A palette of 40 common colours with a "More..." button that opens the
-// colour dialog on the current colour and takes the colour chosen there.
-// Colours are opaque ARGB; until one is chosen the palette gives opaque white.
-// Usable on a panel or inside a menu (QWidgetAction).
+// A palette of colour cells. It remembers the colour last chosen on it (or set
+// on it); until then it gives opaque white. Colours are opaque: alpha is dropped.
 class TColorPalette : public QWidget {
     Q_OBJECT
 public:
-    // name: the palette's objectName; its "More..." button is name + "More".
-    explicit TColorPalette(const QString& name, QWidget* parent = nullptr);
+    static constexpr int Columns = 8;
+    static constexpr int CellSize = 16;
 
-    TColor32 color() const { return m_chosen ? m_color : 0xFFFFFFFF; }
+    explicit TColorPalette(QWidget* parent = nullptr);
+
+    // The chosen colour as opaque ARGB; 0xFFFFFFFF when none has been chosen.
+    TColor32 color() const { return m_chosen ? m_color : 0xFFFFFFFFu; }
     bool hasColor() const { return m_chosen; }
+    // Shows the colour as chosen, without announcing it.
     void setColor(TColor32 color);
-    QToolButton* moreButton() const { return m_more; }
+    // Asks for a colour with the system's colour dialog, starting from the
+    // palette's; a confirmed choice is taken as if clicked.
+    void chooseMore();
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
-    // The user picked a colour (in the grid or the dialog).
-    void colorChosen(TColor32 color);
+    // The user chose a colour on the palette or through chooseMore().
+    void colorChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    int cellAt(QPoint position) const;
     QRect cellRect(int index) const;
-    void choose(TColor32 color);
-    void askMore();
 
-    TColor32 m_color = 0xFFFFFFFF;
+    TColor32 m_color = 0xFFFFFFFFu;
     bool m_chosen = false;
-    QToolButton* m_more;
 };
+
+// The palette and its "More..." item (named "More" + the palette's name, the
+// menu item enabled with it) appended to a menu.
+QAction* addColorPalette(QMenu* menu, TColorPalette* palette);

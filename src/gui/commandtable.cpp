@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr bool L = true; // carried by a pane built later
-
 const QList<TCommandDescription> table = {
     // ---- Home ----
     {"hExit", "Exit", "Alt+X", ckPlain, 0, false, giExit},
@@ -33,42 +31,42 @@ const QList<TCommandDescription> table = {
     {"hRedo", "Redo", "", ckPlain, 0, false, giRedo},
     {"hUp", "Up", "", ckPlain, 0, false, giUp},
     {"hDown", "Down", "", ckPlain, 0, false, giDown},
-    {"hReplaceImage", "Replace image", "", ckPlain, 0, false, -1, L},
+    {"hReplaceImage", "Replace image", "", ckPlain, 0, false, -1},
     {"hResetImage", "Reset image", "", ckPlain, 0, false, -1},
     {"hTextWatermark", "Text", "", ckPlain, 0, false, giTextWatermark},
     {"hImageWatermark", "Image", "", ckPlain, 0, false, giImageWatermark},
-    {"hInsert", "Insert", "", ckPlain, 0, false, -1, L},
-    {"hCopyright", "\u00A9", "", ckPlain, 0, false, -1, L},
-    {"hAlignLeft", "Left", "", ckRadio, 221, false, -1, L},
-    {"hAlignCenter", "Center", "", ckRadio, 221, false, -1, L},
-    {"hAlignRight", "Right", "", ckRadio, 221, false, -1, L},
-    {"hVTop", "Top", "", ckRadio, 223, false, -1, L},
-    {"hVCenter", "Center", "", ckRadio, 223, false, -1, L},
-    {"hVBottom", "Bottom", "", ckRadio, 223, false, -1, L},
+    {"hInsert", "Insert", "", ckPlain, 0, false, -1},
+    {"hCopyright", "\u00A9", "", ckPlain, 0, false, -1},
+    {"hAlignLeft", "Left", "", ckRadio, 221, false, -1},
+    {"hAlignCenter", "Center", "", ckRadio, 221, false, -1},
+    {"hAlignRight", "Right", "", ckRadio, 221, false, -1},
+    {"hVTop", "Top", "", ckRadio, 223, false, -1},
+    {"hVCenter", "Center", "", ckRadio, 223, false, -1},
+    {"hVBottom", "Bottom", "", ckRadio, 223, false, -1},
     {"hSaveAttributes", "Save attributes", "", ckPlain, 0, false, -1},
     // ---- Font, watermark, move ----
-    {"fBold", "B", "Ctrl+B", ckToggle, 0, false, -1, L},
-    {"fItalic", "I", "Ctrl+I", ckToggle, 0, false, -1, L},
-    {"fUnderline", "U", "Ctrl+U", ckToggle, 0, false, -1, L},
-    {"fStrikeout", "S", "", ckToggle, 0, false, -1, L},
-    {"wInnerShadow", "Inner shadow", "", ckExclusive, 1, false, -1, L},
-    {"wInnerGlow", "Inner glow", "", ckExclusive, 1, false, -1, L},
-    {"wSoftShadow", "Soft shadow", "", ckExclusive, 1, false, -1, L},
-    {"wGlow", "Glow", "", ckExclusive, 1, false, -1, L},
-    {"wDropShadow", "Drop shadow", "", ckExclusive, 1, false, -1, L},
-    {"w3DShadow", "3D shadow", "", ckExclusive, 1, false, -1, L},
-    {"wEmboss", "Emboss", "", ckExclusive, 1, false, -1, L},
-    {"wEngrave", "Engrave", "", ckExclusive, 1, false, -1, L},
-    {"wCustomShadow", "Custom shadow", "", ckExclusive, 1, false, -1, L},
-    {"wMarginIsRelative", "Margin is relative", "", ckToggle, 0, true, -1, L},
-    {"wSmooth", "Smooth", "", ckToggle, 0, true, -1, L},
-    {"wTile", "Tile", "", ckToggle, 0, false, -1, L},
-    {"wAutoWidth", "Auto width", "", ckToggle, 0, true, -1, L},
-    {"wAutoHeight", "Auto height", "", ckToggle, 0, true, -1, L},
-    {"mvUp", "\u2191", "Ctrl+Up", ckPlain, 0, false, -1, L},
-    {"mvLeft", "\u2190", "Ctrl+Left", ckPlain, 0, false, -1, L},
-    {"mvRight", "\u2192", "Ctrl+Right", ckPlain, 0, false, -1, L},
-    {"mvDown", "\u2193", "Ctrl+Down", ckPlain, 0, false, -1, L},
+    {"fBold", "B", "Ctrl+B", ckToggle, 0, false, -1},
+    {"fItalic", "I", "Ctrl+I", ckToggle, 0, false, -1},
+    {"fUnderline", "U", "Ctrl+U", ckToggle, 0, false, -1},
+    {"fStrikeout", "S", "", ckToggle, 0, false, -1},
+    {"wInnerShadow", "Inner shadow", "", ckExclusive, 1, false, -1},
+    {"wInnerGlow", "Inner glow", "", ckExclusive, 1, false, -1},
+    {"wSoftShadow", "Soft shadow", "", ckExclusive, 1, false, -1},
+    {"wGlow", "Glow", "", ckExclusive, 1, false, -1},
+    {"wDropShadow", "Drop shadow", "", ckExclusive, 1, false, -1},
+    {"w3DShadow", "3D shadow", "", ckExclusive, 1, false, -1},
+    {"wEmboss", "Emboss", "", ckExclusive, 1, false, -1},
+    {"wEngrave", "Engrave", "", ckExclusive, 1, false, -1},
+    {"wCustomShadow", "Custom shadow", "", ckExclusive, 1, false, -1},
+    {"wMarginIsRelative", "Margin is relative", "", ckToggle, 0, true, -1},
+    {"wSmooth", "Smooth", "", ckToggle, 0, true, -1},
+    {"wTile", "Tile", "", ckToggle, 0, false, -1},
+    {"wAutoWidth", "Auto width", "", ckToggle, 0, true, -1},
+    {"wAutoHeight", "Auto height", "", ckToggle, 0, true, -1},
+    {"mvUp", "\u2191", "Ctrl+Up", ckPlain, 0, false, -1},
+    {"mvLeft", "\u2190", "Ctrl+Left", ckPlain, 0, false, -1},
+    {"mvRight", "\u2192", "Ctrl+Right", ckPlain, 0, false, -1},
+    {"mvDown", "\u2193", "Ctrl+Down", ckPlain, 0, false, -1},
     // ---- Output, rename ----
     {"oLargeOnly", "Large only", "", ckToggle, 0, true, -1},
     {"oMaintainAspectRatio", "Maintain aspect ratio", "", ckToggle, 0, true, -1},
@@ -163,8 +161,6 @@ TCommands::TCommands(QWidget* window) : QObject(window)
             }
             group->addAction(action);
         }
-        if (row.later)
-            action->setEnabled(false);
         window->addAction(action);
         m_actions.insert(name, action);
         m_rows.insert(name, &row);
@@ -184,10 +180,4 @@ QString TCommands::tableShortcut(const QString& name) const
 {
     const TCommandDescription* row = m_rows.value(name);
     return row ? QString::fromLatin1(row->shortcut) : QString();
-}
-
-bool TCommands::implemented(const QString& name) const
-{
-    const TCommandDescription* row = m_rows.value(name);
-    return row && !row->later;
 }

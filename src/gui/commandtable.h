@@ -17,9 +17,7 @@ enum TCommandKind {
     ckExclusive, // at most one of the group checked; invoking the checked one unchecks it
 };
 
-// One row of the command table. Commands marked later are carried by panes
-// that are not built yet: they exist with caption, shortcut and check state
-// but stay disabled.
+// One row of the command table.
 struct TCommandDescription {
     const char* name;
     const char* caption;
@@ -28,7 +26,6 @@ struct TCommandDescription {
     int group = 0;        // radio and exclusive groups
     bool checked = false; // the state at start
     int glyph = -1;       // toolbar picture, -1 for none
-    bool later = false;
 };
 
 // Every command of the main window, grouped by category.
@@ -46,8 +43,6 @@ public:
     const QList<QAction*>& all() const { return m_list; }
     // The shortcut the table gives the command.
     QString tableShortcut(const QString& name) const;
-    // Whether the command's effect exists yet (not marked later).
-    bool implemented(const QString& name) const;
 
 private:
     QHash<QString, QAction*> m_actions;

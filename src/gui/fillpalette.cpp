@@ -1,123 +1,119 @@
 #include "gui/fillpalette.h"
 
-#include "platform/rect.h"
+#include "gui/closeowningmenu.h"
+
 #include "watermark/model/watermarkfill.h"
 #include "watermark/render/fillpath.h"
 
-#include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 
-constexpr int gap = 3;
-constexpr int cellCount = 16;
+constexpr int Gap = 2;
 
 } // namespace
 
 TFillPalette::TFillPalette(QWidget* parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setColors(0xFFFF0000, 0xFF0000FF);
+    drawCells(0xFFFF0000, 0xFF0000FF, false);
 }
 
-QImage TFillPalette::preview(int style, TColor32 color1, TColor32 color2, int side, bool grey)
+int TFillPalette::styleOfCell(QPoint cell)
 {
-    QImage cell(side, side, QImage::Format_ARGB32);
-    cell.fill(Qt::transparent);
-    const TWatermarkFill fill{color1, color2, 100, quint8(style)};
-    fillRectangle(cell, TRect{0, 0, side, side}, fill, grey ? fvGreyPreview : fvNormal);
-    return cell;
+    const int style = Columns * cell.y() + cell.x() + 1;
+    return style < 0 ? 2 : style;
 }
 
-void TFillPalette::setColors(TColor32 color1, TColor32 color2, bool grey)
+QPoint TFillPalette::cellOfStyle(int style)
 {
-    m_previews.clear();
-    for (int style = 1; style <= cellCount; ++style)
-        m_previews << preview(style, color1, color2, cellSide, grey);
-    update();
+    if (style <= 0)
+        return {-1, 0};
+    return {(style - 1) % Columns, (style - 1) / Columns};
 }
 
 void TFillPalette::setSelectedCell(QPoint cell)
 {
-    const bool inside = cell.x() >= 0 && cell.x() < columns && cell.y() >= 0 && cell.y() < columns;
-    const QPoint chosen = inside ? cell : QPoint(-1, 0);
-    if (chosen == m_selected)
+    if (cell == m_cell)
         return;
-    m_selected = chosen;
+    m_cell = cell;
     update();
 }
 
-int TFillPalette::style() const
+void TFillPalette::drawCells(TColor32 begin, TColor32 end, bool greyed)
 {
-    return m_selected.x() < 0 ? 0 : m_selected.y() * columns + m_selected.x() + 1;
+    for (int style = 1; style <= Columns * Rows; ++style) {
+        QImage& picture = m_pictures[style - 1];
+        picture = QImage(CellSize, CellSize, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        const TWatermarkFill fill{begin, end, 100, quint8(style)};
+        fillRectangle(picture, {0, 0, CellSize, CellSize}, fill, greyed ? fvGreyPreview : fvNormal);
+    }
+    update();
 }
 
 QSize TFillPalette::sizeHint() const
 {
-    const int side = columns * (cellSide + gap) + gap;
-    return {side, side};
+    return {Columns * (CellSize + Gap) + Gap, Rows * (CellSize + Gap) + Gap};
 }
 
-QRect TFillPalette::cellRect(int column, int row) const
+QRect TFillPalette::cellRect(QPoint cell) const
 {
-    return {gap + column * (cellSide + gap), gap + row * (cellSide + gap), cellSide, cellSide};
+    return {Gap + cell.x() * (CellSize + Gap), Gap + cell.y() * (CellSize + Gap), CellSize, CellSize};
+}
+
+QPoint TFillPalette::cellAt(QPoint position) const
+{
+    const QPoint cell((position.x() - Gap) / (CellSize + Gap), (position.y() - Gap) / (CellSize + Gap));
+    if (position.x() < Gap || position.y() < Gap || cell.x() >= Columns || cell.y() >= Rows)
+        return {-1, -1};
+    return cell;
 }
 
 void TFillPalette::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QColor frame = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Mid);
-    for (int index = 0; index < m_previews.size(); ++index) {
-        const QRect cell = cellRect(index % columns, index / columns);
-        painter.drawImage(cell, m_previews.at(index));
-        painter.setPen(frame);
-        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    // The textures are opaque; a check board shows what the gradients let through.
+    const QBrush board(palette().color(QPalette::Midlight), Qt::Dense4Pattern);
+    for (int style = 1; style <= Columns * Rows; ++style) {
+        const QPoint cell = cellOfStyle(style);
+        const QRect box = cellRect(cell);
+        painter.fillRect(box, palette().color(QPalette::Base));
+        painter.fillRect(box, board);
+        painter.drawImage(box.topLeft(), m_pictures[style - 1]);
+        if (m_cell.x() >= 0 && style == this->style()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.drawRect(box.adjusted(-1, -1, 0, 0));
+        } else if (cell == m_hot) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+            painter.drawRect(box.adjusted(-1, -1, 0, 0));
+        }
     }
-    if (m_selected.x() >= 0) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(cellRect(m_selected.x(), m_selected.y()).adjusted(-1, -1, 0, 0));
+}
+
+void TFillPalette::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint hot = cellAt(event->position().toPoint());
+    if (hot != m_hot) {
+        m_hot = hot;
+        update();
     }
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        QWidget::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
+}
+
+void TFillPalette::leaveEvent(QEvent*)
+{
+    m_hot = {-1, -1};
+    update();
 }
 
 void TFillPalette::mouseReleaseEvent(QMouseEvent* event)
 {
-    for (int index = 0; index < cellCount; ++index)
-        if (cellRect(index % columns, index / columns).contains(event->position().toPoint()))
-            choose({index % columns, index / columns}, true);
-}
-
-void TFillPalette::keyPressEvent(QKeyEvent* event)
-{
-    QPoint cell = m_selected.x() < 0 ? QPoint(0, 0) : m_selected;
-    switch (event->key()) {
-    case Qt::Key_Left: cell.rx() = qMax(0, cell.x() - 1); break;
-    case Qt::Key_Right: cell.rx() = qMin(columns - 1, cell.x() + 1); break;
-    case Qt::Key_Up: cell.ry() = qMax(0, cell.y() - 1); break;
-    case Qt::Key_Down: cell.ry() = qMin(columns - 1, cell.y() + 1); break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter: choose(cell, true); return;
-    default: QWidget::keyPressEvent(event); return;
-    }
-    choose(cell, false);
-}
-
-void TFillPalette::choose(QPoint cell, bool final)
-{
+    const QPoint cell = cellAt(event->position().toPoint());
+    if (cell.x() < 0 || !isEnabled())
+        return;
     setSelectedCell(cell);
-    // Inside a menu the palette acts as a menu item: a click or Enter closes the menu.
-    for (QWidget* up = parentWidget(); final && up; up = up->parentWidget())
-        if (auto* menu = qobject_cast<QMenu*>(up))
-            menu->hide();
-    emit cellSelected(m_selected);
+    emit cellClicked();
+    closeOwningMenu(this);
 }

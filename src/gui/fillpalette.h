@@ -3,49 +3,53 @@
 #include "platform/color.h"
 
 #include <QImage>
-#include <QList>
 #include <QPoint>
 #include <QWidget>
 
 // The 4 x 4 palette of fill styles: cell (column c, row r) stands for style
-// 4r + c + 1 and shows a preview of that style painted by the fill code in
-// the palette's two colours. No cell chosen is the cell (-1, 0), style 0.
-// Usable on a panel or inside a menu (QWidgetAction).
+// 4r + c + 1, each cell a 32 x 32 picture of its style painted by the fill
+// code itself in the palette's two colours.
 class TFillPalette : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int cellSide = 32;
-    static constexpr int columns = 4;
+    static constexpr int Columns = 4;
+    static constexpr int Rows = 4;
+    static constexpr int CellSize = 32;
 
     explicit TFillPalette(QWidget* parent = nullptr);
 
-    QPoint selectedCell() const { return m_selected; }
-    // A cell outside the grid selects none.
+    // The style a cell stands for; a negative result is taken as 2.
+    static int styleOfCell(QPoint cell);
+    // The cell that shows a style; style 0 (none) gives (-1, 0).
+    static QPoint cellOfStyle(int style);
+
+    QPoint selectedCell() const { return m_cell; }
     void setSelectedCell(QPoint cell);
-    // 4 x row + column + 1 of the chosen cell, 0 when none is chosen.
-    int style() const;
-    // Redraws the 16 previews in these colours; grey paints the neutral
-    // preview variant (for a disabled window).
-    void setColors(TColor32 color1, TColor32 color2, bool grey = false);
-    // The preview of one style in two colours, as a cell shows it.
-    static QImage preview(int style, TColor32 color1, TColor32 color2, int side = cellSide, bool grey = false);
+    int style() const { return styleOfCell(m_cell); }
+    void setStyle(int style) { setSelectedCell(cellOfStyle(style)); }
+
+    // Paints the sixteen pictures again in these colours (opacity 100), or in
+    // the grey preview when greyed.
+    void drawCells(TColor32 begin, TColor32 end, bool greyed);
+    const QImage& cellPicture(int style) const { return m_pictures[style - 1]; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
-    // The user picked a cell.
-    void cellSelected(QPoint cell);
+    // The user picked a cell; selectedCell() already tells which.
+    void cellClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
-    QRect cellRect(int column, int row) const;
-    void choose(QPoint cell, bool final);
+    QRect cellRect(QPoint cell) const;
+    QPoint cellAt(QPoint position) const;
 
-    QPoint m_selected{-1, 0};
-    QList<QImage> m_previews;
+    QPoint m_cell{-1, 0};
+    QPoint m_hot{-1, -1};
+    QImage m_pictures[Columns * Rows];
 };

@@ -18,6 +18,7 @@
 #include "gui/messagedialog.h"
 #include "gui/photoloader.h"
 #include "gui/progressbar.h"
+#include "gui/propertiespanel.h"
 #include "gui/viewwidget.h"
 #include "gui/watermarkfileslist.h"
 #include "i18n/stringresource.h"
@@ -189,7 +190,7 @@ void TFrmMain::connectCommands()
     on("hUp", [this] { m_view.moveSelectedUp(); });
     on("hDown", [this] { m_view.moveSelectedDown(); });
     on("hResetImage", [this] { m_view.resetSelectedImageSize(); });
-    on("hTextWatermark", [this] { m_view.newTextWatermark(QString(), true); });
+    on("hTextWatermark", [this] { m_properties->addTextWatermark(); });
     on("hImageWatermark", [this] { newImageWatermark(); });
     on("opViewLog", [this] { viewLog(); });
     on("inRefresh", [this] { rebuildInputList(); });
@@ -221,6 +222,7 @@ void TFrmMain::connectCommands()
     connect(&m_view, &TWatermarkView::imageLoaded, this, &TFrmMain::imageLoaded);
     connectWatermarkPanes();
     connect(&m_runState, &TRunState::busyStateChanged, this, &TFrmMain::busyStateChanged);
+    connect(m_properties, &TPropertiesPanel::replaceImageRequested, this, &TFrmMain::replaceImage);
     connect(m_btnCancel, &QPushButton::clicked, this, &TFrmMain::cancelClicked);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);

@@ -38,6 +38,7 @@ class TOutputFormatPanel;
 class TOutputPanel;
 class TPhotoLoader;
 class TProgressBar;
+class TPropertiesPanel;
 class TRenamePanel;
 class TViewWidget;
 class TWatermark;
@@ -66,6 +67,7 @@ public:
     TOutputFormatPanel* outputFormatPanel() const { return m_formatPanel; }
     TRenamePanel* renamePanel() const { return m_renamePanel; }
     TFramePanel* framePanel() const { return m_framePanel; }
+    TPropertiesPanel* propertiesPanel() const { return m_properties; }
     TProgressBar* progressBar() const { return m_pBar; }
     TPhotoLoader& photoLoader() const { return *m_loader; }
     QToolButton* batchButton() const { return m_batchButton; }
@@ -140,6 +142,7 @@ private:
     // ---- commands (frmmaincommands.cpp) ----
     void saveCurrentImage();
     void newImageWatermark();
+    void replaceImage();
     void viewLog();
     // Closes the window as "Exit" does, once no batch or scan holds it open.
     void closeWhenFree();
@@ -157,6 +160,7 @@ private:
 
     TViewWidget* m_viewWidget = nullptr;
     TFileStrip* m_fileStrip = nullptr;
+    TPropertiesPanel* m_properties = nullptr;
     TProgressBar* m_pBar = nullptr;
     TOutputPanel* m_outputPanel = nullptr;
     TOutputFormatPanel* m_formatPanel = nullptr;

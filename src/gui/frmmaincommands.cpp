@@ -15,6 +15,7 @@
 #include "gui/progressbar.h"
 #include "gui/watermarkfileslist.h"
 #include "gui/watermarklist.h"
+#include "gui/propertiespanel.h"
 #include "gui/windowbatchhost.h"
 #include "imaging/codeccatalogue.h"
 #include "watermark/model/watermark.h"
@@ -77,8 +78,7 @@ TIdleFacts TFrmMain::idleFacts() const
 void TFrmMain::applyEnabledStates(const TEnabledStates& states)
 {
     for (auto it = states.begin(); it != states.end(); ++it)
-        if (m_commands->implemented(it.key()))
-            (*m_commands)[it.key()]->setEnabled(it.value());
+        (*m_commands)[it.key()]->setEnabled(it.value());
 }
 
 void TFrmMain::applyShortcuts(const TIdleFacts& facts)
@@ -108,6 +108,7 @@ void TFrmMain::updateCommands()
     applyEnabledStates(optionRules(facts));
     applyEnabledStates(fileRules(facts));
     updateOutputPanels(facts);
+    m_properties->updateEnabled(facts);
     QAction* carried = (*m_commands)[batchButtonCarriesConvert(facts) ? QStringLiteral("hBatchConvert")
                                                                        : QStringLiteral("hBatchWatermark")];
     if (m_batchButton->defaultAction() != carried)
@@ -224,7 +225,16 @@ void TFrmMain::newImageWatermark()
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Image"), m_lastSaveFolder,
                                                       toQtFilter(buildFileTypeLists().openFilter));
     if (!file.isEmpty())
-        m_view.newImageWatermark(file, true);
+        m_properties->addImageWatermark(file);
+}
+
+void TFrmMain::replaceImage()
+{
+    const QString file = QFileDialog::getOpenFileName(this, (*m_commands)["hReplaceImage"]->text(), m_lastSaveFolder,
+                                                      toQtFilter(buildFileTypeLists().openFilter));
+    if (file.isEmpty())
+        return;
+    m_properties->replaceImage(file);
 }
 
 void TFrmMain::viewLog()

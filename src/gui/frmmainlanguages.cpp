@@ -1,3 +1,4 @@
+#include "gui/watermarklist.h"
 #include "gui/frmmain.h"
 
 #include "app/processvalues.h"
@@ -50,6 +51,6 @@ void TFrmMain::languageApplied()
     for (int i = 0; i < std::min(int(types.size()), m_fileType->count()); ++i)
         m_fileType->setItemText(i, types[i]);
     m_fileType->setCurrentIndex(type);
-    rebuildWatermarkList();
+    m_watermarkList->rebuild();
     m_attributesTab->setImageFile(m_attributesTab->imageFile());
 }

@@ -8,6 +8,7 @@
 #include "gui/filestrip.h"
 #include "gui/librarypanel.h"
 #include "gui/progressbar.h"
+#include "gui/propertiespanel.h"
 #include "gui/viewwidget.h"
 #include "gui/watermarkfileslist.h"
 #include "gui/watermarklist.h"
@@ -154,11 +155,24 @@ void TFrmMain::buildTopBar()
     addToolBar(Qt::TopToolBarArea, bar);
 
     m_tcTop = makeTabs(QStringLiteral("tcTop"), this);
-    m_tcTop->addTab(buildPage(QStringLiteral("tsProperties")), QStringLiteral("Properties"));
+    QWidget* properties = buildPage(QStringLiteral("tsProperties"));
+    m_properties = new TPropertiesPanel(m_view, c, properties);
+    auto* propertiesLayout = new QHBoxLayout(properties);
+    propertiesLayout->setContentsMargins(0, 0, 0, 0);
+    propertiesLayout->addWidget(m_properties);
+    m_tcTop->addTab(properties, QStringLiteral("Properties"));
     m_tcTop->addTab(buildPage(QStringLiteral("tsFrame")), QStringLiteral("Frame"));
     m_libraryPanel = new TLibraryPanel(m_view, {c["liAdd"], c["liInsert"], c["liDelete"]});
     m_tcTop->addTab(m_libraryPanel, QStringLiteral("Library"));
     m_tcTop->setCurrentIndex(0);
+    // The strip is as tall as the page shown: the tab bar alone for an empty page.
+    const auto fitTopPage = [this] {
+        const QWidget* page = m_tcTop->currentWidget();
+        const int content = page && page->layout() ? page->sizeHint().height() : 0;
+        m_tcTop->setFixedHeight(m_tcTop->tabBar()->sizeHint().height() + content + 4);
+    };
+    connect(m_tcTop, &QTabWidget::currentChanged, this, fitTopPage);
+    fitTopPage();
     auto* pages = new QToolBar(QStringLiteral("Pages"), this);
     pages->setObjectName(QStringLiteral("tbPages"));
     pages->setMovable(false);

@@ -43,9 +43,6 @@ void TFrmMain::buildOutputPanels()
     auto* frameLayout = new QVBoxLayout(framePage);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->addWidget(m_framePanel);
-    // The page row is as high as the tallest page it shows.
-    const int pageHeight = m_tcTop->tabBar()->sizeHint().height() + m_framePanel->sizeHint().height() + 4;
-    m_tcTop->setMaximumHeight(std::max(m_tcTop->maximumHeight(), pageHeight));
 
     connect(m_outputPanel, &TOutputPanel::settingsApplied, this, &TFrmMain::showOutputSize);
     connect(m_outputPanel, &TOutputPanel::frameChosen, this, &TFrmMain::requestRender);

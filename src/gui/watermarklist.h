@@ -26,9 +26,10 @@ public:
     static QString captionOf(const TWatermark& watermark);
     // True while pictures are being made (for tests).
     bool picturesPending() const;
+    // Refills every entry, e.g. when a new language changes the caption lines.
+    void rebuild();
 
 private:
-    void rebuild();
     void renewEntry(TWatermark* watermark);
     void followSelection();
     void passSelection();

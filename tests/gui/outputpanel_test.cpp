@@ -88,8 +88,9 @@ TEST_F(OutputWindowTest, CanvasFillAndColoursReachTheView)
     TCanvasPanel* canvas = window->outputPanel()->canvas();
     EXPECT_EQ(canvas->fillPalette()->style(), 0);
     canvas->fillPalette()->setSelectedCell({1, 2});
-    emit canvas->fillPalette()->cellSelected({1, 2});
-    emit canvas->beginColor()->colorChosen(0xFF00FF00);
+    emit canvas->fillPalette()->cellClicked();
+    canvas->beginColor()->setColor(0xFF00FF00);
+    emit canvas->beginColor()->colorChanged();
     const TWatermarkFill fill = window->view().canvasFill();
     EXPECT_EQ(fill.style, 10);
     EXPECT_EQ(fill.color1, 0xFF00FF00u);
@@ -99,23 +100,21 @@ TEST_F(OutputWindowTest, CanvasFillAndColoursReachTheView)
     EXPECT_EQ(window->options().integerValue(TOptionName::canvasFillY), 2);
 }
 
-TEST(FillPalette, CellsPreviewTheirStylesInThePaletteColoursAndAClickChoosesOne)
+TEST(FillPalette, CellsShowTheirStylesInThePaletteColoursAndAClickChoosesOne)
 {
     TFillPalette palette;
-    palette.setColors(0xFFFF0000, 0xFF0000FF);
+    palette.drawCells(0xFFFF0000, 0xFF0000FF, false);
     palette.resize(palette.sizeHint());
     palette.show();
     const QImage shown = palette.grab().toImage();
-    // Style 1 (solid) is the first cell, plain red; style 2 a gradient from red to blue.
-    const QImage solid = TFillPalette::preview(1, 0xFFFF0000, 0xFF0000FF);
-    EXPECT_EQ(solid.pixel(16, 16), 0xFFFF0000u);
-    const QImage gradient = TFillPalette::preview(2, 0xFFFF0000, 0xFF0000FF);
-    EXPECT_NE(gradient.pixel(1, 16), gradient.pixel(30, 16));
-    EXPECT_EQ(QColor(shown.pixel(3 + 16, 3 + 16)), QColor(Qt::red));
-    QPoint picked{-5, -5};
-    QObject::connect(&palette, &TFillPalette::cellSelected, [&](QPoint cell) { picked = cell; });
-    QTest::mouseClick(&palette, Qt::LeftButton, {}, QPoint(3 + 2 * 35 + 10, 3 + 3 * 35 + 10));
-    EXPECT_EQ(picked, QPoint(2, 3));
+    // Style 1 (solid) is the first cell, plain red.
+    EXPECT_EQ(QColor(shown.pixel(2 + 16, 2 + 16)), QColor(Qt::red));
+    int clicks = 0;
+    QObject::connect(&palette, &TFillPalette::cellClicked, [&] { ++clicks; });
+    const int step = TFillPalette::CellSize + 2;
+    QTest::mouseClick(&palette, Qt::LeftButton, {}, QPoint(2 + 2 * step + 10, 2 + 3 * step + 10));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(palette.selectedCell(), QPoint(2, 3));
     EXPECT_EQ(palette.style(), 15);
 }
 
