@@ -1,7 +1,9 @@
 // The window's responsiveness on a 24-megapixel photo (offscreen):
 //   SelectionToFinalView  click on a photo to its final picture painted in the view
 //   WorkerRender          the part of it done off the user-interface thread
+//                         (decode, render, watermarks, fit-size scaling)
 //   DragFrame             one mouse move of a watermark drag, painted
+//   WindowDragFrame       the same in the whole window, with its idle rules
 //   BatchStall            longest pause of the window's event loop during a
 //                         convert batch of four such photos (counter MaxStallMs),
 //                         run by the window's workers on every core; the
@@ -96,8 +98,7 @@ void SelectionToFinalView(benchmark::State& state)
     qint64 guiNs = 0;
     QObject::connect(&loader, &TPhotoLoader::loaded, [&](TImageFile* file, const TLoadedPhoto& loaded) {
         gui.start();
-        widget.offerScaledPhoto(loaded.scaled);
-        view.adoptRender(file, loaded.render);
+        showLoadedPhoto(view, widget, file, loaded);
         widget.viewport()->repaint();
         guiNs += gui.nsecsElapsed();
         painted = true;
@@ -105,7 +106,8 @@ void SelectionToFinalView(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         painted = false;
-        loader.request(n++ % 2 ? &second : &first, TOutputSettings::of(view), widget.viewport()->size());
+        TImageFile* file = n++ % 2 ? &second : &first;
+        loader.request(file, TPhotoRequest::of(*file, view, widget.viewport()->size()));
         waitFor([&] { return painted; });
     }
     // The share of the user-interface thread: taking the render over, redrawing the watermark, painting.
@@ -117,11 +119,15 @@ void SelectionToFinalView(benchmark::State& state)
 // The worker's share of a selection: decode, render and the fit-size scaling.
 void WorkerRender(benchmark::State& state)
 {
-    const QString path = photo(0);
+    TImageFile file(photo(0));
     TWatermarkView view;
-    const TOutputSettings settings = TOutputSettings::of(view);
+    TAttributeSource attributes;
+    attributes.connectView(view);
+    view.newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
+    const TPhotoRequest request = TPhotoRequest::of(file, view, QSize(1400, 800));
     for (auto _ : state)
-        benchmark::DoNotOptimize(loadPhoto(path, settings, QSize(1400, 800)));
+        benchmark::DoNotOptimize(loadPhoto(request));
+    view.clearWatermarks();
 }
 
 void DragFrame(benchmark::State& state)
@@ -175,6 +181,48 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+// The same drag in the whole window: the idle rules, the watermark list and
+// the status bar all follow each move.
+void WindowDragFrame(benchmark::State& state)
+{
+    const QString photos = fixtureFolder() + QStringLiteral("/one");
+    QDir().mkpath(photos);
+    QFile::copy(photo(0), photos + QStringLiteral("/photo.jpg"));
+    QTemporaryDir program;
+    initProcessValues(program.path());
+    TFrmMain window({QStringLiteral("/s"), photos});
+    window.show();
+    waitFor([&] { return window.settingsLoads() > 0 && window.view().imageFile() && !window.photoLoader().pending(); });
+    TWatermark* mark = window.view().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
+    mark->setFontSize(300);
+    mark->redraw();
+    TViewWidget* widget = window.viewWidget();
+    QWidget* target = widget->viewport();
+    target->repaint();
+    const QPointF start = widget->mapping().toScreen(mark->location()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    if (!mark->dragging()) {
+        state.SkipWithError("the press started no drag");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at = start + QPointF(step % 200 - 100, (step / 2) % 100 - 50);
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        target->repaint();
+        QCoreApplication::processEvents();
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, start, target->mapToGlobal(start), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    window.view().clearWatermarks();
 }
 
 void BatchStall(benchmark::State& state)
@@ -241,6 +289,7 @@ void BatchStall(benchmark::State& state)
 BENCHMARK(SelectionToFinalView)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(WorkerRender)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DragFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowDragFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

@@ -122,6 +122,14 @@ TXmlDocument* TImageFile::attributeDocument() const
     return m_attributeDocument.get();
 }
 
+void TImageFile::adoptAttributeDocument(std::unique_ptr<TXmlDocument> document)
+{
+    if (m_attributeDocument || !document)
+        return;
+    m_attributeDocument = std::move(document);
+    setAttributeIndex(*m_attributeDocument, m_index);
+}
+
 void TImageFile::setNewFileName(const QString& name)
 {
     setAttributeNewFileName(*attributeDocument(), name);

@@ -91,6 +91,10 @@ public:
     // and kept; it fills propertyItems() when they are still empty. Index
     // follows setIndex, NewFileName follows setNewFileName.
     TXmlDocument* attributeDocument() const;
+    bool hasAttributeDocument() const { return m_attributeDocument != nullptr; }
+    // Takes over a document built elsewhere (on a worker) for this same file,
+    // unless this file has one already; its Index becomes this file's.
+    void adoptAttributeDocument(std::unique_ptr<TXmlDocument> document);
     // NewFileName becomes this file's folder followed by the file-name part of name.
     void setNewFileName(const QString& name);
 

@@ -173,6 +173,9 @@ bool TWatermarkView::render()
     m_bitmap = composeOutput(image, source, *output);
     // Known once decoded: a palette photo's own colours serve its palette outputs.
     m_photoPalette = image.palette().entries;
+    // The output may share the decoded pixels: let go of them, so that setting
+    // the density below does not copy the whole picture.
+    image = TMyImage();
     if (m_bitmap.isNull()) {
         m_renderError = QStringLiteral("Not enough memory for a %1 x %2 picture").arg(output->width()).arg(output->height());
         return false;
@@ -187,13 +190,19 @@ bool TWatermarkView::render()
 
 TWatermarkView::TRenderResult TWatermarkView::renderResult() const
 {
-    return {m_bitmap, m_frameIndex, m_frameCount, m_photoDpiX, m_photoDpiY, m_uprightSize};
+    TRenderResult result{m_bitmap,        m_frameIndex,   m_frameCount, m_photoDpiX, m_photoDpiY,
+                         m_uprightSize,   m_photoDamage,  m_photoPalette, {}};
+    for (const auto& watermark : m_watermarks)
+        result.layers.push_back(watermark->layer());
+    return result;
 }
 
 void TWatermarkView::adoptRender(TImageFile* file, const TRenderResult& result)
 {
     m_renderTimer.stop();
     m_renderError.clear();
+    m_keepQualityNote.clear();
+    m_keptBlocks = false;
     m_imageFile = file;
     m_bitmap = result.bitmap;
     m_frameIndex = result.frameIndex;
@@ -201,7 +210,15 @@ void TWatermarkView::adoptRender(TImageFile* file, const TRenderResult& result)
     m_photoDpiX = result.dpiX;
     m_photoDpiY = result.dpiY;
     m_uprightSize = result.uprightSize;
-    redrawWatermarks();
+    m_photoDamage = result.photoDamage;
+    m_photoPalette = result.photoPalette;
+    if (result.layers.size() == m_watermarks.size() && !m_watermarks.empty()) {
+        for (size_t i = 0; i < m_watermarks.size(); ++i)
+            m_watermarks[i]->adoptLayer(result.layers[i]);
+        emit repaintNeeded();
+    } else {
+        redrawWatermarks();
+    }
     emit imageLoaded();
 }
 

@@ -4,6 +4,7 @@
 #include "document/rotation.h"
 #include "imaging/encoderparameter.h"
 #include "watermark/model/watermarkfill.h"
+#include "watermark/model/watermark.h"
 #include "watermark/model/watermarkhost.h"
 
 #include <QByteArray>
@@ -20,7 +21,6 @@
 class QIODevice;
 class TImageFile;
 class TMyImage;
-class TWatermark;
 class TXmlDocument;
 struct TCodecInfo;
 struct TEncodeSettings;
@@ -125,10 +125,16 @@ public:
         float dpiX = 96;
         float dpiY = 96;
         QSize uprightSize; // the photo turned upright, before rotation and crop
+        QString photoDamage;
+        QList<QRgb> photoPalette;
+        // The watermarks as that view drew them over the output, in z-order.
+        std::vector<TWatermarkLayer> layers;
     };
     TRenderResult renderResult() const;
     // Shows file with an output rendered elsewhere, finishing as render()
-    // does: the watermarks are redrawn and imageLoaded fires.
+    // does, then imageLoaded fires. The result's layers are taken over when
+    // they are one per watermark (the caller vouches that they were drawn
+    // from these watermarks); otherwise the watermarks are redrawn here.
     void adoptRender(TImageFile* file, const TRenderResult& result);
 
     // ---- watermarks ----

@@ -286,6 +286,21 @@ void TFrmMain::loadSettingsNow()
                                                              : m_options.textValue(TOptionName::lastInputFolder);
     openInputFolder(folder);
     m_helpMenu->checkAtStart();
+    selectSourceFile();
+}
+
+// A photo named by "/s" is shown once its folder is listed.
+void TFrmMain::selectSourceFile()
+{
+    if (m_presets.sourceFile.isEmpty())
+        return;
+    for (int row = 0; row < m_list.count(); ++row) {
+        if (QFileInfo(m_list.fileAt(row)->fullPath()).canonicalFilePath() == m_presets.sourceFile) {
+            m_list.selectOnly(row);
+            m_fileStrip->selectRow(row);
+            return;
+        }
+    }
 }
 
 QString TFrmMain::myWatermarksFolder()
@@ -298,9 +313,18 @@ void TFrmMain::bindWatermarkFile(const QString& commandLineValue)
     const QString file = resolveStartWatermarkFile(commandLineValue, m_options.textValue(TOptionName::watermarkFile),
                                                    myWatermarksFolder());
     QString error;
-    if (!m_view.setWatermarkFile(file, &error))
-        m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error));
+    const bool bound = m_view.setWatermarkFile(file, &error);
     m_watermarkFiles->showBoundFile();
+    if (!bound) {
+        m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error));
+        return;
+    }
+    // A watermark whose picture cannot be drawn would be left out of every photo without a word.
+    const QStringList problems = m_view.pictureProblems();
+    if (!problems.isEmpty())
+        showMessageDialog(QStringLiteral("Some watermarks of %1 cannot be drawn and are left out of the photos:\n%2")
+                              .arg(QDir::toNativeSeparators(file), problems.join(QLatin1Char('\n'))),
+                          mtWarning, mbOK, mrOk, this);
 }
 
 void TFrmMain::saveSettingsNow()
@@ -399,9 +423,12 @@ void TFrmMain::takeArguments(const QStringList& arguments)
         bindWatermarkFile(given.watermarkFile);
     if (!given.sourceFolder.isEmpty()) {
         m_presets.sourceFolder = given.sourceFolder;
+        m_presets.sourceFile = given.sourceFile;
         // A hidden instance just shown reads its folder with the settings.
-        if (m_settingsLoads > 0 && !m_runState.busy())
+        if (m_settingsLoads > 0 && !m_runState.busy()) {
             openInputFolder(given.sourceFolder);
+            selectSourceFile();
+        }
     }
 }
 
@@ -468,7 +495,7 @@ void TFrmMain::currentFileChanged(TImageFile* file)
     m_stText->setText(QStringLiteral("%1 %2").arg(lookupString(QStringLiteral("rsLoading")),
                                                   QDir::toNativeSeparators(file->fullPath())));
     m_framePanel->pickAtRandom();
-    m_loader->request(file, TOutputSettings::of(m_view), m_viewWidget->viewport()->size());
+    m_loader->request(file, TPhotoRequest::of(*file, m_view, m_viewWidget->viewport()->size()));
 }
 
 void TFrmMain::photoLoaded(TImageFile* file, const TLoadedPhoto& photo)
@@ -484,8 +511,7 @@ void TFrmMain::photoLoaded(TImageFile* file, const TLoadedPhoto& photo)
         m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file->fullPath()), photo.error));
         return;
     }
-    m_viewWidget->offerScaledPhoto(photo.scaled);
-    m_view.adoptRender(file, photo.render);
+    showLoadedPhoto(m_view, *m_viewWidget, file, photo);
 }
 
 void TFrmMain::imageLoaded()
@@ -507,6 +533,8 @@ void TFrmMain::imageLoaded()
                               .arg(QDir::toNativeSeparators(file->fullPath()))
                               .arg(m_list.currentRow() + 1)
                               .arg(m_list.count()));
+        if (!m_view.photoDamage().isEmpty())
+            m_stText->setText(m_stText->text() + QStringLiteral(": the photo is damaged (%1)").arg(m_view.photoDamage()));
         m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
     }
 }

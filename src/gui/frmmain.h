@@ -127,6 +127,7 @@ private:
     void saveWindowLayout();
     void bindWatermarkFile(const QString& commandLineValue);
     void updateCaption();
+    void selectSourceFile();
     void busyStateChanged(int state);
     void currentFileChanged(TImageFile* file);
     void photoLoaded(TImageFile* file, const TLoadedPhoto& photo);

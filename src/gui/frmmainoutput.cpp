@@ -59,9 +59,9 @@ void TFrmMain::requestRender(int frameIndex)
         m_view.render();
         return;
     }
-    TOutputSettings settings = TOutputSettings::of(m_view);
-    settings.frameIndex = frameIndex;
-    m_loader->request(file, settings, m_viewWidget->viewport()->size());
+    TPhotoRequest request = TPhotoRequest::of(*file, m_view, m_viewWidget->viewport()->size());
+    request.settings.frameIndex = frameIndex;
+    m_loader->request(file, request);
 }
 
 // The output size the settings give, shown before the render has made it.

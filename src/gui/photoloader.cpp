@@ -1,38 +1,137 @@
 #include "gui/photoloader.h"
 
 #include "document/imagefile.h"
+#include "gui/layerpainter.h"
+#include "imaging/myimage.h"
+#include "metadata/macroexpander.h"
+#include "platform/xmldocument.h"
+#include "watermark/model/watermark.h"
 
+#include <QFuture>
 #include <QMetaObject>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <cmath>
+namespace {
 
-TLoadedPhoto loadPhoto(const QString& path, const TOutputSettings& settings, const QSize& fitArea)
+QList<QByteArray> watermarkDocuments(const TWatermarkView& view)
+{
+    QList<QByteArray> documents;
+    for (int i = 0; i < view.watermarkCount(); ++i)
+        documents << view.watermarkAt(i)->saveToBytes();
+    return documents;
+}
+
+// The photo and the layers at the size they take in the fit-to-window view.
+void scaleToFit(TLoadedPhoto& photo, const QSize& fitArea)
+{
+    const QImage& bitmap = photo.render.bitmap;
+    if (fitArea.isEmpty())
+        return;
+    const TScreenMapping m = viewMapping(bitmap.size(), fitArea, true, 0, 0);
+    if (m.zoom >= 1)
+        return;
+    photo.scaled = scalePhoto(bitmap, screenSize(bitmap.size(), m.zoom));
+    for (const TWatermarkLayer& layer : photo.render.layers)
+        photo.scaledLayers << scalePhoto(layer.bitmap, layerScreenSize(layer.location, m));
+}
+
+// The size of the output the view will render from the photo, read from its
+// header without decoding; empty when the header does not tell.
+QSize expectedOutputSize(const TWatermarkView& view, const QString& path)
+{
+    TMyImage image(path);
+    if (image.isNull())
+        return {};
+    applyExifOrientation(image);
+    const bool turned = view.rotation() == tr90 || view.rotation() == tr270;
+    const int width = turned ? image.height() : image.width();
+    const int height = turned ? image.width() : image.height();
+    const TRect crop = view.computeCropRect(width, height);
+    return view.computeOutputSize(crop.width(), crop.height()).value_or(QSize());
+}
+
+} // namespace
+
+TPhotoRequest TPhotoRequest::of(TImageFile& file, const TWatermarkView& view, const QSize& fitArea)
+{
+    TPhotoRequest request;
+    request.path = file.fullPath();
+    request.index = file.index();
+    // Building the document reads the file: a worker does that for a file met the first time.
+    if (file.hasAttributeDocument())
+        request.attributes = file.attributeDocument()->saveToBytes();
+    request.watermarks = watermarkDocuments(view);
+    request.settings = TOutputSettings::of(view);
+    request.fitArea = fitArea;
+    return request;
+}
+
+TLoadedPhoto loadPhoto(const TPhotoRequest& request)
 {
     TLoadedPhoto photo;
+    photo.watermarks = request.watermarks;
+    TImageFile file(request.path);
+    file.setIndex(request.index);
+    TXmlDocument given;
+    const bool hasAttributes = !request.attributes.isEmpty() && given.loadFromBytes(request.attributes);
+    const TXmlDocument& attributes = hasAttributes ? given : *file.attributeDocument();
+    if (!hasAttributes)
+        photo.attributes = attributes.saveToBytes();
+
     TWatermarkView view;
-    settings.applyTo(view);
-    TImageFile file(path);
+    request.settings.applyTo(view);
+    // The watermarks need only the output's size, known from the header: they
+    // are drawn on a second core while this one decodes the photo.
+    const QSize expected = expectedOutputSize(view, request.path);
+    // The painter lives on the thread that paints: its watermarks' timers belong there.
+    const auto paintLayers = [&request, &attributes](const QSize& output) {
+        return TLayerPainter(request.watermarks, attributes).paint(output);
+    };
+    QFuture<std::vector<TWatermarkLayer>> layers;
+    if (!expected.isEmpty() && !request.watermarks.isEmpty())
+        layers = QtConcurrent::run(paintLayers, expected);
     view.setImageFile(&file);
     if (settings.frameIndex > 0)
         view.setFrameIndex(settings.frameIndex);
+    layers.waitForFinished();
     photo.ok = !view.bitmap().isNull() && view.renderError().isEmpty();
     photo.error = view.renderError();
-    photo.render = view.renderResult();
-    const QImage& bitmap = view.bitmap();
-    if (photo.ok && !fitArea.isEmpty()) {
-        const TScreenMapping m = viewMapping(bitmap.size(), fitArea, true, 0, 0);
-        if (m.zoom < 1)
-            photo.scaled = scalePhoto(
-                bitmap, {int(std::lround(bitmap.width() * m.zoom)), int(std::lround(bitmap.height() * m.zoom))});
+    if (photo.ok) {
+        photo.render = view.renderResult();
+        if (!request.watermarks.isEmpty()) {
+            const QSize output = view.bitmap().size();
+            photo.render.layers = output == expected ? layers.result() : paintLayers(output);
+        }
+        scaleToFit(photo, request.fitArea);
     }
     view.setImageFile(nullptr);
     return photo;
 }
 
+void showLoadedPhoto(TWatermarkView& view, TViewWidget& widget, TImageFile* file, const TLoadedPhoto& photo)
+{
+    if (!photo.attributes.isEmpty() && !file->hasAttributeDocument()) {
+        auto document = std::make_unique<TXmlDocument>(QStringLiteral("Photo"));
+        if (document->loadFromBytes(photo.attributes))
+            file->adoptAttributeDocument(std::move(document));
+    }
+    TWatermarkView::TRenderResult render = photo.render;
+    // Watermarks edited while the photo loaded are drawn again here instead.
+    const bool layersHold = watermarkDocuments(view) == photo.watermarks;
+    if (!layersHold)
+        render.layers.clear();
+    widget.offerScaledPhoto(photo.scaled);
+    view.adoptRender(file, render);
+    if (layersHold)
+        for (int i = 0; i < view.watermarkCount() && i < photo.scaledLayers.size(); ++i)
+            widget.offerScaledLayer(view.watermarkAt(i), photo.scaledLayers[i]);
+}
+
 TPhotoLoader::TPhotoLoader(QObject* parent) : QObject(parent)
 {
-    // One photo at a time: a newer request waits at most for the one in hand.
-    m_pool.setMaxThreadCount(1);
+    // Two at a time: a newer request starts at once on the other core while
+    // the one in hand finishes (its result is then dropped).
+    m_pool.setMaxThreadCount(2);
 }
 
 TPhotoLoader::~TPhotoLoader()
@@ -41,16 +140,15 @@ TPhotoLoader::~TPhotoLoader()
     m_pool.waitForDone();
 }
 
-void TPhotoLoader::request(TImageFile* file, const TOutputSettings& settings, const QSize& fitArea)
+void TPhotoLoader::request(TImageFile* file, const TPhotoRequest& request)
 {
     const quint64 generation = ++m_generation;
     ++m_pending;
     QPointer<TImageFile> target(file);
-    const QString path = file->fullPath();
-    m_pool.start([this, generation, target, path, settings, fitArea] {
+    m_pool.start([this, generation, target, request] {
         TLoadedPhoto photo;
         if (generation == m_generation)
-            photo = loadPhoto(path, settings, fitArea);
+            photo = loadPhoto(request);
         QMetaObject::invokeMethod(this, [this, generation, target, photo] {
             --m_pending;
             if (generation != m_generation || !target)

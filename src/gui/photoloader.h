@@ -4,6 +4,8 @@
 #include "document/watermarkview.h"
 #include "gui/viewwidget.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -13,16 +15,43 @@
 
 class TImageFile;
 
+// Everything a worker needs to show a photo as the document would: copied on
+// the user-interface thread, so the worker shares nothing with it.
+struct TPhotoRequest {
+    QString path;
+    int index = -1;
+    // The photo's attribute document, which the watermark texts read; empty
+    // when the file has none yet (the worker builds it then).
+    QByteArray attributes;
+    // Each watermark of the document as its one-watermark document, in z-order.
+    QList<QByteArray> watermarks;
+    TOutputSettings settings;
+    // The view's area; the photo and the layers are scaled to fit it.
+    QSize fitArea;
+
+    static TPhotoRequest of(TImageFile& file, const TWatermarkView& view, const QSize& fitArea);
+};
+
 // What a worker delivers for one photo.
 struct TLoadedPhoto {
     bool ok = false;
     QString error;
+    // The output and the watermark layers drawn over it.
     TWatermarkView::TRenderResult render;
-    TScaledPhoto scaled; // for the view's fit size, when it shrinks the photo
+    // The watermarks the layers were drawn from (the request's).
+    QList<QByteArray> watermarks;
+    // The attribute document the worker built, when the request had none.
+    QByteArray attributes;
+    TScaledPhoto scaled;               // the photo at the fit size, when fitting shrinks it
+    QList<TScaledPhoto> scaledLayers;  // the layers likewise, one per watermark
 };
 
-// Renders a photo with the given settings and scales it to fit area; safe on any thread.
-TLoadedPhoto loadPhoto(const QString& path, const TOutputSettings& settings, const QSize& fitArea);
+// Renders a photo and its watermarks and scales them to fit; safe on any thread.
+TLoadedPhoto loadPhoto(const TPhotoRequest& request);
+
+// Shows what a worker delivered: the view takes the output over, and the
+// layers too unless the watermarks changed meanwhile (then it redraws them).
+void showLoadedPhoto(TWatermarkView& view, TViewWidget& widget, TImageFile* file, const TLoadedPhoto& photo);
 
 // Loads the photos the user selects off the user-interface thread: a newer
 // request supersedes every older one (queued ones never start, running ones
@@ -33,7 +62,7 @@ public:
     explicit TPhotoLoader(QObject* parent = nullptr);
     ~TPhotoLoader() override;
 
-    void request(TImageFile* file, const TOutputSettings& settings, const QSize& fitArea);
+    void request(TImageFile* file, const TPhotoRequest& request);
     // Drops every request; nothing is delivered for them.
     void cancel();
     bool pending() const { return m_pending > 0; }

@@ -1,6 +1,8 @@
 #include "gui/viewwidget.h"
 
 #include "document/watermarkview.h"
+#include "imaging/resampler.h"
+#include "platform/blend.h"
 #include "platform/straightdraw.h"
 #include "watermark/interaction/selectionpaint.h"
 #include "watermark/model/watermark.h"
@@ -18,11 +20,28 @@ TScaledPhoto scalePhoto(const QImage& bitmap, const QSize& size)
     photo.sourceKey = bitmap.cacheKey();
     if (bitmap.isNull() || size.isEmpty())
         return photo;
-    const QImage scaled = size == bitmap.size()
-                              ? bitmap
-                              : bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    photo.image = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (size == bitmap.size()) {
+        photo.image = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return photo;
+    }
+    const QImage straight = bitmap.format() == QImage::Format_ARGB32 ? bitmap
+                                                                     : bitmap.convertToFormat(QImage::Format_ARGB32);
+    // Mode 0 is Qt's area-averaging shrink.
+    photo.image = resampleArgb32(straight, straight.rect(), size, 0, isOpaqueArgb32(straight))
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return photo;
+}
+
+QSize screenSize(const QSize& size, double zoom)
+{
+    return {int(std::lround(size.width() * zoom)), int(std::lround(size.height() * zoom))};
+}
+
+QSize layerScreenSize(const TFloatRect& location, const TScreenMapping& m)
+{
+    const TRect photo = layerDestination(location);
+    const QRectF screen = m.toScreen({float(photo.left), float(photo.top), float(photo.right), float(photo.bottom)});
+    return {int(std::lround(screen.width())), int(std::lround(screen.height()))};
 }
 
 TScreenMapping viewMapping(const QSize& bitmap, const QSize& area, bool fit, int scrollX, int scrollY)
@@ -75,13 +94,20 @@ TScreenMapping TViewWidget::mapping() const
 
 QSize TViewWidget::fitSize(const QSize& bitmap) const
 {
-    const TScreenMapping m = viewMapping(bitmap, viewport()->size(), true, 0, 0);
-    return {int(std::lround(bitmap.width() * m.zoom)), int(std::lround(bitmap.height() * m.zoom))};
+    return screenSize(bitmap, viewMapping(bitmap, viewport()->size(), true, 0, 0).zoom);
 }
 
 void TViewWidget::offerScaledPhoto(const TScaledPhoto& photo)
 {
     m_scaled = photo;
+    viewport()->update();
+}
+
+void TViewWidget::offerScaledLayer(const TWatermark* watermark, const TScaledPhoto& layer)
+{
+    if (layer.image.isNull())
+        return;
+    m_layers[watermark] = {layer.sourceKey, layer.image.size(), layer.image};
     viewport()->update();
 }
 
@@ -118,7 +144,10 @@ void TViewWidget::paintEvent(QPaintEvent*)
         return;
     const TScreenMapping m = mapping();
     paintPhoto(painter, m);
+    // A watermark reaching beyond the photo is cut at its edge.
+    painter.setClipRect(QRect(QPoint(int(m.offsetX), int(m.offsetY)), screenSize(m_view.bitmap().size(), m.zoom)));
     paintLayers(painter, m);
+    painter.setClipping(false);
     paintSelection(painter, m);
 }
 
@@ -129,7 +158,7 @@ void TViewWidget::paintPhoto(QPainter& painter, const TScreenMapping& m)
         painter.drawImage(QPointF(m.offsetX, m.offsetY), bitmap);
         return;
     }
-    const QSize size(int(std::lround(bitmap.width() * m.zoom)), int(std::lround(bitmap.height() * m.zoom)));
+    const QSize size = screenSize(bitmap.size(), m.zoom);
     if (m_scaled.sourceKey != bitmap.cacheKey() || m_scaled.image.size() != size)
         m_scaled = scalePhoto(bitmap, size);
     painter.drawImage(QPointF(m.offsetX, m.offsetY), m_scaled.image);
@@ -142,10 +171,7 @@ const QImage& TViewWidget::scaledLayer(const TWatermark* watermark, const QSize&
     if (cache.key != layer.cacheKey() || cache.size != size) {
         cache.key = layer.cacheKey();
         cache.size = size;
-        const QImage scaled = layer.size() == size
-                                  ? layer
-                                  : layer.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        cache.image = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        cache.image = scalePhoto(layer, size).image;
     }
     return cache.image;
 }
@@ -158,7 +184,7 @@ void TViewWidget::paintLayers(QPainter& painter, const TScreenMapping& m)
             continue;
         const TRect photo = layerDestination(watermark->location());
         const QRectF screen = m.toScreen({float(photo.left), float(photo.top), float(photo.right), float(photo.bottom)});
-        const QSize size(int(std::lround(screen.width())), int(std::lround(screen.height())));
+        const QSize size = layerScreenSize(watermark->location(), m);
         if (size.isEmpty())
             continue;
         painter.setOpacity(watermark->masterAlpha() / 255.0);
@@ -187,6 +213,10 @@ void TViewWidget::paintSelection(QPainter& painter, const TScreenMapping& m)
     painter.setBrush(QColor::fromRgba(selectionHandleFill));
     for (const TRect& handle : paint.handles)
         painter.drawRect(handle.toQRect().adjusted(0, 0, -1, -1));
+    painter.drawLine(paint.stemFrom, paint.stemTo);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawEllipse(paint.rotateKnob.toQRect().adjusted(0, 0, -1, -1));
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 TWatermark* TViewWidget::draggedWatermark() const

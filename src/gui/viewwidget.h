@@ -16,7 +16,13 @@ struct TScaledPhoto {
 };
 
 // Smoothly scaled to size; premultiplied so that painting it is a plain copy.
+// Opaque pictures scale as they are, without a full-size premultiplied copy.
 TScaledPhoto scalePhoto(const QImage& bitmap, const QSize& size);
+
+// The size of a picture shown at zoom, whole pixels.
+QSize screenSize(const QSize& size, double zoom);
+// The size a watermark's layer takes on screen (its location through the mapping).
+QSize layerScreenSize(const TFloatRect& location, const TScreenMapping& mapping);
 
 // Where the photo sits on screen: shrunk to fit the area (never enlarged)
 // and centred when fit is on, else at 100 % scrolled by the scroll bars.
@@ -37,6 +43,8 @@ public:
     TScreenMapping mapping() const;
     // A photo scaled elsewhere (off the user-interface thread) for the current size.
     void offerScaledPhoto(const TScaledPhoto& photo);
+    // A watermark's layer scaled elsewhere; kept while the layer and its screen size stay.
+    void offerScaledLayer(const TWatermark* watermark, const TScaledPhoto& layer);
     // The size the photo takes on screen in fit mode.
     QSize fitSize(const QSize& bitmap) const;
 

@@ -3,6 +3,7 @@
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "document/imagefile.h"
+#include "document/watermarkview.h"
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
 #include "gui/photoloader.h"
@@ -12,7 +13,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -129,6 +132,62 @@ TEST_F(FrmMainTest, SourceSwitchOpensTheFolderAndSelectingLoadsThePhoto)
                                                            QItemSelectionModel::ClearAndSelect);
     ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() && window->view().imageFile()->name() == "a2.jpg"; }));
     EXPECT_EQ(window->view().bitmap().size(), QSize(320, 240));
+}
+
+TEST_F(FrmMainTest, SourceSwitchNamingAPhotoShowsThatPhoto)
+{
+    writeSettings();
+    auto window = start({QStringLiteral("/s"), m_folders.path(QStringLiteral("a2.jpg"))});
+    EXPECT_EQ(QDir(window->inputList().folder()), QDir(m_folders.photoFolder()));
+    EXPECT_EQ(window->inputList().currentRow(), 1);
+    ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() && !window->photoLoader().pending(); }));
+    EXPECT_EQ(window->view().imageFile()->name(), QStringLiteral("a2.jpg"));
+
+    // Handed over by a later start, the same.
+    window->takeArguments({QStringLiteral("/s"), m_folders.path(QStringLiteral("a1.jpg"))});
+    EXPECT_EQ(window->inputList().currentRow(), 0);
+    ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() && window->view().imageFile()->name() == "a1.jpg"; }));
+}
+
+TEST_F(FrmMainTest, DamagedPhotoIsNamedInTheStatusTextAndIsNotSaved)
+{
+    const QString damaged = m_folders.addPhoto(QStringLiteral("b1.jpg"), 640, 480);
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    file.close();
+    auto window = start({QStringLiteral("/s"), damaged});
+    ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() && !window->photoLoader().pending(); }));
+    ASSERT_EQ(window->view().imageFile()->name(), QStringLiteral("b1.jpg"));
+    EXPECT_FALSE(window->view().photoDamage().isEmpty());
+    const QString status = window->findChild<QLabel*>(QStringLiteral("_stText"))->text();
+    EXPECT_TRUE(status.contains(QStringLiteral("b1.jpg"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("damaged"))) << status.toStdString();
+}
+
+TEST_F(FrmMainTest, WatermarkPicturesThatCannotBeDrawnAreReported)
+{
+    const QString junk = m_folders.programFolder() + QStringLiteral("junk.png");
+    QFile picture(junk);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("not a picture at all");
+    picture.close();
+    const QString marks = m_folders.programFolder() + QStringLiteral("Broken.xml");
+    {
+        TWatermarkView view;
+        ASSERT_TRUE(view.setWatermarkFile(marks));
+        view.newTextWatermark(QStringLiteral("Fine"), false);
+        ASSERT_NE(view.newImageWatermark(junk, false), nullptr);
+        ASSERT_TRUE(view.saveDocument(marks));
+    }
+    writeSettings();
+    QString seen;
+    answerNextDialog(QStringLiteral("OK"), &seen);
+    auto window = start({QStringLiteral("/w"), marks});
+    ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Broken.xml"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("watermark 2"))) << seen.toStdString();
+    EXPECT_EQ(window->view().watermarkCount(), 2);
 }
 
 TEST_F(FrmMainTest, FolderWithoutPhotosLeavesTheViewEmpty)

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(ViewMapping, FitShrinksAndCentresButNeverEnlarges)
 {
     struct Case {
@@ -91,6 +93,25 @@ TEST_F(ViewWidgetTest, DragMovesTheWatermarkByTheMouseDeltaInPhotoPixels)
     EXPECT_NEAR(watermark->location().left - before.left, 80, 1);
     EXPECT_NEAR(watermark->location().top - before.top, 40, 1);
     EXPECT_NEAR(watermark->location().width(), before.width(), 1);
+}
+
+TEST_F(ViewWidgetTest, RotationKnobTurnsTheWatermarkWithTheMouse)
+{
+    TWatermark* watermark = m_view.newTextWatermark(QStringLiteral("Turn me"), true);
+    watermark->redraw();
+    const TScreenMapping m = m_widget->mapping();
+    const QRectF screen = m.toScreen(watermark->location());
+    const QPointF centre = screen.center();
+    const QPointF knob(centre.x(), std::floor(screen.top() + 0.5) - 20);
+    send(QEvent::MouseButtonPress, knob, Qt::LeftButton);
+    ASSERT_TRUE(watermark->dragging());
+    ASSERT_EQ(watermark->dragHandle(), whRotate);
+    send(QEvent::MouseMove, centre - QPointF(40, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre - QPointF(40, 0), Qt::NoButton);
+    EXPECT_NEAR(watermark->angle(), 90, 1);
+    const QRectF turned = m.toScreen(watermark->location());
+    EXPECT_NEAR(turned.center().x(), centre.x(), 1);
+    EXPECT_NEAR(turned.center().y(), centre.y(), 1);
 }
 
 TEST_F(ViewWidgetTest, PressOnEmptyPhotoClearsTheSelection)

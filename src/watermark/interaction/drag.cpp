@@ -10,6 +10,13 @@ namespace {
 constexpr float minimumWidth = 10;
 constexpr float minimumHeight = 10;
 
+// The direction from centre to the pointer, degrees counter-clockwise from
+// the right on the screen (whose y runs down).
+double pointerDirection(const QPointF& centre, double x, double y)
+{
+    return std::atan2(centre.y() - y, x - centre.x()) * 180 / M_PI;
+}
+
 } // namespace
 
 void TWatermark::mousePress(double x, double y, Qt::KeyboardModifiers, const TScreenMapping& mapping)
@@ -26,12 +33,32 @@ void TWatermark::mousePress(double x, double y, Qt::KeyboardModifiers, const TSc
     m_pending = {};
     const QRectF screen = screenRect(mapping);
     m_dragOffset = handle == whMove ? QPointF(x - screen.left(), y - screen.top()) : QPointF(0, 0);
+    m_turnStartAngle = m_p.angle;
+    m_turnStartPointer = pointerDirection(screen.center(), x, y);
+}
+
+// Turns the watermark by the angle the pointer swept about its centre; Shift
+// keeps to steps of 15 degrees. Angles are whole degrees from 0 to 359, as
+// the watermark file keeps them.
+void TWatermark::turnTo(double x, double y, Qt::KeyboardModifiers modifiers, const TScreenMapping& mapping)
+{
+    const QPointF centre = mapping.toScreen(m_dragStart).center();
+    double angle = m_turnStartAngle + pointerDirection(centre, x, y) - m_turnStartPointer;
+    const double step = (modifiers & Qt::ShiftModifier) ? 15 : 1;
+    angle = std::fmod(std::round(angle / step) * step, 360.0);
+    if (angle < 0)
+        angle += 360;
+    setAngle(float(angle));
 }
 
 void TWatermark::mouseMove(double x, double y, Qt::KeyboardModifiers modifiers, const TScreenMapping& mapping)
 {
     if (!m_dragging)
         return;
+    if (m_dragHandle == whRotate) {
+        turnTo(x, y, modifiers, mapping);
+        return;
+    }
     // The pointer in photo pixels, through the current location and its picture on screen.
     const QRectF screen = screenRect(mapping);
     if (screen.width() <= 0 || screen.height() <= 0)
@@ -89,6 +116,9 @@ void TWatermark::mouseMove(double x, double y, Qt::KeyboardModifiers modifiers, 
 
 void TWatermark::mouseRelease()
 {
+    // The last turn is drawn while its centre is still known.
+    if (rotating() && redrawPending())
+        redraw();
     if (m_dragging && !m_pending.isEmpty())
         changeLocation(m_pending);
     m_pending = {};
@@ -111,6 +141,8 @@ Qt::CursorShape TWatermark::cursorAt(double x, double y, const TScreenMapping& m
         return Qt::SizeFDiagCursor;
     case whTopRight: case whBottomLeft:
         return Qt::SizeBDiagCursor;
+    case whRotate:
+        return Qt::CrossCursor;
     case whNone:
         break;
     }

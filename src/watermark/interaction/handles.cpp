@@ -67,6 +67,8 @@ TWatermarkHandle TWatermark::handleAt(double x, double y, const TScreenMapping& 
     const bool nearBottom = std::abs(bottom - y) <= hitTolerance;
     const bool nearCentreY = std::abs(cy - y) <= hitTolerance;
 
+    if (selected() && std::abs(cx - x) <= hitTolerance && std::abs(top - rotateHandleDistance - y) <= hitTolerance)
+        return whRotate;
     const int set = m_handleSet;
     const bool corners = set & hsCorners;
     const bool sides = set & hsSides;

@@ -44,6 +44,10 @@ TSelectionPaint selectionPaint(const TWatermark& watermark, const TScreenMapping
         if (!(set & hsNoBottomRight))
             paint.handles << handleSquare(r.right, r.bottom);
     }
+    const int middle = int((qint64(r.left) + r.right - 1) / 2);
+    paint.rotateKnob = handleSquare(middle, r.top - rotateHandleDistance);
+    paint.stemFrom = QPoint(middle, r.top);
+    paint.stemTo = QPoint(middle, r.top - rotateHandleDistance + handleReach);
     if (set & hsSides) {
         const int cx = int((qint64(r.left) + r.right) / 2);
         const int cy = int((qint64(r.top) + r.bottom) / 2);

@@ -5,6 +5,7 @@
 #include "watermark/interaction/screenmapping.h"
 
 #include <QList>
+#include <QPoint>
 
 class TWatermark;
 
@@ -19,6 +20,9 @@ struct TSelectionPaint {
     bool frame = false;
     TRect frameRect;
     QList<TRect> handles;
+    // The rotation handle: a round knob on a stem rising from the top edge's middle.
+    TRect rotateKnob;
+    QPoint stemFrom, stemTo;
 };
 
 // Empty (no frame, no handles) for a watermark that is not selected.

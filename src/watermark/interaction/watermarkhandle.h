@@ -12,7 +12,12 @@ enum TWatermarkHandle : int {
     whTopRight = 7,
     whBottomLeft = 8,
     whBottomRight = 9,
+    // The round handle above the selected watermark that turns it.
+    whRotate = 10,
 };
+
+// How far above the top edge's middle the rotation handle sits, in screen pixels.
+constexpr int rotateHandleDistance = 20;
 
 constexpr bool handleHasLeftEdge(TWatermarkHandle h) { return h == whLeft || h == whTopLeft || h == whBottomLeft; }
 constexpr bool handleHasRightEdge(TWatermarkHandle h) { return h == whRight || h == whTopRight || h == whBottomRight; }

@@ -17,6 +17,10 @@ void TWatermark::updatePlacement()
     if (m_location.isEmpty()) {
         left = (pw - w) / 2;
         top = (ph - h) / 2;
+    } else if (rotating()) {
+        // A turned watermark grows or shrinks about the centre it had when the turn started.
+        left = (m_dragStart.left + m_dragStart.right - w) / 2;
+        top = (m_dragStart.top + m_dragStart.bottom - h) / 2;
     }
     float mx = m_p.marginX;
     float my = m_p.marginY;

@@ -41,6 +41,18 @@ enum TWatermarkHandleSet : int {
     hsNoBottomRight = 0x800,
 };
 
+// What a redraw leaves behind: the layer bitmap and where it sits. A redraw
+// done by a copy of the watermark elsewhere (on another thread, say) is
+// taken over through it.
+struct TWatermarkLayer {
+    QImage bitmap;
+    TFloatRect location;
+    int masterAlpha = 255;
+    int extentX = 0;
+    int extentY = 0;
+    bool vectorImage = false;
+};
+
 // Every stored property of a watermark with its default. Readers and writers of
 // watermark files and snapshots take and give the whole record at once
 // (assignProperties), which stores it without any of the setters' side effects.
@@ -210,6 +222,10 @@ public:
     // Sets the rectangle as it is: no rendering, no notification.
     void setLocation(const TFloatRect& location) { m_location = location; }
     const QImage& layerBitmap() const { return m_bitmap; }
+    TWatermarkLayer layer() const;
+    // Finishes as a redraw does, with the result of a redraw made elsewhere
+    // from the same properties for the same photo.
+    void adoptLayer(const TWatermarkLayer& layer);
     int masterAlpha() const { return m_masterAlpha; }
     bool visible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
@@ -283,6 +299,12 @@ private:
     int photoWidth() const;
     int photoHeight() const;
     QRectF screenRect(const TScreenMapping& mapping) const;
+    // The rectangle whose size a fixed-size content takes: while the mouse
+    // turns the watermark, the one the turn started from, so the content is
+    // not rebuilt from ever larger turned boxes.
+    TFloatRect sizingLocation() const { return rotating() ? m_dragStart : m_location; }
+    bool rotating() const { return m_dragging && m_dragHandle == whRotate; }
+    void turnTo(double x, double y, Qt::KeyboardModifiers modifiers, const TScreenMapping& mapping);
 
     TWatermarkHost* m_host;
     TWatermarkKind m_kind;
@@ -303,5 +325,7 @@ private:
     TWatermarkHandle m_dragHandle = whNone;
     TFloatRect m_dragStart;
     QPointF m_dragOffset;
+    float m_turnStartAngle = 0;      // the angle when the turn started
+    double m_turnStartPointer = 0;   // the pointer's direction from the centre then, degrees
     TFloatRect m_pending;
 };

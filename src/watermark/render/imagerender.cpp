@@ -35,7 +35,8 @@ bool TWatermark::renderImage(QImage& bitmap)
     const qint64 relativeW = relativeSide(photoWidth(), m_p.relativeSize);
     const qint64 relativeH = relativeSide(photoHeight(), m_p.relativeSize);
     // The location's width and height, each cut to a whole number.
-    const TRect located{0, 0, truncatedEdge(m_location.width()), truncatedEdge(m_location.height())};
+    const TFloatRect sizing = sizingLocation();
+    const TRect located{0, 0, truncatedEdge(sizing.width()), truncatedEdge(sizing.height())};
 
     // The box a side takes when it does not follow the picture: the relative
     // size, or the location; an empty location (a reset size) gives the picture's own.

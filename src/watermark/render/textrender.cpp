@@ -63,7 +63,8 @@ bool TWatermark::renderText(QImage& bitmap)
 
     // A box taken from an empty location (a reset size) falls back to the text's own.
     // The location's width and height, each cut to a whole number.
-    const TRect located{0, 0, truncatedEdge(m_location.width()), truncatedEdge(m_location.height())};
+    const TFloatRect sizing = sizingLocation();
+    const TRect located{0, 0, truncatedEdge(sizing.width()), truncatedEdge(sizing.height())};
     qint64 W = tw + 2 * border;
     if (!m_p.autoWidth) {
         if (m_p.relativeSize > 0)

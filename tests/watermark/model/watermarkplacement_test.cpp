@@ -158,6 +158,38 @@ TEST_F(WatermarkHandleTest, CtrlResizesSymmetricallyAboutTheCentre)
     w->mouseRelease();
 }
 
+TEST_F(WatermarkHandleTest, RotationHandleTurnsAboutTheCentreWithoutGrowing)
+{
+    TWatermark* w = resizable();
+    const TScreenMapping identity;
+    // The knob sits 20 pixels above the middle of the top edge, only on the selected watermark.
+    EXPECT_EQ(w->handleAt(159, 180, identity), whRotate);
+    EXPECT_EQ(w->handleAt(159, 174, identity), whNone);
+    EXPECT_EQ(w->cursorAt(159, 180, identity), Qt::CrossCursor);
+    // Straight above the centre (160, 225) the pointer points at 90 degrees.
+    w->mousePress(160, 180, {}, identity);
+    ASSERT_EQ(w->dragHandle(), whRotate);
+    w->mouseMove(115, 225, {}, identity);
+    EXPECT_FLOAT_EQ(w->angle(), 90);
+    w->mouseMove(205, 225, {}, identity);
+    EXPECT_FLOAT_EQ(w->angle(), 270);
+    // Shift keeps to steps of 15 degrees: 50.2 becomes 45.
+    w->mouseMove(118, 190, Qt::ShiftModifier, identity);
+    EXPECT_FLOAT_EQ(w->angle(), 45);
+    w->mouseRelease();
+    EXPECT_FALSE(w->dragging());
+    EXPECT_FALSE(w->redrawPending());
+    // The 120 x 50 content turned by 45 degrees, about the same centre.
+    const TFloatRect r = w->location();
+    EXPECT_NEAR(r.width(), 121, 1);
+    EXPECT_NEAR(r.height(), 121, 1);
+    EXPECT_NEAR((r.left + r.right) / 2, 160, 0.5);
+    EXPECT_NEAR((r.top + r.bottom) / 2, 225, 0.5);
+
+    view.selectWatermark(nullptr);
+    EXPECT_EQ(w->handleAt(160, r.top - 20, identity), whNone);
+}
+
 TEST_F(WatermarkHandleTest, MovingChangesOnlyTheLocation)
 {
     TWatermark* w = resizable();
