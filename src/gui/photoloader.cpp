@@ -91,8 +91,8 @@ TLoadedPhoto loadPhoto(const TPhotoRequest& request)
     if (!expected.isEmpty() && !request.watermarks.isEmpty())
         layers = QtConcurrent::run(paintLayers, expected);
     view.setImageFile(&file);
-    if (settings.frameIndex > 0)
-        view.setFrameIndex(settings.frameIndex);
+    if (request.settings.frameIndex > 0)
+        view.setFrameIndex(request.settings.frameIndex);
     layers.waitForFinished();
     photo.ok = !view.bitmap().isNull() && view.renderError().isEmpty();
     photo.error = view.renderError();
