@@ -5,7 +5,7 @@
 #include "document/watermarkview.h"
 #include "gui/actioncheckbox.h"
 #include "gui/commandtable.h"
-#include "gui/macromenu.h"
+#include "gui/insertmenu.h"
 #include "i18n/stringresource.h"
 #include "metadata/renametemplate.h"
 
@@ -95,8 +95,9 @@ QWidget* TRenamePanel::buildTemplateRow()
     m_insert->setPopupMode(QToolButton::InstantPopup);
     // Clicking the button must leave the caret where the user typed.
     m_insert->setFocusPolicy(Qt::NoFocus);
-    auto* menu = new QMenu(m_insert);
-    fillMacroMenu(menu, [this](const QString& macro) { insertMacro(macro); });
+    auto* menu = new TInsertMenu(m_insert);
+    menu->setObjectName(QStringLiteral("popInsertMenu"));
+    connect(menu, &TInsertMenu::macroChosen, this, &TRenamePanel::insertMacro);
     m_insert->setMenu(menu);
     layout->addWidget(m_template, 1);
     layout->addWidget(m_insert);

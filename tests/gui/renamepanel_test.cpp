@@ -62,7 +62,8 @@ TEST_F(OutputWindowTest, InsertMenuPutsTheMacroInQuotesAtTheCaret)
     auto* templateEdit = child<QLineEdit>(*window, "renTemplate");
     templateEdit->setText(QStringLiteral("-_"));
     templateEdit->setCursorPosition(1);
-    QMenu* files = child<QMenu>(*window, "_slFile");
+    QMenu* files = child<QToolButton>(*window, "popInsert")->menu()->findChild<QMenu*>(QStringLiteral("_slFile"));
+    ASSERT_NE(files, nullptr);
     QAction* width = nullptr;
     for (QAction* entry : files->actions())
         if (entry->text() == QStringLiteral("Width"))
