@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -157,9 +158,19 @@ void TFrmMain::buildTopBar()
     m_tcTop = makeTabs(QStringLiteral("tcTop"), this);
     QWidget* properties = buildPage(QStringLiteral("tsProperties"));
     m_properties = new TPropertiesPanel(m_view, c, properties);
+    // A translation may make the page wider than the screen: it scrolls
+    // sideways instead of widening the window.
+    auto* propertiesScroll = new QScrollArea(properties);
+    propertiesScroll->setObjectName(QStringLiteral("_sbProperties"));
+    propertiesScroll->setWidget(m_properties);
+    propertiesScroll->setWidgetResizable(true);
+    propertiesScroll->setFrameShape(QFrame::NoFrame);
+    propertiesScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    propertiesScroll->setMinimumHeight(m_properties->sizeHint().height()
+                                       + propertiesScroll->horizontalScrollBar()->sizeHint().height());
     auto* propertiesLayout = new QHBoxLayout(properties);
     propertiesLayout->setContentsMargins(0, 0, 0, 0);
-    propertiesLayout->addWidget(m_properties);
+    propertiesLayout->addWidget(propertiesScroll);
     m_tcTop->addTab(properties, QStringLiteral("Properties"));
     m_tcTop->addTab(buildPage(QStringLiteral("tsFrame")), QStringLiteral("Frame"));
     m_libraryPanel = new TLibraryPanel(m_view, {c["liAdd"], c["liInsert"], c["liDelete"]});
