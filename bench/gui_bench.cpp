@@ -24,6 +24,7 @@
 #include "gui/photoloader.h"
 #include "gui/viewwidget.h"
 #include "gui/windowbatchhost.h"
+#include "platform/memoryreuse.h"
 #include "watermark/model/watermark.h"
 
 #include <QApplication>
@@ -294,6 +295,7 @@ BENCHMARK(BatchStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    keepFreedMemoryForReuse(); // as the program itself does
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
