@@ -1,5 +1,7 @@
 #include "gui/backgroundsection.h"
 
+#include "gui/fieldcaption.h"
+
 #include "gui/fillcontrols.h"
 #include "gui/panelwidgets.h"
 #include "watermark/model/watermark.h"
@@ -29,7 +31,7 @@ TBackgroundSection::TBackgroundSection(TCommands& c, QWidget* parent)
     m_button = menuButton(QStringLiteral("fmtFillColor"), menu, this);
     QGridLayout* g = grid();
     g->addWidget(m_button, 0, 0, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Opacity"), this), 1, 0);
+    g->addWidget(fieldCaption(QStringLiteral("Opacity"), m_opacity, this), 1, 0);
     g->addWidget(m_opacity, 1, 1);
     connect(m_fill, &TFillControls::edited, this, [this] { emit edited(afLook); });
 }

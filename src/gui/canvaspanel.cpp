@@ -76,6 +76,7 @@ QWidget* TCanvasPanel::buildMargins()
         spin->setObjectName(QString::fromLatin1(marginNames[side]));
         spin->setRange(0, 1000);
         label->setBuddy(spin);
+        label->setObjectName(QStringLiteral("lb") + spin->objectName());
         grid->addWidget(label, side / 2, side % 2 * 2);
         grid->addWidget(spin, side / 2, side % 2 * 2 + 1);
         m_margins[side] = spin;

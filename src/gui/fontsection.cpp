@@ -1,5 +1,7 @@
 #include "gui/fontsection.h"
 
+#include "gui/fieldcaption.h"
+
 #include "gui/commandtable.h"
 #include "gui/fillcontrols.h"
 #include "gui/fontnamecombo.h"
@@ -66,7 +68,7 @@ TFontSection::TFontSection(TCommands& c, QWidget* parent)
     g->addWidget(styles, 1, 0, 1, 2);
     g->addWidget(m_fontButton, 1, 2);
     g->addWidget(buildOutlineButton(), 1, 3);
-    auto* opacityCaption = new QLabel(QStringLiteral("Opacity"), this);
+    auto* opacityCaption = fieldCaption(QStringLiteral("Opacity"), m_opacity, this);
     opacityCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     g->addWidget(opacityCaption, 2, 2);
     g->addWidget(m_opacity, 2, 3);

@@ -1,5 +1,7 @@
 #include "gui/generalsection.h"
 
+#include "gui/fieldcaption.h"
+
 #include "gui/colorpalette.h"
 #include "gui/commandtable.h"
 #include "gui/fillcontrols.h"
@@ -35,9 +37,9 @@ TShadowStyle styleOfCommand(const QString& name)
     return TShadowStyle(shadowNames.indexOf(name) + 1);
 }
 
-QLabel* caption(const QString& text, QWidget* parent)
+QLabel* caption(const QString& text, QWidget* field, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = fieldCaption(text, field, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -60,14 +62,14 @@ TGeneralSection::TGeneralSection(TCommands& c, QWidget* parent)
     g->addWidget(buildOverlayButton(), 0, 1);
     g->addWidget(commandButton(c["wAutoWidth"], this), 0, 2);
     g->addWidget(commandButton(c["wAutoHeight"], this), 0, 3);
-    g->addWidget(caption(QStringLiteral("Size (%)"), this), 1, 0);
+    g->addWidget(caption(QStringLiteral("Size (%)"), m_relativeSize, this), 1, 0);
     g->addWidget(m_relativeSize, 1, 1);
     g->addWidget(commandButton(c["wSmooth"], this), 1, 2);
     g->addWidget(commandButton(c["wTile"], this), 1, 3);
-    g->addWidget(caption(QStringLiteral("Opacity"), this), 2, 0);
+    g->addWidget(caption(QStringLiteral("Opacity"), m_opacity, this), 2, 0);
     g->addWidget(m_opacity, 2, 1);
     g->addWidget(commandButton(c["hReplaceImage"], this), 2, 2, 1, 2);
-    g->addWidget(caption(QStringLiteral("Angle"), this), 3, 0);
+    g->addWidget(caption(QStringLiteral("Angle"), m_angle, this), 3, 0);
     g->addWidget(m_angle, 3, 1);
     g->addWidget(commandButton(c["hResetImage"], this), 3, 2, 1, 2);
 

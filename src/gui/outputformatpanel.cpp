@@ -25,6 +25,7 @@ TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, T
     m_format->setObjectName(QStringLiteral("oFormat"));
     m_format->addItems({QStringLiteral("As is"), QStringLiteral("JPEG"), QStringLiteral("TIFF"), QStringLiteral("PNG"),
                         QStringLiteral("BMP")});
+    formatLabel->setObjectName(QStringLiteral("lbFormat"));
     formatLabel->setBuddy(m_format);
     grid->addWidget(formatLabel, 0, 0);
     grid->addWidget(m_format, 0, 1);

@@ -1,5 +1,7 @@
 #include "gui/outputpanel.h"
 
+#include "gui/fieldcaption.h"
+
 #include "app/options.h"
 #include "app/viewoptions.h"
 #include "document/watermarkview.h"
@@ -98,16 +100,16 @@ QWidget* TOutputPanel::buildSizeRows()
         m_options.setValue(TOptionName::imageSize, m_imageSize->itemText(index));
         m_imageSize->lineEdit()->selectAll();
     });
-    form->addRow(QStringLiteral("Image size"), m_imageSize);
+    form->addRow(fieldCaption(QStringLiteral("Image size"), m_imageSize, rows), m_imageSize);
 
     m_interpolation = comboBox(QStringLiteral("outInterpolation"), interpolationEntries, rows);
     connect(m_interpolation, &QComboBox::activated, this,
             [this](int index) { m_options.setValue(TOptionName::interpolation, index); });
-    form->addRow(QStringLiteral("Interpolation"), m_interpolation);
+    form->addRow(fieldCaption(QStringLiteral("Interpolation"), m_interpolation, rows), m_interpolation);
 
     m_frames = comboBox(QStringLiteral("_outFrames"), {}, rows);
     connect(m_frames, &QComboBox::activated, this, &TOutputPanel::frameChosen);
-    form->addRow(QStringLiteral("Frame"), m_frames);
+    form->addRow(fieldCaption(QStringLiteral("Frame"), m_frames, rows), m_frames);
 
     auto* crop = new TActionCheckBox(m_commands["oCrop"], rows);
     m_cropRatio = new QDoubleSpinBox(rows);

@@ -1,5 +1,7 @@
 #include "gui/panelwidgets.h"
 
+#include "gui/fieldcaption.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -117,7 +119,7 @@ void addMenuRow(QMenu* menu, const QString& caption, QWidget* widget)
     auto* row = new QWidget(menu);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(24, 2, 8, 2);
-    auto* label = new QLabel(caption, row);
+    QLabel* label = fieldCaption(caption, widget, row);
     label->setMinimumWidth(60);
     layout->addWidget(label);
     widget->setParent(row);

@@ -1,5 +1,7 @@
 #include "gui/renamepanel.h"
 
+#include "gui/fieldcaption.h"
+
 #include "app/options.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
@@ -120,15 +122,15 @@ QWidget* TRenamePanel::buildNumbers()
     form->addRow(numbers);
     m_duplicate = new QLineEdit(box);
     m_duplicate->setObjectName(QStringLiteral("renDuplicate"));
-    form->addRow(QStringLiteral("Duplicates"), m_duplicate);
+    form->addRow(fieldCaption(QStringLiteral("Duplicates"), m_duplicate, box), m_duplicate);
     m_nameCase = new QComboBox(box);
     m_nameCase->setObjectName(QStringLiteral("renNameCase"));
     m_nameCase->addItems(caseEntries);
-    form->addRow(QStringLiteral("Name case"), m_nameCase);
+    form->addRow(fieldCaption(QStringLiteral("Name case"), m_nameCase, box), m_nameCase);
     m_extCase = new QComboBox(box);
     m_extCase->setObjectName(QStringLiteral("renExtCase"));
     m_extCase->addItems(caseEntries);
-    form->addRow(QStringLiteral("Extension case"), m_extCase);
+    form->addRow(fieldCaption(QStringLiteral("Extension case"), m_extCase, box), m_extCase);
 
     connect(m_start, &QSpinBox::valueChanged, this, [this](int v) { m_options.setValue(TOptionName::renStart, v); });
     connect(m_increment, &QSpinBox::valueChanged, this,
