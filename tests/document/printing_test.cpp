@@ -85,7 +85,7 @@ TEST(Printing, PrintAreaIsTheMarginScaledToThePrintableArea)
         TPageGeometry page;
         TRect area;
     } cases[] = {
-        {"the design's sheet", {4000, 6000, 4400, 6600, 110, 110}, {100, 100, 3800, 5800}},
+        {"a sheet with margins", {4000, 6000, 4400, 6600, 110, 110}, {100, 100, 3800, 5800}},
         {"no margin", {4000, 6000, 4000, 6000, 0, 0}, {0, 0, 4000, 6000}},
         {"cut towards zero", {1000, 1000, 1100, 1100, 51, 51}, {46, 46, 908, 908}},
         {"no sheet size reported", {1000, 800, 0, 0, 30, 30}, {0, 0, 1000, 800}},
