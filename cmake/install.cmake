@@ -23,6 +23,11 @@ add_custom_target(vm_program_content ALL
           -P ${CMAKE_SOURCE_DIR}/cmake/linkcontent.cmake
   COMMENT "Linking the program content beside the programs"
   VERBATIM)
+# ./run builds just the programs: they bring their content along.
+add_dependencies(velamark vm_program_content)
+if(TARGET velamark-batch)
+  add_dependencies(velamark-batch vm_program_content)
+endif()
 
 install(TARGETS velamark RUNTIME DESTINATION bin)
 if(TARGET velamark-batch)

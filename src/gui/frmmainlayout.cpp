@@ -226,7 +226,8 @@ void TFrmMain::buildLeftPane()
     outputScroll->setWidget(output);
     outputScroll->setWidgetResizable(true);
     outputScroll->setFrameShape(QFrame::NoFrame);
-    outputScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A longer translation than the pane was sized for stays reachable.
+    outputScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_tcLeft->addTab(outputScroll, QStringLiteral("Output"));
 
     QWidget* howTos = buildPage(QStringLiteral("tsHowTos"));
