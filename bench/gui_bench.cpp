@@ -131,6 +131,33 @@ void WorkerRender(benchmark::State& state)
     view.clearWatermarks();
 }
 
+// Presses on the watermark at start, then moves it about by one mouse move,
+// painted, per iteration; withEvents also lets the window's events through.
+void dragAround(benchmark::State& state, TWatermark* mark, QWidget* target, QPointF start, bool withEvents)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    if (!mark->dragging()) {
+        state.SkipWithError("the press started no drag");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at = start + QPointF(step % 200 - 100, (step / 2) % 100 - 50);
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        target->repaint();
+        if (withEvents)
+            QCoreApplication::processEvents();
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, start, target->mapToGlobal(start), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
 void DragFrame(benchmark::State& state)
 {
     TImageFile file(photo(0));
@@ -154,25 +181,7 @@ void DragFrame(benchmark::State& state)
         state.SkipWithError("the watermark has no picture");
         return;
     }
-    QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    if (!mark->dragging()) {
-        state.SkipWithError("the press started no drag");
-        return;
-    }
-    int step = 0;
-    for (auto _ : state) {
-        const QPointF at = start + QPointF(step % 200 - 100, (step / 2) % 100 - 50);
-        ++step;
-        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        target->repaint();
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, start, target->mapToGlobal(start), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
+    dragAround(state, mark, target, start, false);
     view.clearWatermarks();
     view.setImageFile(nullptr);
 }
@@ -203,26 +212,7 @@ void WindowDragFrame(benchmark::State& state)
     QWidget* target = widget->viewport();
     target->repaint();
     const QPointF start = widget->mapping().toScreen(mark->location()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    if (!mark->dragging()) {
-        state.SkipWithError("the press started no drag");
-        return;
-    }
-    int step = 0;
-    for (auto _ : state) {
-        const QPointF at = start + QPointF(step % 200 - 100, (step / 2) % 100 - 50);
-        ++step;
-        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        target->repaint();
-        QCoreApplication::processEvents();
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, start, target->mapToGlobal(start), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
+    dragAround(state, mark, target, start, true);
     window.view().clearWatermarks();
 }
 

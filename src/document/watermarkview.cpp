@@ -145,10 +145,14 @@ std::optional<QSize> TWatermarkView::predictedOutputSize() const
 {
     if (!m_imageFile || m_uprightSize.isEmpty())
         return std::nullopt;
-    QSize size = m_uprightSize;
+    return outputSizeFor(m_uprightSize);
+}
+
+std::optional<QSize> TWatermarkView::outputSizeFor(QSize upright) const
+{
     if (m_rotation == tr90 || m_rotation == tr270)
-        size.transpose();
-    const TRect crop = computeCropRect(size.width(), size.height());
+        upright.transpose();
+    const TRect crop = computeCropRect(upright.width(), upright.height());
     return computeOutputSize(crop.width(), crop.height());
 }
 

@@ -107,6 +107,8 @@ public:
     // known before the render that makes it; empty without a photo or when
     // the settings give no picture.
     std::optional<QSize> predictedOutputSize() const;
+    // The output size the current settings give a photo of that upright size.
+    std::optional<QSize> outputSizeFor(QSize upright) const;
     // Rebuilds the output bitmap from the photo's file and redraws the watermarks.
     // False when there is nothing to show or the photo could not be decoded or
     // sized (the previous output is kept); renderError() then says why.

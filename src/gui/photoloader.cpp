@@ -43,11 +43,7 @@ QSize expectedOutputSize(const TWatermarkView& view, const QString& path)
     if (image.isNull())
         return {};
     applyExifOrientation(image);
-    const bool turned = view.rotation() == tr90 || view.rotation() == tr270;
-    const int width = turned ? image.height() : image.width();
-    const int height = turned ? image.width() : image.height();
-    const TRect crop = view.computeCropRect(width, height);
-    return view.computeOutputSize(crop.width(), crop.height()).value_or(QSize());
+    return view.outputSizeFor(QSize(image.width(), image.height())).value_or(QSize());
 }
 
 } // namespace
