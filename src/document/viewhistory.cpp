@@ -6,8 +6,10 @@
 void TWatermarkView::markModified(bool modified)
 {
     m_modified = modified;
-    if (modified)
-        m_commitTimer.start();
+    if (!modified)
+        return;
+    m_commitTimer.start();
+    emit watermarkChanged();
 }
 
 // A burst of changes with less than a second between them becomes one undo

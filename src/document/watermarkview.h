@@ -246,6 +246,9 @@ signals:
     void encoderValue(TEncoderParameter& parameter);
     // The document shown changed in a way a painter should show (selection, order).
     void repaintNeeded();
+    // A watermark changed: a property, its picture, its place or the order
+    // (everything that marks the document modified), whoever changed it.
+    void watermarkChanged();
 
 private:
     // Pixels of the output bitmap kept aside while watermarks are drawn into it.

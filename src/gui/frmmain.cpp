@@ -16,10 +16,13 @@
 #include "gui/librarypanel.h"
 #include "gui/framepanel.h"
 #include "gui/messagedialog.h"
+#include "gui/pasteplacement.h"
 #include "gui/photoloader.h"
 #include "gui/progressbar.h"
 #include "gui/propertiespanel.h"
+#include "gui/viewkeys.h"
 #include "gui/viewwidget.h"
+#include "gui/watermarklist.h"
 #include "gui/watermarkfileslist.h"
 #include "i18n/stringresource.h"
 #include "watermark/model/watermark.h"
@@ -181,9 +184,14 @@ void TFrmMain::connectCommands()
     on("hBatchPrint", [this] { printBatch(); });
     on("hCopy", [this] { m_view.copyWatermark(); });
     on("hCut", [this] { m_view.cutWatermark(); });
-    on("hPaste", [this] { m_view.paste(); });
-    on("hPasteAsPNG", [this] { m_view.pasteAsPng(); });
-    on("hPasteAsEMF", [this] { m_view.pasteAsEmf(); });
+    // A paste lands beside the watermark it would cover.
+    const auto place = [this](bool pasted) {
+        if (pasted && m_view.selectedWatermark())
+            placePastedWatermark(m_view, *m_view.selectedWatermark());
+    };
+    on("hPaste", [this, place] { place(m_view.paste()); });
+    on("hPasteAsPNG", [this, place] { place(m_view.pasteAsPng()); });
+    on("hPasteAsEMF", [this, place] { place(m_view.pasteAsEmf()); });
     on("hDelete", [this] { m_view.deleteSelected(); });
     on("hUndo", [this] { m_view.undo(); });
     on("hRedo", [this] { m_view.redo(); });
@@ -202,7 +210,10 @@ void TFrmMain::connectCommands()
         on(filter, [this] { rebuildInputList(); });
     connect(c["opFitImage"], &QAction::toggled, m_viewWidget, &TViewWidget::setFit);
     connect(c["opMultiFrameSupport"], &QAction::toggled, this, [this](bool checked) { m_view.setMultiFrameSupport(checked); });
-    connect(m_viewWidget, &TViewWidget::fitFlipRequested, c["opFitImage"], &QAction::trigger);
+    connect(m_viewWidget, &TViewWidget::fitChanged, c["opFitImage"], &QAction::setChecked);
+    bindEditKeys(m_viewWidget, c);
+    bindMoveKeys(m_viewWidget, c);
+    bindEditKeys(m_watermarkList, c);
 
     connect(m_fileType, &QComboBox::activated, this, [this] { rebuildInputList(); });
     connect(m_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {

@@ -39,7 +39,7 @@ TEnabledStates panelRules(const TPanelFacts& f)
     set({"spRadius"}, custom);
     set({"spAmount"}, custom && f.radius < 0);
     set({"spOffsetX", "spOffsetY", "ShadowColor", "MoreShadowColor"}, custom && f.radius >= 0);
-    set({"mvUp", "mvLeft", "mvRight", "mvDown"}, f.selected && f.freePosition);
+    set({"mvUp", "mvLeft", "mvRight", "mvDown", "mvX", "mvY"}, f.selected && f.freePosition);
     set({"_fmtFontName", "_fmtFontSize", "fBold", "fItalic", "fUnderline", "fStrikeout", "fmtFontColor",
          "_fontOpacity", "mOutline", "outlineWidth", "_outlineOpacity", "hAlignLeft", "hAlignCenter", "hAlignRight",
          "hVTop", "hVCenter", "hVBottom"},

@@ -6,8 +6,11 @@ class QGridLayout;
 class TCommands;
 class TWatermark;
 
-// What a change of a control writes back to the selected watermark.
-enum TApplyFlag { afLook = 1, afPlacement = 2, afBoth = afLook | afPlacement };
+// What a change of a control writes back to the selected watermark: its
+// look, its placement (anchor and margins), or its place (the location a free
+// watermark was moved to, written only when typed, since the mouse and every
+// redraw move it too).
+enum TApplyFlag { afLook = 1, afPlacement = 2, afBoth = afLook | afPlacement, afPlace = 4 };
 
 // One titled section of the Properties page ("General", "Font" ...): a grid of
 // controls above its heading. A section shows a watermark's values and writes
@@ -23,6 +26,8 @@ public:
     virtual void applyLook(TWatermark&) {}
     // Writes the placement properties this section edits.
     virtual void applyPlacement(TWatermark&) {}
+    // Moves a free watermark to the place this section shows.
+    virtual void applyPlace(TWatermark&) {}
     // Bold maroon captions of the colour submenus whose fill paints; null resets them.
     virtual void highlight(const TWatermark*) {}
 

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QWidgetAction>
 
 namespace {
@@ -67,6 +68,18 @@ TPropertiesPanel::TPropertiesPanel(TWatermarkView& view, TCommands& commands, QW
         if (!m_selectionEventsHeld)
             refreshPanel();
     });
+    // Changes made elsewhere (the mouse, the keys, a paste, the history) show
+    // at once; the panel's own writes are already on it.
+    connect(&m_view, &TWatermarkView::watermarkChanged, this, [this] {
+        if (!m_selectionEventsHeld && !m_writing)
+            refreshPanel();
+    });
+    // A redraw places the watermark again (a new one is centred, an anchored
+    // one follows its size) without any change of its properties.
+    connect(&m_view, &TWatermarkView::watermarkDrawed, this, [this](TWatermark* drawn) {
+        if (drawn == m_view.selectedWatermark() && !m_refreshing)
+            refreshPlace();
+    });
     connectCommands();
 }
 
@@ -104,15 +117,25 @@ void TPropertiesPanel::connectCommands()
 void TPropertiesPanel::refreshPanel()
 {
     m_refreshing = true;
-    m_text->clearText();
+    const TWatermark* w = m_view.selectedWatermark();
+    // A text box refilled with its own text would lose its caret.
+    if (!w || w->kind() != wkText)
+        m_text->clearText();
     highlight(nullptr);
-    if (const TWatermark* w = m_view.selectedWatermark()) {
+    if (w) {
         for (TPanelSection* section : m_sections)
             section->refresh(*w);
         highlight(w);
     }
     m_refreshing = false;
     updateEnabled(m_lastFacts);
+}
+
+void TPropertiesPanel::refreshPlace()
+{
+    const QScopedValueRollback refreshing(m_refreshing, true);
+    if (const TWatermark* w = m_view.selectedWatermark())
+        m_move->refresh(*w);
 }
 
 void TPropertiesPanel::applyPanel(int flags)
@@ -122,14 +145,17 @@ void TPropertiesPanel::applyPanel(int flags)
         return;
     if (flags == 0)
         flags = afBoth;
+    const QScopedValueRollback writing(m_writing, true);
     for (TPanelSection* section : m_sections) {
         if (flags & afLook)
             section->applyLook(*w);
         if (flags & afPlacement)
             section->applyPlacement(*w);
+        if (flags & afPlace)
+            section->applyPlace(*w);
     }
     // A placement change moves the layer without a render: the screen follows now.
-    if (flags & afPlacement)
+    if (flags & (afPlacement | afPlace))
         emit m_view.repaintNeeded();
     highlight(w);
     updateEnabled(m_lastFacts);
@@ -146,13 +172,16 @@ void TPropertiesPanel::memoEdited()
     TWatermark* w = m_view.selectedWatermark();
     if (m_refreshing || !w || w->kind() != wkText)
         return;
+    const QScopedValueRollback writing(m_writing, true);
     w->setFormatString(m_text->formatString());
 }
 
 void TPropertiesPanel::marginUnitSwitched(bool relative)
 {
-    if (TWatermark* w = m_view.selectedWatermark())
+    if (TWatermark* w = m_view.selectedWatermark()) {
+        const QScopedValueRollback writing(m_writing, true);
         w->setMarginIsRelative(relative);
+    }
     refreshPanel();
     applyPanel(afPlacement);
 }

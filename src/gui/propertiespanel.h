@@ -20,8 +20,9 @@ class TWatermark;
 class TWatermarkView;
 
 // The Properties page (tsProperties): controls that mirror the selected
-// watermark of the view. Selecting a watermark fills them without writing
-// back; changing one writes its group (look or placement) through the
+// watermark of the view. Selecting a watermark, or changing it anywhere else
+// (the mouse, the keys, a paste, undo), fills them without writing back;
+// changing one writes its group (look or placement) through the
 // watermark's setters. With nothing selected the page keeps what it showed
 // last, and a new watermark takes that look.
 class TPropertiesPanel : public QWidget {
@@ -31,7 +32,8 @@ public:
 
     // Fills the controls from the selected watermark (the view's selection event).
     void refreshPanel();
-    // Writes the controls' values to the selected watermark: afLook, afPlacement or both.
+    // Writes the controls' values to the selected watermark: afLook, afPlacement
+    // or both (0), or afPlace.
     void applyPanel(int flags);
     bool refreshing() const { return m_refreshing; }
 
@@ -63,6 +65,8 @@ signals:
 
 private:
     void connectCommands();
+    // Only where the selected watermark lies, after a redraw placed it.
+    void refreshPlace();
     void nameControls(QObject* root);
     void memoEdited();
     void marginUnitSwitched(bool relative);
@@ -82,5 +86,7 @@ private:
     QHash<QString, QPointer<QObject>> m_named;
     TIdleFacts m_lastFacts;
     bool m_refreshing = false;
+    // Set while the panel writes to the watermark: those changes need no refresh.
+    bool m_writing = false;
     bool m_selectionEventsHeld = false;
 };

@@ -115,7 +115,9 @@ void TTextSection::refresh(const TWatermark& w)
     if (w.kind() != wkText)
         return;
     QString text = w.formatString();
-    m_memo->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (m_memo->toPlainText() != text)
+        m_memo->setPlainText(text);
     for (const auto* group : {horizontal, vertical}) {
         const TAlignment value = group == horizontal ? w.alignment() : w.verticalAlignment();
         for (int i = 0; i < 3; ++i)

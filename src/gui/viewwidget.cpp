@@ -7,6 +7,7 @@
 #include "watermark/interaction/selectionpaint.h"
 #include "watermark/model/watermark.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -44,18 +45,38 @@ QSize layerScreenSize(const TFloatRect& location, const TScreenMapping& m)
     return {int(std::lround(screen.width())), int(std::lround(screen.height()))};
 }
 
-TScreenMapping viewMapping(const QSize& bitmap, const QSize& area, bool fit, int scrollX, int scrollY)
+TScreenMapping viewMapping(const QSize& bitmap, const QSize& area, bool fit, int scrollX, int scrollY, double zoom)
 {
     TScreenMapping m;
     if (bitmap.isEmpty() || area.isEmpty())
         return m;
-    if (fit)
-        m.zoom = std::min({1.0, double(area.width()) / bitmap.width(), double(area.height()) / bitmap.height()});
+    m.zoom = fit ? std::min({1.0, double(area.width()) / bitmap.width(), double(area.height()) / bitmap.height()})
+                 : zoom;
     const double w = bitmap.width() * m.zoom;
     const double h = bitmap.height() * m.zoom;
     m.offsetX = w < area.width() ? std::floor((area.width() - w) / 2) : -scrollX;
     m.offsetY = h < area.height() ? std::floor((area.height() - h) / 2) : -scrollY;
     return m;
+}
+
+double zoomStep(double zoom, int notches)
+{
+    static const double steps[] = {MinZoom, 0.125, 1.0 / 6, 0.25, 1.0 / 3, 0.5, 2.0 / 3, 1, 1.5, 2, 3, 4, 6, MaxZoom};
+    // A zoom within this of a step counts as that step.
+    constexpr double near = 1e-6;
+    for (; notches > 0; --notches) {
+        const auto next = std::find_if(std::begin(steps), std::end(steps), [zoom](double s) { return s > zoom * (1 + near); });
+        if (next == std::end(steps))
+            break;
+        zoom = *next;
+    }
+    for (; notches < 0; ++notches) {
+        const auto below = std::find_if(std::rbegin(steps), std::rend(steps), [zoom](double s) { return s < zoom * (1 - near); });
+        if (below == std::rend(steps))
+            break;
+        zoom = *below;
+    }
+    return zoom;
 }
 
 TViewWidget::TViewWidget(TWatermarkView& view, QWidget* parent) : QAbstractScrollArea(parent), m_view(view)
@@ -81,15 +102,47 @@ void TViewWidget::setFit(bool fit)
 {
     if (fit == m_fit)
         return;
-    m_fit = fit;
+    if (!fit) {
+        zoomTo(1, QRectF(viewport()->rect()).center());
+        return;
+    }
+    m_fit = true;
     updateScrollBars();
     viewport()->update();
+    emit fitChanged(true);
+}
+
+void TViewWidget::zoomTo(double zoom, const QPointF& anchor)
+{
+    const TScreenMapping before = mapping();
+    const QPointF photo((anchor.x() - before.offsetX) / before.zoom, (anchor.y() - before.offsetY) / before.zoom);
+    const bool wasFit = m_fit;
+    m_fit = false;
+    m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
+    updateScrollBars();
+    horizontalScrollBar()->setValue(int(std::lround(photo.x() * m_zoom - anchor.x())));
+    verticalScrollBar()->setValue(int(std::lround(photo.y() * m_zoom - anchor.y())));
+    viewport()->update();
+    if (wasFit)
+        emit fitChanged(false);
+}
+
+void TViewWidget::zoomIn()
+{
+    zoomTo(zoomStep(zoom(), 1), QRectF(viewport()->rect()).center());
+}
+
+void TViewWidget::zoomOut()
+{
+    const double smaller = zoomStep(zoom(), -1);
+    if (smaller < zoom())
+        zoomTo(smaller, QRectF(viewport()->rect()).center());
 }
 
 TScreenMapping TViewWidget::mapping() const
 {
     return viewMapping(m_view.bitmap().size(), viewport()->size(), m_fit, horizontalScrollBar()->value(),
-                       verticalScrollBar()->value());
+                       verticalScrollBar()->value(), m_zoom);
 }
 
 QSize TViewWidget::fitSize(const QSize& bitmap) const
@@ -113,11 +166,11 @@ void TViewWidget::offerScaledLayer(const TWatermark* watermark, const TScaledPho
 
 void TViewWidget::updateScrollBars()
 {
-    const QSize bitmap = m_view.bitmap().size();
+    const QSize shown = screenSize(m_view.bitmap().size(), m_zoom);
     const QSize area = viewport()->size();
-    const bool scroll = !m_fit && !bitmap.isEmpty();
-    horizontalScrollBar()->setRange(0, scroll ? std::max(0, bitmap.width() - area.width()) : 0);
-    verticalScrollBar()->setRange(0, scroll ? std::max(0, bitmap.height() - area.height()) : 0);
+    const bool scroll = !m_fit && !shown.isEmpty();
+    horizontalScrollBar()->setRange(0, scroll ? std::max(0, shown.width() - area.width()) : 0);
+    verticalScrollBar()->setRange(0, scroll ? std::max(0, shown.height() - area.height()) : 0);
     horizontalScrollBar()->setPageStep(area.width());
     verticalScrollBar()->setPageStep(area.height());
     horizontalScrollBar()->setSingleStep(32);
@@ -158,10 +211,28 @@ void TViewWidget::paintPhoto(QPainter& painter, const TScreenMapping& m)
         painter.drawImage(QPointF(m.offsetX, m.offsetY), bitmap);
         return;
     }
+    if (m.zoom > 1) {
+        paintEnlarged(painter, m);
+        return;
+    }
     const QSize size = screenSize(bitmap.size(), m.zoom);
     if (m_scaled.sourceKey != bitmap.cacheKey() || m_scaled.image.size() != size)
         m_scaled = scalePhoto(bitmap, size);
     painter.drawImage(QPointF(m.offsetX, m.offsetY), m_scaled.image);
+}
+
+// Only the part on screen, its pixels shown as squares: a whole photo
+// enlarged eight times would not fit in memory.
+void TViewWidget::paintEnlarged(QPainter& painter, const TScreenMapping& m)
+{
+    const QImage& bitmap = m_view.bitmap();
+    const QRectF whole(m.offsetX, m.offsetY, bitmap.width() * m.zoom, bitmap.height() * m.zoom);
+    const QRectF shown = whole.intersected(QRectF(viewport()->rect()));
+    if (shown.isEmpty())
+        return;
+    const QRectF source((shown.left() - m.offsetX) / m.zoom, (shown.top() - m.offsetY) / m.zoom,
+                        shown.width() / m.zoom, shown.height() / m.zoom);
+    painter.drawImage(shown, bitmap, source);
 }
 
 const QImage& TViewWidget::scaledLayer(const TWatermark* watermark, const QSize& size)
@@ -188,7 +259,11 @@ void TViewWidget::paintLayers(QPainter& painter, const TScreenMapping& m)
         if (size.isEmpty())
             continue;
         painter.setOpacity(watermark->masterAlpha() / 255.0);
-        painter.drawImage(QPointF(std::round(screen.left()), std::round(screen.top())), scaledLayer(watermark, size));
+        const QPointF at(std::round(screen.left()), std::round(screen.top()));
+        if (m.zoom > 1)
+            painter.drawImage(QRectF(at, size), watermark->layerBitmap());
+        else
+            painter.drawImage(at, scaledLayer(watermark, size));
     }
     painter.setOpacity(1);
 }
@@ -245,24 +320,52 @@ TWatermark* TViewWidget::watermarkAt(const QPointF& p, const TScreenMapping& m) 
     return nullptr;
 }
 
+bool TViewWidget::scrollable() const
+{
+    return horizontalScrollBar()->maximum() > 0 || verticalScrollBar()->maximum() > 0;
+}
+
+void TViewWidget::startPan(const QPointF& at)
+{
+    m_panning = true;
+    m_panFrom = at;
+    m_panScroll = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    viewport()->setCursor(Qt::ClosedHandCursor);
+}
+
 void TViewWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_view.bitmap().isNull())
+    if (m_view.bitmap().isNull())
+        return;
+    const QPointF p = event->position();
+    if (event->button() == Qt::MiddleButton) {
+        if (scrollable())
+            startPan(p);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
         return;
     const TScreenMapping m = mapping();
-    const QPointF p = event->position();
     if (TWatermark* hit = watermarkAt(p, m)) {
         hit->mousePress(p.x(), p.y(), event->modifiers(), m);
     } else {
         m_view.selectWatermark(nullptr);
+        if (scrollable())
+            startPan(p);
     }
     viewport()->update();
 }
 
 void TViewWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    const TScreenMapping m = mapping();
     const QPointF p = event->position();
+    if (m_panning) {
+        const QPointF moved = p - m_panFrom;
+        horizontalScrollBar()->setValue(m_panScroll.x() - int(std::lround(moved.x())));
+        verticalScrollBar()->setValue(m_panScroll.y() - int(std::lround(moved.y())));
+        return;
+    }
+    const TScreenMapping m = mapping();
     if (TWatermark* dragged = draggedWatermark()) {
         dragged->mouseMove(p.x(), p.y(), event->modifiers(), m);
         viewport()->update();
@@ -274,22 +377,50 @@ void TViewWidget::mouseMoveEvent(QMouseEvent* event)
 
 void TViewWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_panning && (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)) {
+        m_panning = false;
+        viewport()->setCursor(Qt::ArrowCursor);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     if (TWatermark* dragged = draggedWatermark()) {
         dragged->mouseRelease();
         viewport()->update();
-        emit documentChanged();
     }
 }
 
+// Ctrl+wheel zooms by steps about the pointer; the plain wheel scrolls a
+// zoomed photo (Shift or a sideways wheel across).
 void TViewWidget::wheelEvent(QWheelEvent* event)
 {
-    // One flip per notch; touchpads send a notch in many small steps.
-    m_wheel += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    if (std::abs(m_wheel) >= QWheelEvent::DefaultDeltasPerStep) {
-        m_wheel = 0;
-        emit fitFlipRequested();
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
     }
     event->accept();
+    // Touchpads send a notch in many small steps.
+    m_wheel += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    const int notches = m_wheel / QWheelEvent::DefaultDeltasPerStep;
+    if (notches == 0 || m_view.bitmap().isNull())
+        return;
+    m_wheel -= notches * QWheelEvent::DefaultDeltasPerStep;
+    const double zoom = zoomStep(this->zoom(), notches);
+    if (zoom != this->zoom())
+        zoomTo(zoom, event->position());
+}
+
+void TViewWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::ZoomIn) || event->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Equal)) {
+        zoomIn();
+    } else if (event->matches(QKeySequence::ZoomOut)) {
+        zoomOut();
+    } else if (event->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_0)) {
+        setFit(true);
+    } else if (event->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_1)) {
+        zoomTo(1, QRectF(viewport()->rect()).center());
+    } else {
+        QAbstractScrollArea::keyPressEvent(event);
+    }
 }

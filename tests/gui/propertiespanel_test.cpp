@@ -1,5 +1,7 @@
 #include "gui/propertiespanel.h"
 
+#include "app/attributesource.h"
+#include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "gui/colorpalette.h"
 #include "gui/commandtable.h"
@@ -7,19 +9,26 @@
 #include "gui/fontnamecombo.h"
 #include "gui/generalsection.h"
 #include "gui/textsection.h"
+#include "gui/viewwidget.h"
+#include "guitestsupport.h"
 #include "watermark/model/watermark.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -456,4 +465,198 @@ TEST_F(PropertiesPanelTest, ColourSubmenusHighlightedWhenTheirFillPaints)
     select(p, wkImage);
     EXPECT_FALSE(bold("mOutline"));
     EXPECT_TRUE(bold("fmtFillColor"));
+}
+
+// The panel beside a view on a photo: whatever changes the selected watermark
+// outside the panel shows on it at once, and the next edit on the panel
+// writes back what the watermark has, not what the panel showed before.
+class PanelFollowsTheWatermarkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_attributes.connectView(m_view);
+        m_file = std::make_unique<TImageFile>(m_folders.addPhoto(QStringLiteral("wide.jpg"), 2000, 1000));
+        m_view.setImageFile(m_file.get());
+        ASSERT_FALSE(m_view.bitmap().isNull());
+        m_widget = std::make_unique<TViewWidget>(m_view);
+        m_widget->resize(500, 300);
+        m_widget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_widget.get()));
+    }
+    void TearDown() override
+    {
+        m_widget.reset();
+        m_view.clearWatermarks();
+        m_view.setImageFile(nullptr);
+    }
+    // A free text watermark, drawn and selected, as the history's first step.
+    TWatermark* addMark()
+    {
+        m_view.clearWatermarks();
+        m_view.clearHistory();
+        TWatermark* w = m_view.newTextWatermark(QStringLiteral("Mark"), true);
+        w->redraw();
+        m_view.commitSnapshot();
+        // The idle pass of the window: the commands of a selected free watermark.
+        TIdleFacts facts;
+        facts.watermarkCount = 1;
+        facts.watermarkSelected = true;
+        facts.textSelected = true;
+        m_panel.updateEnabled(facts);
+        return w;
+    }
+    void send(QEvent::Type type, const QPointF& at)
+    {
+        QWidget* target = m_widget->viewport();
+        QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    void dragWith(const QPointF& from, const QPointF& to)
+    {
+        send(QEvent::MouseButtonPress, from);
+        send(QEvent::MouseMove, (from + to) / 2);
+        send(QEvent::MouseMove, to);
+        send(QEvent::MouseButtonRelease, to);
+    }
+    // A quarter turn by the knob above the watermark.
+    void turnByTheKnob(const TWatermark& w)
+    {
+        const QRectF screen = m_widget->mapping().toScreen(w.location());
+        const QPointF knob(screen.center().x(), std::floor(screen.top() + 0.5) - 20);
+        dragWith(knob, screen.center() - QPointF(40, 0));
+    }
+    void dragByTheMouse(const TWatermark& w)
+    {
+        const QPointF centre = m_widget->mapping().toScreen(w.location()).center();
+        dragWith(centre, centre + QPointF(30, 12));
+    }
+    template <typename T>
+    T* control(const char* name)
+    {
+        return m_panel.findChild<T*>(QString::fromLatin1(name));
+    }
+    QString comboText(const char* name) { return control<QComboBox>(name)->currentText(); }
+    // Every field of the panel holds the watermark's value: writing them all
+    // back changes nothing, and the place fields name its corner.
+    void expectPanelShows(const TWatermark& w)
+    {
+        const TWatermarkProperties before = w.properties();
+        const TFloatRect place = w.location();
+        EXPECT_EQ(comboText("_wmAngle"), QString::number(double(w.angle()), 'g', 7));
+        EXPECT_EQ(comboText("_wmRelativeSize"), QString::number(w.relativeSize()));
+        EXPECT_EQ(control<QSpinBox>("mvX")->value(), int(w.left()));
+        EXPECT_EQ(control<QSpinBox>("mvY")->value(), int(w.top()));
+        m_panel.applyPanel(afBoth);
+        m_panel.applyPanel(afPlace);
+        EXPECT_EQ(w.properties(), before);
+        EXPECT_EQ(w.location(), place);
+    }
+
+    TWindowFixtureFolders m_folders;
+    QWidget m_window;
+    TCommands m_commands{&m_window};
+    TWatermarkView m_view;
+    TAttributeSource m_attributes;
+    TPropertiesPanel m_panel{m_view, m_commands, &m_window};
+    std::unique_ptr<TImageFile> m_file;
+    std::unique_ptr<TViewWidget> m_widget;
+};
+
+TEST_F(PanelFollowsTheWatermarkTest, EveryRouteOutsideThePanelShowsOnIt)
+{
+    const auto svgOnClipboard = [] {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/svg+xml"),
+                      QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                                 "<rect width=\"40\" height=\"20\" fill=\"#ff0000\"/></svg>"));
+        QApplication::clipboard()->setMimeData(data);
+    };
+    struct Route {
+        const char* name;
+        std::function<void(TWatermark&)> take;
+    };
+    const Route routes[] = {
+        {"rotation knob", [&](TWatermark& w) { turnByTheKnob(w); }},
+        {"mouse drag", [&](TWatermark& w) { dragByTheMouse(w); }},
+        {"move command", [&](TWatermark&) { m_commands[QStringLiteral("mvRight")]->trigger(); }},
+        {"setter", [&](TWatermark& w) { w.setAngle(45); }},
+        {"paste as vector drawing", [&](TWatermark&) {
+             svgOnClipboard();
+             ASSERT_TRUE(m_view.pasteAsEmf());
+         }},
+        {"undo", [&](TWatermark& w) {
+             w.setAngle(30);
+             w.setRelativeSize(20);
+             m_view.commitSnapshot();
+             m_view.undo();
+         }},
+        {"redo", [&](TWatermark& w) {
+             w.setAngle(30);
+             w.setRelativeSize(20);
+             m_view.commitSnapshot();
+             m_view.undo();
+             m_view.redo();
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        route.take(*addMark());
+        const TWatermark* shown = m_view.selectedWatermark();
+        ASSERT_NE(shown, nullptr);
+        expectPanelShows(*shown);
+    }
+}
+
+TEST_F(PanelFollowsTheWatermarkTest, OpacityEditAfterATurnByTheKnobKeepsTheAngle)
+{
+    TWatermark* w = addMark();
+    turnByTheKnob(*w);
+    const float turned = w->angle();
+    ASSERT_NEAR(turned, 90, 1);
+    control<QComboBox>("_wmOpacity")->setEditText(QStringLiteral("60"));
+    EXPECT_EQ(w->opacity(), 60);
+    EXPECT_EQ(w->angle(), turned);
+}
+
+TEST_F(PanelFollowsTheWatermarkTest, PastedVectorDrawingShowsItsHalfSize)
+{
+    addMark();
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/svg+xml"),
+                  QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"/>"));
+    QApplication::clipboard()->setMimeData(data);
+    ASSERT_TRUE(m_view.pasteAsEmf());
+    EXPECT_EQ(comboText("_wmRelativeSize"), QStringLiteral("50"));
+    control<QComboBox>("_wmOpacity")->setEditText(QStringLiteral("70"));
+    EXPECT_EQ(m_view.selectedWatermark()->relativeSize(), 50);
+}
+
+TEST_F(PanelFollowsTheWatermarkTest, PlaceFieldsFollowTheFirstRenderAndMoveAFreeWatermark)
+{
+    m_view.clearWatermarks();
+    TWatermark* w = m_view.newTextWatermark(QStringLiteral("Centred"), true);
+    // Its place is known only when its first render has centred it.
+    w->redraw();
+    EXPECT_EQ(control<QSpinBox>("mvX")->value(), int(w->left()));
+    EXPECT_GT(control<QSpinBox>("mvX")->value(), 0);
+    // A margin edit (which a free watermark ignores) leaves it where it is.
+    control<QDoubleSpinBox>("wmXMargin")->setValue(9);
+    EXPECT_EQ(control<QSpinBox>("mvX")->value(), int(w->left()));
+    control<QSpinBox>("mvX")->setValue(120);
+    control<QSpinBox>("mvY")->setValue(-7);
+    EXPECT_EQ(w->left(), 120);
+    EXPECT_EQ(w->top(), -7);
+}
+
+TEST_F(PanelFollowsTheWatermarkTest, TypingInTheTextBoxKeepsTheCaret)
+{
+    TWatermark* w = addMark();
+    QPlainTextEdit* memo = control<QPlainTextEdit>("Memo");
+    QTextCursor caret = memo->textCursor();
+    caret.setPosition(2);
+    memo->setTextCursor(caret);
+    memo->insertPlainText(QStringLiteral("X"));
+    EXPECT_EQ(w->formatString(), QStringLiteral("MaXrk"));
+    EXPECT_EQ(memo->textCursor().position(), 3);
 }
