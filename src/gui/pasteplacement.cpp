@@ -3,11 +3,18 @@
 #include "document/watermarkview.h"
 #include "watermark/model/watermark.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr float Step = 10;
+// A fiftieth of the output's shorter side, so the step shows on screen
+// whatever the photo's size, and at least 10 pixels.
+float stepFor(const QSize& output)
+{
+    return float(std::max(10, int(std::lround(std::min(output.width(), output.height()) / 50.0))));
+}
+
 // Enough for any cascade across an output; a bound all the same.
 constexpr int MaxSteps = 10000;
 
@@ -46,13 +53,15 @@ void placePastedWatermark(TWatermarkView& view, TWatermark& pasted)
     const TFloatRect start = pasted.location();
     if (start.isEmpty())
         return;
+    const QSize output = view.outputSize();
+    const float step = stepFor(output);
     TFloatRect r = start;
-    float by = Step;
-    for (int step = 0; step < MaxSteps && liesOnAnother(view, pasted, r); ++step) {
-        if (!staysIn(shifted(r, by), by, view.outputSize())) {
-            if (by < 0 || !staysIn(shifted(r, -Step), -Step, view.outputSize()))
+    float by = step;
+    for (int n = 0; n < MaxSteps && liesOnAnother(view, pasted, r); ++n) {
+        if (!staysIn(shifted(r, by), by, output)) {
+            if (by < 0 || !staysIn(shifted(r, -step), -step, output))
                 break;
-            by = -Step;
+            by = -step;
         }
         r = shifted(r, by);
     }

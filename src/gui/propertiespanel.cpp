@@ -70,10 +70,7 @@ TPropertiesPanel::TPropertiesPanel(TWatermarkView& view, TCommands& commands, QW
     });
     // Changes made elsewhere (the mouse, the keys, a paste, the history) show
     // at once; the panel's own writes are already on it.
-    connect(&m_view, &TWatermarkView::watermarkChanged, this, [this] {
-        if (!m_selectionEventsHeld && !m_writing)
-            refreshPanel();
-    });
+    connect(&m_view, &TWatermarkView::watermarkChanged, this, &TPropertiesPanel::watermarkChanged);
     // A redraw places the watermark again (a new one is centred, an anchored
     // one follows its size) without any change of its properties.
     connect(&m_view, &TWatermarkView::watermarkDrawed, this, [this](TWatermark* drawn) {
@@ -127,8 +124,29 @@ void TPropertiesPanel::refreshPanel()
             section->refresh(*w);
         highlight(w);
     }
+    remember(w);
     m_refreshing = false;
     updateEnabled(m_lastFacts);
+}
+
+// Changes made elsewhere (the mouse, the keys, a paste, the history) show
+// at once; the panel's own writes are already on it. A drag moves only the
+// place, and only the place fields are filled then.
+void TPropertiesPanel::watermarkChanged()
+{
+    if (m_selectionEventsHeld || m_writing)
+        return;
+    const TWatermark* w = m_view.selectedWatermark();
+    if (w && w == m_shownWatermark && w->properties() == m_shownProperties)
+        refreshPlace();
+    else
+        refreshPanel();
+}
+
+void TPropertiesPanel::remember(const TWatermark* watermark)
+{
+    m_shownWatermark = watermark;
+    m_shownProperties = watermark ? watermark->properties() : TWatermarkProperties{};
 }
 
 void TPropertiesPanel::refreshPlace()
@@ -157,6 +175,7 @@ void TPropertiesPanel::applyPanel(int flags)
     // A placement change moves the layer without a render: the screen follows now.
     if (flags & (afPlacement | afPlace))
         emit m_view.repaintNeeded();
+    remember(w);
     highlight(w);
     updateEnabled(m_lastFacts);
 }
@@ -174,6 +193,7 @@ void TPropertiesPanel::memoEdited()
         return;
     const QScopedValueRollback writing(m_writing, true);
     w->setFormatString(m_text->formatString());
+    remember(w);
 }
 
 void TPropertiesPanel::marginUnitSwitched(bool relative)

@@ -2,6 +2,7 @@
 
 #include "gui/panelrules.h"
 #include "gui/panelsection.h"
+#include "watermark/model/watermark.h"
 
 #include <QHash>
 #include <QList>
@@ -16,7 +17,6 @@ class TGeneralSection;
 class TMoveSection;
 class TPositionSection;
 class TTextSection;
-class TWatermark;
 class TWatermarkView;
 
 // The Properties page (tsProperties): controls that mirror the selected
@@ -65,8 +65,11 @@ signals:
 
 private:
     void connectCommands();
-    // Only where the selected watermark lies, after a redraw placed it.
+    void watermarkChanged();
+    // Only where the selected watermark lies (after a drag, or a redraw that placed it).
     void refreshPlace();
+    // The watermark and the values the controls now show.
+    void remember(const TWatermark* watermark);
     void nameControls(QObject* root);
     void memoEdited();
     void marginUnitSwitched(bool relative);
@@ -85,6 +88,8 @@ private:
     QList<TPanelSection*> m_sections;
     QHash<QString, QPointer<QObject>> m_named;
     TIdleFacts m_lastFacts;
+    const TWatermark* m_shownWatermark = nullptr;
+    TWatermarkProperties m_shownProperties;
     bool m_refreshing = false;
     // Set while the panel writes to the watermark: those changes need no refresh.
     bool m_writing = false;

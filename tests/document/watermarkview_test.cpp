@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 constexpr quint32 kRed = 0xFFFF0000;
@@ -273,6 +276,33 @@ TEST_F(WatermarkViewTest, SelectingFiresOnlyOnChangeAndSelectedFalseKeepsTheSele
     view.selectWatermark(nullptr);
     EXPECT_FALSE(w->selected());
     EXPECT_EQ(selected.count(), 2);
+}
+
+TEST_F(WatermarkViewTest, EveryChangeOfAWatermarkIsAnnouncedButReadingIsNot)
+{
+    TWatermark* w = view.newTextWatermark(QStringLiteral("Told"), true);
+    QSignalSpy changed(&view, &TWatermarkView::watermarkChanged);
+    const std::function<void()> changes[] = {
+        [&] { w->setAngle(300); },
+        [&] { w->setOpacity(40); },
+        [&] { w->changeLocation({10, 20, 60, 40}); },
+        [&] { w->setRelativeSize(50); },
+        [&] { view.newTextWatermark(QStringLiteral("Second"), true); },
+        [&] { view.moveSelectedDown(); },
+        [&] { view.deleteSelected(); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        EXPECT_GE(changed.count(), 1) << i;
+        changed.clear();
+    }
+    // A value set again is no change.
+    w->setAngle(300);
+    EXPECT_EQ(changed.count(), 0);
+    // Reading a document (undo, a file) is announced by the selection instead.
+    const QByteArray snapshot = view.takeSnapshot();
+    view.loadSnapshot(snapshot);
+    EXPECT_EQ(changed.count(), 0);
 }
 
 TEST_F(WatermarkViewTest, ABurstOfChangesIsOneUndoStep)

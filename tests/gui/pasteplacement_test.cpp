@@ -107,3 +107,16 @@ TEST_F(PastePlacementTest, PastedTextsFanOutToo)
     EXPECT_EQ(second->left(), first->left() + 10);
     EXPECT_EQ(second->top(), first->top() + 10);
 }
+
+TEST_F(PastePlacementTest, OnALargePhotoTheStepIsAFiftiethOfTheShorterSide)
+{
+    TImageFile large(m_folders.addPhoto(QStringLiteral("large.jpg"), 3000, 2000));
+    m_view.setImageFile(&large);
+    ASSERT_EQ(m_view.outputSize(), QSize(3000, 2000));
+    copied(100, 100);
+    const TWatermark* pasted = paste();
+    EXPECT_EQ(pasted->left(), 140);
+    EXPECT_EQ(pasted->top(), 140);
+    m_view.clearWatermarks();
+    m_view.setImageFile(m_file.get());
+}
