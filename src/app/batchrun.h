@@ -10,6 +10,8 @@
 #include <functional>
 
 class TAttributeSource;
+class TAtomicFileGroup;
+struct TBatchJobResult;
 class TImageFile;
 struct TCodecInfo;
 class TInputList;
@@ -116,9 +118,13 @@ private:
     QString newNameFor(TRun& run, TImageFile& file);
     void renameInPlace(TRun& run, TSlot& slot, TImageFile& file, const QString& newName);
     bool planOutput(TRun& run, TSlot slot, const QString& newName, const QString& relativeSource);
+    TOverwriteAnswer overwriteAnswer(TRun& run, const QString& fileName);
     bool chooseOverwrite(TRun& run, TSlot& slot, const QString& newName, QString& outputPath);
     void dispatch(TRun& run, TSlot slot, const QString& outputPath, const TCodecInfo& encoder);
     void collectResults(TRun& run);
+    void complete(TRun& run, TSlot& slot, TBatchJobResult& done);
+    TBatchOutcome placeOutput(TRun& run, TSlot& slot, TAtomicFileGroup& files);
+    bool decideTakenName(TRun& run, TSlot& slot, TAtomicFileGroup& files, const QString& taken);
     void reportReady(TRun& run);
     void report(TRun& run, const TSlot& slot);
     void finish(TRun& run);
