@@ -90,6 +90,9 @@ void TBatchRun::coordinate(TRun& run)
     while (position < run.itemCount && !run.stopTaking) {
         collectResults(run);
         reportReady(run);
+        // A name decided again may have ended the run (the Cancel answer).
+        if (run.stopTaking)
+            break;
         if (run.workers && !run.workers->hasFreeWorker()) {
             awaitWorkers(run);
             continue;
@@ -308,6 +311,8 @@ void TBatchRun::dispatch(TRun& run, TSlot slot, const QString& outputPath, const
             break;
         awaitWorkers(run);
         collectResults(run);
+        if (run.stopTaking)
+            return;
     }
     run.pending.push_back(std::move(slot));
     run.workers->submit(std::move(job));

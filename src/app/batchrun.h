@@ -58,6 +58,10 @@ struct TBatchSettings {
     // is the same for any number. 1 takes one photo at a time.
     int jobs = 1;
 
+    // The view shows the photo it showed before the run again afterwards (the
+    // window); a front end that shows nothing saves reading and decoding it.
+    bool showPhotoAfterwards = true;
+
     // The processor clock for the log; measured (half a second) by default.
     std::function<double()> processorClock;
 

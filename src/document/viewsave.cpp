@@ -127,6 +127,8 @@ bool TWatermarkView::writeOutputFiles(TAtomicFileGroup& files, const QString& fi
                             .arg(total / 1000000)
                             .arg(MaxFramePixels / 1000000));
     }
+    keepFrameSource(photoBytes);
+    const auto forgetSource = qScopeGuard([this] { m_frameSource.reset(); });
     settings.palette = m_photoPalette;
     if (isTiff) {
         QString why;
@@ -149,13 +151,25 @@ bool TWatermarkView::writeOutputFiles(TAtomicFileGroup& files, const QString& fi
         return fail(QStringLiteral("The picture could not be encoded as %1").arg(encoder.formatDescription));
     if (isJpeg)
         embedMetadata(bytes, metadata);
-    if (!files.addBytes(fileName, bytes, error))
-        return false;
-    settings.jpegQuality = jpegQuality;
     QString why;
+    if (!files.addBytes(fileName, bytes, &why))
+        return fail(QStringLiteral("%1 could not be written: %2").arg(QFileInfo(fileName).fileName(), why));
+    settings.jpegQuality = jpegQuality;
     if (!saveFurtherFrames(files, fileName, encoder, settings, withWatermarks, why))
         return fail(why);
     return files.finish(error);
+}
+
+// The further frames are decoded from the bytes read for the metadata, not
+// from a reading of the file each; a stop request also ends the stepping
+// through the frames before a late GIF frame.
+void TWatermarkView::keepFrameSource(const QByteArray& photoBytes)
+{
+    if (savedFrameCount() <= 1 || photoBytes.isEmpty())
+        return;
+    auto source = std::make_shared<TMyImage>(photoBytes);
+    source->setStopCheck(m_stopCheck);
+    m_frameSource = std::move(source);
 }
 
 int TWatermarkView::savedFrameCount() const
@@ -165,11 +179,17 @@ int TWatermarkView::savedFrameCount() const
 
 bool TWatermarkView::renderFrame(int frame, bool withWatermarks, QImage& picture, QString& error)
 {
-    if (m_stopCheck && m_stopCheck()) {
-        error = QStringLiteral("stopped before every frame was saved");
+    const auto stopped = [&] {
+        if (!m_stopCheck || !m_stopCheck())
+            return false;
+        error = QStringLiteral("stopped before every frame was written, so nothing was saved");
+        return true;
+    };
+    if (stopped())
         return false;
-    }
     setFrameIndex(frame);
+    if (stopped())
+        return false;
     if (m_frameIndex != frame || !m_renderError.isEmpty()) {
         error = QStringLiteral("frame %1: %2").arg(frame + 1).arg(m_renderError.isEmpty()
                                                                       ? QStringLiteral("it could not be read")

@@ -283,6 +283,7 @@ private:
     // The next frame's output, or false with the reason (a failed render, a stop request).
     bool renderFrame(int frame, bool withWatermarks, QImage& picture, QString& error);
     int savedFrameCount() const;
+    void keepFrameSource(const QByteArray& photoBytes);
 
     TOutputSizeRules m_sizeRules;
     bool m_dropShadow = false;
@@ -310,6 +311,9 @@ private:
     // The photo's own palette, empty for true-colour photos.
     QList<QRgb> m_photoPalette;
     std::function<bool()> m_stopCheck;
+    // The photo as read once for the further frames of a save, so that a
+    // file of many large pages is not read again for each; null otherwise.
+    std::shared_ptr<const TMyImage> m_frameSource;
     QString m_renderError;
     QString m_photoDamage;
     QTimer m_renderTimer;

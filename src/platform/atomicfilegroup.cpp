@@ -14,11 +14,17 @@ bool TAtomicFileGroup::addBytes(const QString& target, const QByteArray& bytes, 
     QIODevice* device = add(target, error);
     if (!device)
         return false;
-    if (device->write(bytes) == bytes.size())
-        return true;
-    if (error)
-        *error = device->errorString();
-    return false;
+    // A write the disk cuts short sets no error; the next one fails and says why (the disk is full).
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 n = device->write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            if (error)
+                *error = device->errorString();
+            return false;
+        }
+        written += qsizetype(n);
+    }
+    return true;
 }
 
 bool TAtomicFileGroup::finish(QString* error)

@@ -555,9 +555,31 @@ TEST(BatchRun, ANameTakenWhileThePhotoIsWrittenIsDecidedAgainByTheRunsRule)
             EXPECT_TRUE(a.outputPath.endsWith(QStringLiteral("a (1).png")));
             EXPECT_TRUE(a.logLine.contains(QStringLiteral("a (1).png")));
         }
-        if (row.answer == oaYes)
+        if (row.answer == oaYes) {
             EXPECT_EQ(QImage(theirs).size(), QSize(64, 48));
+        }
     }
+}
+
+// A frame file's name counts as much as the output's own: a file there is
+// not replaced unless the run says so, and a numbered name frees them all.
+TEST(BatchRun, AFrameFileNameThatIsTakenGetsTheRunsRuleToo)
+{
+    TBatchFixture f;
+    // GIF content under a PNG name, read by its content.
+    writeBytes(f.source + "/a.png", animatedGif({filled(8, 6, 0xFFFF0000), filled(8, 6, 0xFF00FF00),
+                                                  filled(8, 6, 0xFF0000FF)}));
+    writeBytes(f.dest + "/a_frame_1.png", "theirs");
+    f.scan();
+    f.host.answers = {{oaRename, true}};
+    const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+    EXPECT_EQ(summary.succeeded, 1);
+    EXPECT_EQ(f.host.asked, QStringList{TBatchRun::fileExistsMessage("a_frame_1.png")});
+    EXPECT_EQ(QDir(f.dest).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"a (1).png", "a (1)_frame_1.png", "a (1)_frame_2.png", "a_frame_1.png"}));
+    EXPECT_EQ(readBytes(f.dest + "/a_frame_1.png"), QByteArray("theirs"));
+    EXPECT_TRUE(pixelIs(QImage(f.dest + "/a (1)_frame_2.png").convertToFormat(QImage::Format_ARGB32), 2, 2,
+                        0xFF0000FF));
 }
 
 namespace {

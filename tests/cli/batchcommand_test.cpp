@@ -260,8 +260,9 @@ TEST_F(BatchCommand, AStopDuringAManyFrameSaveLeavesNothingAndSaysWhy)
                 frame.setPixel(x, y, qRgb((x * 7 + i * 13) % 256, (y * 11 + x * i) % 256, (x ^ y ^ i) % 256));
         frames << frame;
     }
+    // Read by its content: GIF is not among the input types.
     const QString many = dir.filePath(QStringLiteral("many"));
-    writeBytes(many + QStringLiteral("/many.gif"), animatedGif(frames));
+    writeBytes(many + QStringLiteral("/many.png"), animatedGif(frames));
     QProcess process;
     start(process, {QStringLiteral("--mode"), QStringLiteral("convert"), QStringLiteral("--dest"), dest,
                     QStringLiteral("--no-log"), QStringLiteral("--set"), QStringLiteral("oFormat.ItemIndex=3"), many});
@@ -273,7 +274,7 @@ TEST_F(BatchCommand, AStopDuringAManyFrameSaveLeavesNothingAndSaysWhy)
     ::kill(pid_t(process.processId()), SIGINT);
     const TRun r = finish(process);
     EXPECT_EQ(r.exitCode, 1);
-    const QString line = r.err.split(QLatin1Char('\n')).filter(QStringLiteral("many.gif")).value(0);
+    const QString line = r.err.split(QLatin1Char('\n')).filter(QStringLiteral("many.png")).value(0);
     EXPECT_TRUE(line.contains(QStringLiteral("Failed")) && line.contains(QStringLiteral("stopped"))) << r.err.toStdString();
     EXPECT_TRUE(QDir(dest).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << QDir(dest).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
