@@ -8,10 +8,11 @@
 #include "app/options.h"
 #include "app/runstate.h"
 #include "document/imagefile.h"
+#include "document/outputfilenames.h"
 #include "i18n/stringresource.h"
 #include "imaging/codeccatalogue.h"
 #include "imaging/imageencoder.h"
-#include "platform/atomicfile.h"
+#include "platform/atomicfilegroup.h"
 #include "platform/relativepath.h"
 #include "platform/uniquename.h"
 
@@ -35,9 +36,14 @@ bool taken(const QHash<QString, QString>& reserved, const QString& path)
     return reserved.contains(path) || nameTakenOnDisk(path);
 }
 
-QString numbered(const QHash<QString, QString>& reserved, const QString& path)
+// The first numbered name under which every one of a photo's fileCount
+// files (the frame files too) is free.
+QString numbered(const QHash<QString, QString>& reserved, const QString& path, int fileCount = 1)
 {
-    return makeUniqueName(path, QStringLiteral(" (%d)"), [&reserved](const QString& p) { return taken(reserved, p); });
+    return makeUniqueName(path, QStringLiteral(" (%d)"), [&reserved, fileCount](const QString& p) {
+        const QStringList names = outputFileNames(p, fileCount);
+        return std::any_of(names.begin(), names.end(), [&reserved](const QString& name) { return taken(reserved, name); });
+    });
 }
 
 // Two sources of one run that map to one output name (a.jpg and a.png both
@@ -84,6 +90,9 @@ void TBatchRun::coordinate(TRun& run)
     while (position < run.itemCount && !run.stopTaking) {
         collectResults(run);
         reportReady(run);
+        // A name decided again may have ended the run (the Cancel answer).
+        if (run.stopTaking)
+            break;
         if (run.workers && !run.workers->hasFreeWorker()) {
             awaitWorkers(run);
             continue;
@@ -240,21 +249,25 @@ bool TBatchRun::planOutput(TRun& run, TSlot slot, const QString& newName, const 
     return true;
 }
 
-// The file-exists question, or the answer remembered for the run. False when
-// the photo is not saved: slot.done then tells a kept file (reported as
-// skipped) from the Cancel answer, which ends the run.
+// The file-exists question, or the answer remembered for the run.
+TOverwriteAnswer TBatchRun::overwriteAnswer(TRun& run, const QString& fileName)
+{
+    if (run.doNotAsk)
+        return run.rememberedAnswer;
+    bool box = false;
+    const TOverwriteAnswer answer = m_host.askOverwrite(fileExistsMessage(fileName), fileName, box);
+    if (answer != oaCancel) {
+        run.rememberedAnswer = answer;
+        run.doNotAsk = box;
+    }
+    return answer;
+}
+
+// False when the photo is not saved: slot.done then tells a kept file
+// (reported as skipped) from the Cancel answer, which ends the run.
 bool TBatchRun::chooseOverwrite(TRun& run, TSlot& slot, const QString& newName, QString& outputPath)
 {
-    TOverwriteAnswer answer = run.rememberedAnswer;
-    if (!run.doNotAsk) {
-        bool box = false;
-        answer = m_host.askOverwrite(fileExistsMessage(newName), newName, box);
-        if (answer != oaCancel) {
-            run.rememberedAnswer = answer;
-            run.doNotAsk = box;
-        }
-    }
-    switch (answer) {
+    switch (overwriteAnswer(run, newName)) {
     case oaCancel:
         m_host.progress(run.itemCount, QString());
         run.summary.cancelled = true;
@@ -268,6 +281,7 @@ bool TBatchRun::chooseOverwrite(TRun& run, TSlot& slot, const QString& newName, 
         outputPath = numbered(run.reserved, outputPath);
         return true;
     case oaYes:
+        slot.replace = true;
         return true;
     }
     return true;
@@ -297,6 +311,8 @@ void TBatchRun::dispatch(TRun& run, TSlot slot, const QString& outputPath, const
             break;
         awaitWorkers(run);
         collectResults(run);
+        if (run.stopTaking)
+            return;
     }
     run.pending.push_back(std::move(slot));
     run.workers->submit(std::move(job));
@@ -307,31 +323,107 @@ void TBatchRun::collectResults(TRun& run)
 {
     if (!run.workers)
         return;
-    for (const TBatchJobResult& done : run.workers->takeResults()) {
+    for (TBatchJobResult& done : run.workers->takeResults()) {
         auto slot = std::find_if(run.pending.begin(), run.pending.end(),
                                  [&done](const TSlot& s) { return !s.done && s.result.position == done.position; });
-        if (slot == run.pending.end())
-            continue;
-        TBatchFileResult& result = slot->result;
-        result.outcome = done.saved ? boSaved : boFailed;
-        if (done.saved) {
-            result.reason = slot->numberedNote;
-            slot->pixels = double(done.outputSize.width()) * double(done.outputSize.height());
-        } else {
-            result.outputPath.clear();
-            result.reason = done.error.isEmpty() ? QStringLiteral("the file could not be written") : done.error;
-        }
-        slot->logLine += printablePath(slot->relativeOutput) + QLatin1Char('\t')
-            + (done.saved ? run.succeededText : run.failedText);
-        if (!done.keepQualityNote.isEmpty()) {
-            // Asked to keep the photo's JPEG blocks and could not: say why.
-            result.reason = QStringLiteral("encoded anew: %1").arg(done.keepQualityNote);
-            slot->logLine += QLatin1Char('\t') + result.reason;
-        }
-        result.logLine = slot->logLine;
-        slot->processed = true;
-        slot->done = true;
+        if (slot != run.pending.end())
+            complete(run, *slot, done);
     }
+}
+
+// A photo back from its worker: its files go in place (or away), and its line is made.
+void TBatchRun::complete(TRun& run, TSlot& slot, TBatchJobResult& done)
+{
+    TBatchFileResult& result = slot.result;
+    if (done.files) {
+        result.outcome = placeOutput(run, slot, *done.files);
+        done.files.reset();
+    } else {
+        result.outcome = boFailed;
+        result.reason = done.error.isEmpty() ? QStringLiteral("the file could not be written") : done.error;
+    }
+    slot.done = true;
+    slot.processed = result.outcome != boSkipped;
+    if (result.outcome != boSaved) {
+        result.outputPath.clear();
+    } else {
+        slot.pixels = double(done.outputSize.width()) * double(done.outputSize.height());
+        QStringList notes{slot.numberedNote};
+        if (!done.keepQualityNote.isEmpty()) {
+            // Asked to keep the photo's JPEG blocks and could not: say why, in the log too.
+            slot.logNote = QStringLiteral("encoded anew: %1").arg(done.keepQualityNote);
+            notes << slot.logNote;
+        }
+        notes.removeAll(QString());
+        result.reason = notes.join(QStringLiteral("; "));
+    }
+    if (!slot.processed)
+        return;
+    slot.logLine += printablePath(slot.relativeOutput) + QLatin1Char('\t')
+        + (result.outcome == boSaved ? run.succeededText : run.failedText);
+    result.logLine = slot.logLine;
+}
+
+// The photo's files take new names only while those are free, and replace
+// files only where the run decided to (the answer Yes): a file that appeared
+// after the name was planned (another run writing into the same folder) is
+// decided again by the run's overwrite rule.
+TBatchOutcome TBatchRun::placeOutput(TRun& run, TSlot& slot, TAtomicFileGroup& files)
+{
+    for (;;) {
+        QString error;
+        QString taken;
+        switch (files.place(slot.replace, &error, &taken)) {
+        case roRenamed:
+            return boSaved;
+        case roFailed:
+            slot.result.reason = QStringLiteral("the written files could not take their names: %1").arg(error);
+            return boFailed;
+        case roTaken:
+            if (!decideTakenName(run, slot, files, taken))
+                return slot.result.outcome;
+            break;
+        }
+    }
+}
+
+// False when the photo is not saved (slot.result says how it ended); true
+// to place its files again, under a numbered name or replacing.
+bool TBatchRun::decideTakenName(TRun& run, TSlot& slot, TAtomicFileGroup& files, const QString& taken)
+{
+    TBatchFileResult& result = slot.result;
+    const QString appeared = QStringLiteral("%1 appeared while the photo was written").arg(printablePath(taken));
+    switch (overwriteAnswer(run, QFileInfo(taken).fileName())) {
+    case oaYes:
+        slot.replace = true;
+        return true;
+    case oaRename: {
+        const QString renamed = numbered(run.reserved, result.outputPath, files.count());
+        if (renamed.isEmpty()) {
+            result.outcome = boFailed;
+            result.reason = appeared + QStringLiteral(", and no numbered name is free");
+            return false;
+        }
+        run.reserved.insert(renamed, result.sourcePath);
+        files.setTargets(outputFileNames(renamed, files.count()));
+        result.outputPath = renamed;
+        slot.relativeOutput = relativePath(run.destRoot, renamed);
+        slot.numberedNote = QStringLiteral("saved as %1: %2").arg(QFileInfo(renamed).fileName(), appeared);
+        return true;
+    }
+    case oaNo:
+        result.outcome = boSkipped;
+        result.reason = appeared + QStringLiteral(" and was kept");
+        return false;
+    case oaCancel:
+        m_host.progress(run.itemCount, QString());
+        run.summary.cancelled = true;
+        run.stopTaking = true;
+        result.outcome = boSkipped;
+        result.reason = appeared + QStringLiteral("; the run was cancelled");
+        return false;
+    }
+    return false;
 }
 
 // Reports the finished photos at the front of the list order.
@@ -354,7 +446,7 @@ void TBatchRun::report(TRun& run, const TSlot& slot)
         ++(slot.result.outcome == boFailed ? summary.failed : summary.succeeded);
         summary.pixelSum += slot.pixels;
         if (run.s.logging)
-            run.log << slot.logLine;
+            run.log << (slot.logNote.isEmpty() ? slot.logLine : slot.logLine + QLatin1Char('\t') + slot.logNote);
     }
     m_host.fileFinished(slot.result);
 }

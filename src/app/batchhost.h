@@ -18,8 +18,8 @@ struct TBatchFileResult {
     QString sourcePath;
     QString outputPath;    // empty when nothing was written
     TBatchOutcome outcome = boSkipped;
-    QString reason;        // why it failed or was skipped
-    QString logLine;       // the batch log's line, empty when the file is not logged
+    QString reason;        // why it failed or was skipped; for a saved file, notes on how (a numbered name)
+    QString logLine;       // the batch log line's four fields, empty when the file is not logged
 };
 
 // Everything a batch shows or asks goes through this interface; the main

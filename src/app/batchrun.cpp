@@ -265,5 +265,6 @@ void TBatchRun::restoreView(TRun& run)
 {
     if (run.rememberedWatermark && m_view.indexOf(run.rememberedWatermark) >= 0)
         m_view.selectWatermark(run.rememberedWatermark);
-    m_view.setImageFile(m_list.fileAt(run.rememberedRow));
+    if (run.s.showPhotoAfterwards)
+        m_view.setImageFile(m_list.fileAt(run.rememberedRow));
 }

@@ -10,6 +10,8 @@
 #include <functional>
 
 class TAttributeSource;
+class TAtomicFileGroup;
+struct TBatchJobResult;
 class TImageFile;
 struct TCodecInfo;
 class TInputList;
@@ -55,6 +57,10 @@ struct TBatchSettings {
     // Workers that decode, render and save photos side by side; the output
     // is the same for any number. 1 takes one photo at a time.
     int jobs = 1;
+
+    // The view shows the photo it showed before the run again afterwards (the
+    // window); a front end that shows nothing saves reading and decoding it.
+    bool showPhotoAfterwards = true;
 
     // The processor clock for the log; measured (half a second) by default.
     std::function<double()> processorClock;
@@ -116,9 +122,13 @@ private:
     QString newNameFor(TRun& run, TImageFile& file);
     void renameInPlace(TRun& run, TSlot& slot, TImageFile& file, const QString& newName);
     bool planOutput(TRun& run, TSlot slot, const QString& newName, const QString& relativeSource);
+    TOverwriteAnswer overwriteAnswer(TRun& run, const QString& fileName);
     bool chooseOverwrite(TRun& run, TSlot& slot, const QString& newName, QString& outputPath);
     void dispatch(TRun& run, TSlot slot, const QString& outputPath, const TCodecInfo& encoder);
     void collectResults(TRun& run);
+    void complete(TRun& run, TSlot& slot, TBatchJobResult& done);
+    TBatchOutcome placeOutput(TRun& run, TSlot& slot, TAtomicFileGroup& files);
+    bool decideTakenName(TRun& run, TSlot& slot, TAtomicFileGroup& files, const QString& taken);
     void reportReady(TRun& run);
     void report(TRun& run, const TSlot& slot);
     void finish(TRun& run);

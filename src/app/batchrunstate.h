@@ -22,6 +22,8 @@ struct TBatchRun::TSlot {
     QString logLine;          // time and source so far; completed when done
     QString relativeOutput;
     QString numberedNote;     // why the output got a numbered name, if it did
+    QString logNote;          // said in the batch log after the line's four fields
+    bool replace = false;     // the run decided to replace a file of the output's name
     bool processed = false;   // counted and logged (saves and renames); else skipped
     bool done = false;        // false while a worker has the photo
     double pixels = 0;        // of a successful save

@@ -74,9 +74,11 @@ TBatchJobResult renderAndSave(TWatermarkView& view, const TBatchJob& job)
     if (job.setFrame)
         view.setFrameFile(job.frameFile);
     if (renderPhoto(view, file, result.error) && job.encoder) {
-        result.saved = view.saveImage(job.outputPath, *job.encoder, job.withWatermarks, &result.error);
+        auto files = std::make_unique<TAtomicFileGroup>();
+        if (view.writeOutputFiles(*files, job.outputPath, *job.encoder, job.withWatermarks, &result.error))
+            result.files = std::move(files);
         result.outputSize = view.outputSize();
-        if (result.saved && view.keepJpegQuality())
+        if (result.files && view.keepJpegQuality())
             result.keepQualityNote = view.keepQualityNote();
     }
     // The decoded photo goes before the next one is taken up.

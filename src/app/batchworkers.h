@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/outputsettings.h"
+#include "platform/atomicfilegroup.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -48,13 +50,16 @@ struct TBatchJob {
 // How a worker finished a photo.
 struct TBatchJobResult {
     int position = 0;
-    bool saved = false;
-    QString error;             // why it was not saved
+    // Every file of the photo, complete under temporary names and not in
+    // place: the coordinator places them, where a name taken meanwhile can be
+    // decided again. Null when the photo was not written.
+    std::unique_ptr<TAtomicFileGroup> files;
+    QString error;             // why it was not written
     QSize outputSize;
     QString keepQualityNote;   // why the photo's JPEG blocks could not be kept
 };
 
-// Decodes, renders, encodes and writes one photo with a worker's view.
+// Decodes, renders and encodes one photo with a worker's view, and writes its files.
 TBatchJobResult processBatchJob(TWatermarkView& view, const TBatchJob& job);
 
 // A pool of workers, each with its own view made from the recipe. Jobs are
@@ -73,7 +78,7 @@ public:
     // Blocks at most ms; true once a result waits.
     bool waitForResult(int ms);
     std::vector<TBatchJobResult> takeResults();
-    // A save of many frames in hand stops between frames and fails; nothing partial is left.
+    // A save of many frames in hand stops between frames and fails; its temporary files go.
     void stopSaves() { m_stopSaves = true; }
     // The most photos that were in the workers' hands at once (decoded or being written).
     int peakPhotosInHand() const { return m_peakInHand; }

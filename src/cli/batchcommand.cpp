@@ -221,6 +221,8 @@ TBatchSettings batchSettings(const TBatchRequest& request, const TOptions& optio
     settings.shardIndex = request.shardIndex;
     settings.shardCount = request.shardCount;
     settings.jobs = request.jobs > 0 ? request.jobs : qMax(1, QThread::idealThreadCount());
+    // Nobody sees the view: a stopped run ends without reading a photo again.
+    settings.showPhotoAfterwards = false;
     if (settings.frameRandom && !settings.frameNone)
         settings.frames = buildFrameList(frameFolders(myWatermarksFolder(options)));
     return settings;

@@ -6,7 +6,7 @@
 #include "imaging/myimage.h"
 #include "imaging/jpegblockrewrite.h"
 #include "imaging/jpegcodec.h"
-#include "platform/atomicfile.h"
+#include "platform/atomicfilegroup.h"
 #include "platform/straightdraw.h"
 #include "watermark/model/watermark.h"
 
@@ -54,7 +54,8 @@ QString TWatermarkView::keepBlocksRefusal(const TMyImage& image, const TRect& cr
     return QString();
 }
 
-bool TWatermarkView::saveKeepingBlocks(const QString& fileName, bool withWatermarks, bool& saved, QString* error)
+bool TWatermarkView::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, bool withWatermarks,
+                                       bool& saved, QString* error)
 {
     QFile file(m_imageFile->fullPath());
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes) {
@@ -97,6 +98,6 @@ bool TWatermarkView::saveKeepingBlocks(const QString& fileName, bool withWaterma
     metadata.output = decodeJpeg(bytes, qMax(1, m_keptSize.width() / 8), qMax(1, m_keptSize.height() / 8),
                                  MaxDecodedPixels).image;
     embedMetadata(bytes, metadata);
-    saved = writeFileAtomically(fileName, bytes, error);
+    saved = files.addBytes(fileName, bytes, error);
     return true;
 }

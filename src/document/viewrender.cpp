@@ -127,7 +127,7 @@ bool TWatermarkView::render()
         m_renderError = QStringLiteral("The photo cannot be read: %1").arg(notRegular);
         return false;
     }
-    TMyImage image(m_imageFile->fullPath());
+    TMyImage image = m_frameSource ? *m_frameSource : TMyImage(m_imageFile->fullPath());
     image.setInterpolationMode(m_interpolationMode);
     if (image.isNull()) {
         m_renderError = QStringLiteral("The photo could not be decoded");

@@ -8,7 +8,8 @@
 #include "imaging/propertyitems.h"
 #include "imaging/tiffmetadata.h"
 #include "imaging/tiffwriter.h"
-#include "platform/atomicfile.h"
+#include "platform/atomicfilegroup.h"
+#include "document/outputfilenames.h"
 #include "imaging/codeccatalogue.h"
 #include "platform/blend.h"
 #include "platform/exifreader.h"
@@ -28,15 +29,6 @@ quint32 askListeners(TWatermarkView* view, TEncoderCategory category, quint32 va
     return parameter.value;
 }
 
-// "%s_frame_%d%s": photo.jpg gives photo_frame_1.jpg.
-QString frameFileName(const QString& fileName, int frame)
-{
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    const QString base = fileName.left(fileName.size() - suffix.size());
-    return base + QStringLiteral("_frame_") + QString::number(frame) + suffix;
-}
-
 QByteArray readWholeFile(const QString& path)
 {
     if (!notRegularFileReason(path).isEmpty())
@@ -51,6 +43,14 @@ QByteArray readWholeFile(const QString& path)
 
 bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
                                QString* error)
+{
+    TAtomicFileGroup files;
+    return writeOutputFiles(files, fileName, encoder, withWatermarks, error)
+        && files.place(true, error) == roRenamed;
+}
+
+bool TWatermarkView::writeOutputFiles(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
+                                      bool withWatermarks, QString* error)
 {
     auto fail = [error](const QString& why) {
         if (error)
@@ -67,8 +67,8 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
     const bool isTiff = encoder.format == ifTiff;
     if (m_keptBlocks) {
         bool saved = false;
-        if (isJpeg && saveKeepingBlocks(fileName, withWatermarks, saved, error))
-            return saved;
+        if (isJpeg && saveKeepingBlocks(files, fileName, withWatermarks, saved, error))
+            return saved && files.finish(error);
         const QString note = isJpeg ? m_keepQualityNote : QStringLiteral("the output is not a JPEG");
         // The photo's blocks cannot be kept: it goes the whole way, decoded and encoded again.
         m_keepJpegQuality = false;
@@ -127,12 +127,14 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
                             .arg(total / 1000000)
                             .arg(MaxFramePixels / 1000000));
     }
+    keepFrameSource(photoBytes);
+    const auto forgetSource = qScopeGuard([this] { m_frameSource.reset(); });
     settings.palette = m_photoPalette;
     if (isTiff) {
         QString why;
-        if (!saveTiffPages(fileName, working, settings, withWatermarks, metadata, why))
+        if (!saveTiffPages(files, fileName, working, settings, withWatermarks, metadata, why))
             return fail(why);
-        return true;
+        return files.finish(error);
     }
 
     QByteArray bytes;
@@ -149,13 +151,25 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
         return fail(QStringLiteral("The picture could not be encoded as %1").arg(encoder.formatDescription));
     if (isJpeg)
         embedMetadata(bytes, metadata);
-    if (!writeFileAtomically(fileName, bytes, error))
-        return false;
-    settings.jpegQuality = jpegQuality;
     QString why;
-    if (!saveFurtherFrames(fileName, encoder, settings, withWatermarks, why))
+    if (!files.addBytes(fileName, bytes, &why))
+        return fail(QStringLiteral("%1 could not be written: %2").arg(QFileInfo(fileName).fileName(), why));
+    settings.jpegQuality = jpegQuality;
+    if (!saveFurtherFrames(files, fileName, encoder, settings, withWatermarks, why))
         return fail(why);
-    return true;
+    return files.finish(error);
+}
+
+// The further frames are decoded from the bytes read for the metadata, not
+// from a reading of the file each; a stop request also ends the stepping
+// through the frames before a late GIF frame.
+void TWatermarkView::keepFrameSource(const QByteArray& photoBytes)
+{
+    if (savedFrameCount() <= 1 || photoBytes.isEmpty())
+        return;
+    auto source = std::make_shared<TMyImage>(photoBytes);
+    source->setStopCheck(m_stopCheck);
+    m_frameSource = std::move(source);
 }
 
 int TWatermarkView::savedFrameCount() const
@@ -165,11 +179,17 @@ int TWatermarkView::savedFrameCount() const
 
 bool TWatermarkView::renderFrame(int frame, bool withWatermarks, QImage& picture, QString& error)
 {
-    if (m_stopCheck && m_stopCheck()) {
-        error = QStringLiteral("stopped before every frame was saved");
+    const auto stopped = [&] {
+        if (!m_stopCheck || !m_stopCheck())
+            return false;
+        error = QStringLiteral("stopped before every frame was written, so nothing was saved");
+        return true;
+    };
+    if (stopped())
         return false;
-    }
     setFrameIndex(frame);
+    if (stopped())
+        return false;
     if (m_frameIndex != frame || !m_renderError.isEmpty()) {
         error = QStringLiteral("frame %1: %2").arg(frame + 1).arg(m_renderError.isEmpty()
                                                                       ? QStringLiteral("it could not be read")
@@ -183,15 +203,16 @@ bool TWatermarkView::renderFrame(int frame, bool withWatermarks, QImage& picture
 // Written straight into the temporary file of an atomic save: a TIFF of many
 // large pages never has to fit in memory, and the original is replaced only
 // when every page is in.
-bool TWatermarkView::saveTiffPages(const QString& fileName, const QImage& first, const TEncodeSettings& settings,
-                                   bool withWatermarks, const TOutputMetadata& metadata, QString& error)
+bool TWatermarkView::saveTiffPages(TAtomicFileGroup& files, const QString& fileName, const QImage& first,
+                                   const TEncodeSettings& settings, bool withWatermarks,
+                                   const TOutputMetadata& metadata, QString& error)
 {
-    TAtomicFile file(fileName);
-    if (!file.open(&error))
+    QIODevice* device = files.add(fileName, &error);
+    if (!device)
         return false;
     const int pages = savedFrameCount();
     const qint64 totalPixels = qint64(pages) * first.width() * first.height();
-    TTiffWriter writer(file.device(), TTiffWriter::needsBigTiff(totalPixels, settings.tiffColorDepth));
+    TTiffWriter writer(device, TTiffWriter::needsBigTiff(totalPixels, settings.tiffColorDepth));
     TTiffPageOptions options;
     options.lzw = settings.tiffLzw;
     options.colorDepth = settings.tiffColorDepth;
@@ -211,26 +232,27 @@ bool TWatermarkView::saveTiffPages(const QString& fileName, const QImage& first,
         error = QStringLiteral("the TIFF file could not be written: %1").arg(writer.error());
         return false;
     }
-    return file.commit(&error);
+    return true;
 }
 
 // Every file a photo produces counts: one that cannot be written fails the photo.
-bool TWatermarkView::saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder,
+bool TWatermarkView::saveFurtherFrames(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
                                        const TEncodeSettings& settings, bool withWatermarks, QString& error)
 {
-    for (int frame = 1; frame < savedFrameCount(); ++frame) {
+    const QStringList names = outputFileNames(fileName, savedFrameCount());
+    for (int frame = 1; frame < names.size(); ++frame) {
         QImage picture;
         if (!renderFrame(frame, withWatermarks, picture, error))
             return false;
-        const QString frameFile = frameFileName(fileName, frame);
+        const QString frameFile = QFileInfo(names.at(frame)).fileName();
         QByteArray bytes;
         if (!encodeImage(picture, encoder, settings, bytes)) {
-            error = QStringLiteral("%1 could not be encoded").arg(QFileInfo(frameFile).fileName());
+            error = QStringLiteral("%1 could not be encoded").arg(frameFile);
             return false;
         }
         QString why;
-        if (!writeFileAtomically(frameFile, bytes, &why)) {
-            error = QStringLiteral("%1 could not be written: %2").arg(QFileInfo(frameFile).fileName(), why);
+        if (!files.addBytes(names.at(frame), bytes, &why)) {
+            error = QStringLiteral("%1 could not be written: %2").arg(frameFile, why);
             return false;
         }
     }

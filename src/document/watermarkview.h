@@ -19,6 +19,7 @@
 #include <vector>
 
 class QIODevice;
+class TAtomicFileGroup;
 class TImageFile;
 class TMyImage;
 class TXmlDocument;
@@ -225,8 +226,16 @@ public:
     // The output bitmap over opaque white with every visible watermark, or an
     // exact copy of the output bitmap.
     void composite(QImage& target, bool withWatermarks);
+    // Writes the output and every frame file, and puts them in place
+    // together, over files there (the caller asked before overwriting).
     bool saveImage(const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
                    QString* error = nullptr);
+    // The same files, complete and synced under temporary names in files,
+    // none in place: the caller places them (a batch decides what a taken
+    // name means). False with *error when any of them could not be made; a
+    // stop request (setStopCheck) ends a save of many frames between frames.
+    bool writeOutputFiles(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
+                          bool withWatermarks, QString* error = nullptr);
 
     // The text of a format string for the current photo; empty without a
     // photo or without a listener of formatString.
@@ -267,14 +276,17 @@ private:
     TWatermark* addNewWatermark(std::unique_ptr<TWatermark> watermark, bool select);
     QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize& output) const;
     // False (with the reason in the note) when the blocks cannot be kept; else handled, saved tells how it went.
-    bool saveKeepingBlocks(const QString& fileName, bool withWatermarks, bool& saved, QString* error);
-    bool saveTiffPages(const QString& fileName, const QImage& first, const TEncodeSettings& settings,
-                       bool withWatermarks, const struct TOutputMetadata& metadata, QString& error);
-    bool saveFurtherFrames(const QString& fileName, const TCodecInfo& encoder, const TEncodeSettings& settings,
-                           bool withWatermarks, QString& error);
+    bool saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, bool withWatermarks, bool& saved,
+                           QString* error);
+    bool saveTiffPages(TAtomicFileGroup& files, const QString& fileName, const QImage& first,
+                       const TEncodeSettings& settings, bool withWatermarks, const struct TOutputMetadata& metadata,
+                       QString& error);
+    bool saveFurtherFrames(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
+                           const TEncodeSettings& settings, bool withWatermarks, QString& error);
     // The next frame's output, or false with the reason (a failed render, a stop request).
     bool renderFrame(int frame, bool withWatermarks, QImage& picture, QString& error);
     int savedFrameCount() const;
+    void keepFrameSource(const QByteArray& photoBytes);
 
     TOutputSizeRules m_sizeRules;
     bool m_dropShadow = false;
@@ -302,6 +314,9 @@ private:
     // The photo's own palette, empty for true-colour photos.
     QList<QRgb> m_photoPalette;
     std::function<bool()> m_stopCheck;
+    // The photo as read once for the further frames of a save, so that a
+    // file of many large pages is not read again for each; null otherwise.
+    std::shared_ptr<const TMyImage> m_frameSource;
     QString m_renderError;
     QString m_photoDamage;
     QTimer m_renderTimer;

@@ -312,6 +312,10 @@ static QImage readFrame(TMyImageData& d, int fileIndex, TStatus& failure)
     if (fileIndex > 0 && !reader.jumpToImage(fileIndex)) {
         // Readers without random access (GIF) step through the frames before it.
         for (int i = 0; i < fileIndex; ++i) {
+            if (d.stopCheck && d.stopCheck()) {
+                failure = stAborted;
+                return QImage();
+            }
             if (reader.read().isNull()) {
                 failure = statusFromReader(reader.error());
                 return QImage();
@@ -628,6 +632,12 @@ QString TMyImage::fileName() const { return d->fileName; }
 
 int TMyImage::interpolationMode() const { return m_interpolationMode; }
 void TMyImage::setInterpolationMode(int mode) { m_interpolationMode = mode; }
+
+void TMyImage::setStopCheck(std::function<bool()> check)
+{
+    detach();
+    d->stopCheck = std::move(check);
+}
 
 // ---- free operations ----
 

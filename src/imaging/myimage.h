@@ -6,6 +6,8 @@
 #include <memory>
 #include <QString>
 
+#include <functional>
+
 #include "imaging/imageformats.h"
 #include "platform/color.h"
 #include "platform/exifreader.h"
@@ -26,6 +28,7 @@ enum TStatus {
     stNotImplemented,       // e.g. Windows metafiles, not decoded yet
     stPropertyNotFound,
     stWrongState,           // a draw or query on an image that holds no picture
+    stAborted,              // a stop request ended a decode (see setStopCheck)
 };
 
 // Palette flags, GDI+ values.
@@ -166,6 +169,11 @@ public:
 
     int interpolationMode() const;
     void setInterpolationMode(int mode);
+
+    // Asked between the frames that a format without random access (GIF)
+    // decodes before the one wanted, the long part of decoding a late frame;
+    // true ends the decode with stAborted.
+    void setStopCheck(std::function<bool()> check);
 
     // Sizes bitmap to width() x height() (ARGB32, transparent) and draws the whole image.
     TStatus loadInto(QImage& bitmap);

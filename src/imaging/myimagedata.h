@@ -48,6 +48,8 @@ struct TMyImageData {
 
     bool propertiesRead = false;
     QList<TRawPropertyItem> properties;
+
+    std::function<bool()> stopCheck;
 };
 
 void raiseAllocationLimit();

@@ -42,10 +42,12 @@ TAtomicFile::TAtomicFile(const QString& target)
 
 TAtomicFile::~TAtomicFile()
 {
-    if (m_file) {
-        m_file->close();
+    m_file.reset();
+    if (m_descriptor < 0)
+        return;
+    ::close(m_descriptor);
+    if (!m_placed)
         ::unlink(QFile::encodeName(m_temporary).constData());
-    }
 }
 
 bool TAtomicFile::isTemporaryName(const QString& fileName)
@@ -66,16 +68,18 @@ bool TAtomicFile::open(QString* error)
         return false;
     }
     m_temporary = QFile::decodeName(pattern);
+    m_descriptor = fd;
     // Held until the file is closed; a killed writer releases it with its process.
     ::flock(fd, LOCK_EX | LOCK_NB);
     ::fchmod(fd, permissionsFor(m_target));
     m_file = std::make_unique<QFile>();
-    if (!m_file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (!m_file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
         if (error)
             *error = m_file->errorString();
+        m_file.reset();
         ::close(fd);
         ::unlink(pattern.constData());
-        m_file.reset();
+        m_descriptor = -1;
         return false;
     }
     return true;
@@ -86,24 +90,63 @@ QIODevice* TAtomicFile::device()
     return m_file.get();
 }
 
-bool TAtomicFile::commit(QString* error)
+void TAtomicFile::setTarget(const QString& target)
+{
+    if (!m_placed)
+        m_target = QFileInfo(target).absoluteFilePath();
+}
+
+bool TAtomicFile::finish(QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (!m_file)
+    if (m_descriptor < 0)
         return fail(QStringLiteral("the file was not opened"));
+    if (!m_file)
+        return true;
     if (m_file->error() != QFileDevice::NoError)
         return fail(m_file->errorString());
-    if (::fsync(m_file->handle()) != 0)
+    if (::fsync(m_descriptor) != 0)
         return fail(systemError());
-    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
-        return fail(systemError());
-    m_file->close();
     m_file.reset();
     return true;
+}
+
+TRenameOutcome TAtomicFile::place(bool replace, QString* error)
+{
+    if (m_placed)
+        return roRenamed;
+    if (!finish(error))
+        return roFailed;
+    TRenameOutcome outcome = roRenamed;
+    if (!replace) {
+        outcome = renameExclusively(m_temporary, m_target, error);
+    } else if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        if (error)
+            *error = systemError();
+        outcome = roFailed;
+    }
+    m_placed = outcome == roRenamed;
+    return outcome;
+}
+
+bool TAtomicFile::withdraw()
+{
+    if (!m_placed)
+        return true;
+    // The temporary name is this file's own: nothing else takes it meanwhile.
+    if (::rename(QFile::encodeName(m_target).constData(), QFile::encodeName(m_temporary).constData()) != 0)
+        return false;
+    m_placed = false;
+    return true;
+}
+
+bool TAtomicFile::commit(QString* error)
+{
+    return place(true, error) == roRenamed;
 }
 
 int TAtomicFile::removeStaleTemporaries(const QString& folder)

@@ -1,29 +1,48 @@
 #pragma once
 
+#include "platform/exclusiverename.h"
+
 #include <QString>
 #include <QFile>
 
 #include <memory>
 
 // A file written beside its target under a hidden, recognisable temporary name
-// (".photo.jpg.velamark-Ab12Cd.tmp") and renamed over the target only when
+// (".photo.jpg.velamark-Ab12Cd.tmp") and renamed to the target only when
 // every byte reached the disk: the target is never left empty or truncated,
 // and a failed write leaves it as it was. While open, the temporary file is
 // locked, so a later run can tell an abandoned one from one being written.
+//
+// A save of one file calls commit. A save of several files that belong
+// together finishes each first and places them afterwards (TAtomicFileGroup);
+// a finished file holds no Qt object, so another thread may place it.
 class TAtomicFile {
 public:
     explicit TAtomicFile(const QString& target);
-    // Removes the temporary file unless it was committed.
+    // Removes the temporary file unless it was placed.
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
 
     bool open(QString* error = nullptr);
     // Open for reading and writing, for writers that read back what they wrote.
+    // Valid until finish.
     QIODevice* device();
-    // Flushes, syncs and renames over the target; false (and the target
-    // untouched) when any write failed or the rename did not happen.
+    // Flushes and syncs; the file keeps its temporary name. False when any write failed.
+    bool finish(QString* error = nullptr);
+    // Finishes, then renames to the target: over a file there only when
+    // replace, else roTaken and nothing changes.
+    TRenameOutcome place(bool replace, QString* error = nullptr);
+    // Takes a placed file back to its temporary name, so that a name it
+    // took is free again (a file it replaced does not come back).
+    bool withdraw();
+    // Finishes and renames over the target; false (and the target untouched)
+    // when any write failed or the rename did not happen.
     bool commit(QString* error = nullptr);
+
+    QString target() const { return m_target; }
+    // Another name for a file not placed yet.
+    void setTarget(const QString& target);
 
     // Removes temporary files of this kind in the folder that no writer holds
     // any longer (left by a run that was killed). Returns how many went.
@@ -34,8 +53,11 @@ public:
 private:
     QString m_target;
     QString m_temporary;
+    // Ours from open to the end: it holds the lock, and the data once the writer is done.
+    int m_descriptor = -1;
     // Unbuffered, so a write the disk refuses fails at once, where the writer sees it.
     std::unique_ptr<QFile> m_file;
+    bool m_placed = false;
 };
 
 // Writes bytes to the file atomically (see TAtomicFile).

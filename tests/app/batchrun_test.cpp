@@ -42,6 +42,7 @@ public:
     QList<TBatchFileResult> results;
     int sameFolderQuestions = 0;
     std::function<void(const TBatchFileResult&)> onFile;
+    std::function<void(const QString&)> onStatus;
 
     bool confirmSameFolder(const QString&) override
     {
@@ -66,7 +67,12 @@ public:
         positions << position;
         captions << caption;
     }
-    void statusText(const QString& text) override { status << text; }
+    void statusText(const QString& text) override
+    {
+        status << text;
+        if (onStatus)
+            onStatus(text);
+    }
     void fileFinished(const TBatchFileResult& result) override
     {
         results << result;
@@ -500,9 +506,80 @@ TEST(BatchRun, KeptJpegBlocksAreForTheRunOnlyAndEachFallbackSaysWhy)
     ASSERT_EQ(f.host.results.size(), 2);
     EXPECT_TRUE(f.host.results.at(0).reason.isEmpty()) << f.host.results.at(0).reason.toStdString();
     EXPECT_TRUE(f.host.results.at(1).reason.contains(QStringLiteral("not a JPEG")));
-    EXPECT_TRUE(f.host.results.at(1).logLine.endsWith(f.host.results.at(1).reason)) << "the log says why";
+    const QString logged = f.logLines().filter(QStringLiteral("b.png")).value(0);
+    EXPECT_TRUE(logged.endsWith(QLatin1Char('\t') + f.host.results.at(1).reason)) << "the log says why";
+    EXPECT_FALSE(f.host.results.at(1).logLine.contains(f.host.results.at(1).reason)) << "said once on the file's line";
     EXPECT_EQ(QImage(f.dest + "/a.jpg").size(), QSize(64, 48));
     EXPECT_EQ(QImage(f.dest + "/b.jpg").size(), QSize(40, 30));
+}
+
+// Another program takes an output's name after the run planned it and
+// before the file is in place: the file there stays unless the run's rule
+// says to replace, and the rule decides again.
+TEST(BatchRun, ANameTakenWhileThePhotoIsWrittenIsDecidedAgainByTheRunsRule)
+{
+    const struct {
+        const char* name;
+        TOverwriteAnswer answer;
+        TBatchOutcome outcome;
+        QStringList files;
+    } rows[] = {
+        {"numbered", oaRename, boSaved, {"a (1).png", "a.png", "b.png"}},
+        {"kept", oaNo, boSkipped, {"a.png", "b.png"}},
+        {"replaced", oaYes, boSaved, {"a.png", "b.png"}},
+        {"cancelled", oaCancel, boSkipped, {"a.png"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TBatchFixture f;
+        writeImage(f.source + "/a.jpg", 64, 48);
+        writeImage(f.source + "/b.jpg", 40, 30);
+        f.scan();
+        const QString theirs = f.dest + "/a.png";
+        f.host.onStatus = [&](const QString& text) {
+            if (text.startsWith(QStringLiteral("a.png")))
+                writeBytes(theirs, "theirs");
+        };
+        f.host.answers = {{row.answer, true}};
+        const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+        EXPECT_EQ(f.host.asked, QStringList{TBatchRun::fileExistsMessage("a.png")});
+        EXPECT_EQ(QDir(f.dest).entryList(QDir::Files | QDir::Hidden, QDir::Name), row.files);
+        EXPECT_EQ(readBytes(theirs) == "theirs", row.answer != oaYes);
+        ASSERT_FALSE(f.host.results.isEmpty());
+        const TBatchFileResult& a = f.host.results.at(0);
+        EXPECT_EQ(a.outcome, row.outcome);
+        EXPECT_EQ(a.reason.contains(QStringLiteral("appeared")), row.answer != oaYes) << a.reason.toStdString();
+        EXPECT_EQ(summary.cancelled, row.answer == oaCancel);
+        if (row.answer == oaRename) {
+            EXPECT_EQ(QImage(f.dest + "/a (1).png").size(), QSize(64, 48));
+            EXPECT_TRUE(a.outputPath.endsWith(QStringLiteral("a (1).png")));
+            EXPECT_TRUE(a.logLine.contains(QStringLiteral("a (1).png")));
+        }
+        if (row.answer == oaYes) {
+            EXPECT_EQ(QImage(theirs).size(), QSize(64, 48));
+        }
+    }
+}
+
+// A frame file's name counts as much as the output's own: a file there is
+// not replaced unless the run says so, and a numbered name frees them all.
+TEST(BatchRun, AFrameFileNameThatIsTakenGetsTheRunsRuleToo)
+{
+    TBatchFixture f;
+    // GIF content under a PNG name, read by its content.
+    writeBytes(f.source + "/a.png", animatedGif({filled(8, 6, 0xFFFF0000), filled(8, 6, 0xFF00FF00),
+                                                  filled(8, 6, 0xFF0000FF)}));
+    writeBytes(f.dest + "/a_frame_1.png", "theirs");
+    f.scan();
+    f.host.answers = {{oaRename, true}};
+    const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+    EXPECT_EQ(summary.succeeded, 1);
+    EXPECT_EQ(f.host.asked, QStringList{TBatchRun::fileExistsMessage("a_frame_1.png")});
+    EXPECT_EQ(QDir(f.dest).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"a (1).png", "a (1)_frame_1.png", "a (1)_frame_2.png", "a_frame_1.png"}));
+    EXPECT_EQ(readBytes(f.dest + "/a_frame_1.png"), QByteArray("theirs"));
+    EXPECT_TRUE(pixelIs(QImage(f.dest + "/a (1)_frame_2.png").convertToFormat(QImage::Format_ARGB32), 2, 2,
+                        0xFF0000FF));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <ostream>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -214,6 +216,80 @@ TEST_F(BatchCommand, ExistingOutputsAreKeptUnlessTheAnswerSaysOtherwise)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QImage(dest + QStringLiteral("/a.png")).size(), QSize(64, 48));
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/a (2).png")));
+}
+
+// Two runs that give their outputs the same names, into one folder at
+// once: each name is taken by one file only, the other run numbers its own.
+TEST_F(BatchCommand, TwoRunsAtOnceIntoOneFolderKeepEveryOutput)
+{
+    constexpr int photos = 24;
+    const QString sources[2] = {dir.filePath(QStringLiteral("first")), dir.filePath(QStringLiteral("second"))};
+    for (int n = 0; n < 2; ++n)
+        for (int i = 0; i < photos; ++i)
+            writeImage(sources[n] + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 300 + n, 200 + i,
+                       QColor::fromHsv(i * 15, 150, 200));
+    QProcess processes[2];
+    for (int n = 0; n < 2; ++n)
+        start(processes[n], {QStringLiteral("--mode"), QStringLiteral("convert"), QStringLiteral("--dest"), dest,
+                             QStringLiteral("--no-log"), QStringLiteral("--set"), QStringLiteral("oFormat.ItemIndex=3"),
+                             QStringLiteral("--overwrite"), QStringLiteral("rename"), QStringLiteral("--jobs"),
+                             QStringLiteral("2"), sources[n]});
+    for (QProcess& process : processes) {
+        const TRun r = finish(process);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.count(QStringLiteral("Succeeded")), photos) << r.out.toStdString();
+    }
+    const QStringList written = QDir(dest).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(written.size(), 2 * photos) << written.join(QLatin1Char(' ')).toStdString();
+    // Every photo has its own size: each output whole and none lost.
+    QSet<QString> sizes;
+    for (const QString& name : written) {
+        const QSize size = QImage(dest + QLatin1Char('/') + name).size();
+        sizes.insert(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+    }
+    EXPECT_EQ(sizes.size(), 2 * photos);
+}
+
+TEST_F(BatchCommand, AStopDuringAManyFrameSaveLeavesNothingAndSaysWhy)
+{
+    QList<QImage> frames;
+    for (int i = 0; i < 60; ++i) {
+        QImage frame(200, 150, QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgb((x * 7 + i * 13) % 256, (y * 11 + x * i) % 256, (x ^ y ^ i) % 256));
+        frames << frame;
+    }
+    // Read by its content: GIF is not among the input types.
+    const QString many = dir.filePath(QStringLiteral("many"));
+    writeBytes(many + QStringLiteral("/many.png"), animatedGif(frames));
+    QProcess process;
+    start(process, {QStringLiteral("--mode"), QStringLiteral("convert"), QStringLiteral("--dest"), dest,
+                    QStringLiteral("--no-log"), QStringLiteral("--set"), QStringLiteral("oFormat.ItemIndex=3"), many});
+    // The stop comes once the save is under way: its first file is written.
+    auto writing = [&] { return !QDir(dest).entryList(QDir::Files | QDir::Hidden).isEmpty(); };
+    while (process.state() != QProcess::NotRunning && !writing())
+        process.waitForFinished(5);
+    ASSERT_NE(process.state(), QProcess::NotRunning) << "the save ended before the stop";
+    ::kill(pid_t(process.processId()), SIGINT);
+    const TRun r = finish(process);
+    EXPECT_EQ(r.exitCode, 1);
+    const QString line = r.err.split(QLatin1Char('\n')).filter(QStringLiteral("many.png")).value(0);
+    EXPECT_TRUE(line.contains(QStringLiteral("Failed")) && line.contains(QStringLiteral("stopped"))) << r.err.toStdString();
+    EXPECT_TRUE(QDir(dest).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(dest).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(BatchCommand, AKeepJpegQualityFallbackIsSaidOnceOnItsLine)
+{
+    const QString pngs = dir.filePath(QStringLiteral("pngs"));
+    writeImage(pngs + QStringLiteral("/c.png"), 40, 30);
+    const TRun r = run({QStringLiteral("--mode"), QStringLiteral("convert"), QStringLiteral("--dest"), dest,
+                        QStringLiteral("--no-log"), QStringLiteral("--set"), QStringLiteral("oFormat.ItemIndex=1"),
+                        QStringLiteral("--keep-jpeg-quality"), pngs});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString line = r.out.split(QLatin1Char('\n')).filter(QStringLiteral("c.png")).value(0);
+    EXPECT_EQ(line.count(QStringLiteral("encoded anew")), 1) << line.toStdString();
 }
 
 TEST_F(BatchCommand, AFailedFileExitsWithOne)

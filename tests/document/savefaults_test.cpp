@@ -7,6 +7,7 @@
 #include "imaging/tiffwriter.h"
 #include "document/watermarkview.h"
 #include "platform/atomicfile.h"
+#include "platform/atomicfilegroup.h"
 #include "imaging/codeccatalogue.h"
 #include "testsupport.h"
 
@@ -23,6 +24,7 @@
 #include <tiffio.h>
 
 #include <csignal>
+#include <optional>
 #include <cstdarg>
 #include <sys/resource.h>
 
@@ -274,6 +276,64 @@ TEST_F(SaveFaultsTest, AStopRequestEndsAMultiFrameSaveBetweenFrames)
     EXPECT_TRUE(error.contains(QStringLiteral("stopped"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_EQ(asked, 2);
+}
+
+// The same folder as destination, overwriting: a photo whose frames become
+// files of their own replaces itself only once every frame file is whole.
+TEST_F(SaveFaultsTest, AFailedFrameFileLeavesTheOriginalAndTheFolderAsTheyWere)
+{
+    const struct {
+        const char* name;
+        bool diskFull;
+        const char* says;
+    } rows[] = {
+        {"the disk full at the first frame file", true, "photo_frame_1.png could not be written"},
+        {"a stop request before the third frame", false, "stopped"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A TIFF under a PNG name, read by its content. The first page is
+        // flat and the others noise: the PNG itself fits, its frame files do not.
+        const QString photo = pagedTiff(QStringLiteral("photo.png"), {0xFF808080}, 300, 200, 3);
+        const QByteArray original = readFile(photo);
+        show(photo);
+        int asked = 0;
+        view.setStopCheck([&] { return !row.diskFull && ++asked >= 3; });
+        QString error;
+        bool saved = true;
+        {
+            std::optional<TFileSizeLimit> limit;
+            if (row.diskFull)
+                limit.emplace(100 * 1024);
+            saved = view.saveImage(photo, encoderFor("photo.png"), false, &error);
+        }
+        view.setStopCheck({});
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(error.contains(QString::fromLatin1(row.says))) << error.toStdString();
+        EXPECT_TRUE(readFile(photo) == original) << "the original is byte for byte as it was";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("photo.png")});
+    }
+}
+
+TEST_F(SaveFaultsTest, WrittenFilesWaitUnderTemporaryNamesUntilPlaced)
+{
+    show(pagedTiff(QStringLiteral("three.tif"), {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}));
+    const QStringList outputs{QStringLiteral("out.gif"), QStringLiteral("out_frame_1.gif"),
+                              QStringLiteral("out_frame_2.gif")};
+    {
+        TAtomicFileGroup files;
+        QString error;
+        ASSERT_TRUE(view.writeOutputFiles(files, dir.filePath(outputs.at(0)), encoderFor("out.gif"), false, &error))
+            << error.toStdString();
+        EXPECT_EQ(files.count(), 3);
+        for (const QString& name : outputs)
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+        EXPECT_EQ(hiddenLeftovers().size(), 3) << "one temporary file each";
+        ASSERT_EQ(files.place(false), roRenamed);
+    }
+    for (const QString& name : outputs)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(hiddenLeftovers().isEmpty());
 }
 
 TEST_F(SaveFaultsTest, TiffCarriesExifWithoutAThumbnailDirectoryAndItsOwnResolution)
