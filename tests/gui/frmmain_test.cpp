@@ -7,20 +7,21 @@
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
 #include "gui/photoloader.h"
-#include "gui/singleinstance.h"
 #include "gui/windowbatchhost.h"
+#include "platform/singleinstance.h"
 #include "guitestsupport.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
-#include <QUuid>
 #include <QApplication>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
@@ -299,12 +300,12 @@ TEST_F(FrmMainTest, LaterInstanceHandsOverItsFolder)
     const QString other = m_folders.programFolder() + QStringLiteral("other");
     QDir().mkpath(other);
     QFile::copy(m_folders.path(QStringLiteral("a1.jpg")), other + QStringLiteral("/b.jpg"));
-    const QString name = QStringLiteral("velamark-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    TSingleInstance running(name);
+    const QString socket = m_folders.programFolder() + QStringLiteral("instance");
+    TSingleInstance running(socket);
     ASSERT_FALSE(running.handOver({}));
     QObject::connect(&running, &TSingleInstance::argumentsReceived, window.get(), &TFrmMain::takeArguments);
-    QFuture<bool> later = QtConcurrent::run([name, other] {
-        TSingleInstance second(name);
+    QFuture<bool> later = QtConcurrent::run([socket, other] {
+        TSingleInstance second(socket);
         return second.handOver({QStringLiteral("/s"), other});
     });
     ASSERT_TRUE(waitUntil([&] { return later.isFinished(); }, 15000));
@@ -312,4 +313,43 @@ TEST_F(FrmMainTest, LaterInstanceHandsOverItsFolder)
     ASSERT_TRUE(waitUntil([&] { return QDir(window->inputList().folder()) == QDir(other); }));
     EXPECT_EQ(window->inputList().count(), 1);
     EXPECT_TRUE(window->windowTitle().contains(QDir::toNativeSeparators(window->inputList().folder())));
+}
+
+// The warning about a watermark that cannot be drawn is a modal box: while it
+// is up, the later start ends and its connection is deleted. Return then
+// closes the box and the window carries on.
+TEST_F(FrmMainTest, HandedOverWatermarkFileWithAWarningBoxSurvivesTheConnectionEnding)
+{
+    writeSettings();
+    auto window = start();
+    const QString broken = m_folders.programFolder() + QStringLiteral("broken picture.xml");
+    writeBytes(broken, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wmk.xml version=\"1\">"
+                                         "<Watermark0 Kind=\"2\"><Picture DataSize=\"13\"><Data>bm90IGEgcGljdHVyZQ==</Data>"
+                                         "</Picture></Watermark0></wmk.xml>\n"));
+    const QString socket = m_folders.programFolder() + QStringLiteral("instance");
+    TSingleInstance running(socket);
+    ASSERT_FALSE(running.handOver({}));
+    QObject::connect(&running, &TSingleInstance::argumentsReceived, window.get(), &TFrmMain::takeArguments);
+    QString warning;
+    QTimer pressReturn;
+    pressReturn.setInterval(10);
+    QObject::connect(&pressReturn, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !running.findChildren<QLocalSocket*>().isEmpty())
+            return;
+        pressReturn.stop();
+        if (auto* message = box->findChild<QLabel*>(QStringLiteral("Message")))
+            warning = message->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    pressReturn.start();
+    QFuture<bool> later = QtConcurrent::run([socket, broken] {
+        TSingleInstance second(socket);
+        return second.handOver({QStringLiteral("/w"), broken});
+    });
+    ASSERT_TRUE(waitUntil([&] { return later.isFinished() && !warning.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(later.result());
+    EXPECT_TRUE(warning.contains(QStringLiteral("broken picture.xml"))) << warning.toStdString();
+    EXPECT_EQ(window->view().watermarkFile(), broken);
+    EXPECT_TRUE(window->isVisible());
 }
