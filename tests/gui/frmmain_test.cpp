@@ -113,6 +113,46 @@ TEST_F(FrmMainTest, StartUpLoadsSettingsOnShowAndKeepsCommandLinePresets)
     EXPECT_TRUE(window.windowTitle().endsWith(QDir::toNativeSeparators(window.inputList().folder())));
 }
 
+// A settings file with one stray "&": the window says which file and why,
+// keeps it aside byte for byte, and only then runs on its defaults; the
+// settings written at exit do not destroy it.
+TEST_F(FrmMainTest, UnreadableSettingsFileIsNamedAndKeptAside)
+{
+    writeSettings([](TOptions& o) { o.setValue(TOptionName::jpegQuality, 42); });
+    QByteArray broken = readBytes(settingsFilePath());
+    broken.replace("<renTemplate.Text>###</renTemplate.Text>", "<renTemplate.Text>A & B</renTemplate.Text>");
+    ASSERT_TRUE(broken.contains(" & "));
+    ASSERT_TRUE(writeBytes(settingsFilePath(), broken));
+    const QString aside = settingsFilePath() + QStringLiteral(".unreadable-") + QDate::currentDate().toString(Qt::ISODate);
+
+    QString message;
+    bool asideWhenShown = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        auto* ok = box ? box->findChild<QPushButton*>(QStringLiteral("OK")) : nullptr;
+        if (!ok)
+            return;
+        message = box->findChild<QLabel*>(QStringLiteral("Message"))->text();
+        asideWhenShown = readBytes(aside) == broken && !QFileInfo::exists(settingsFilePath());
+        answer.stop();
+        ok->click();
+    });
+    answer.start();
+    auto window = start();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(settingsFilePath()))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(aside))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Line "))) << "the reason: " << message.toStdString();
+    EXPECT_TRUE(asideWhenShown);
+    EXPECT_EQ(window->options().numberValue(TOptionName::jpegQuality), 85.0) << "defaults";
+
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(readBytes(aside), broken) << "kept as it was";
+    TOptions written;
+    EXPECT_TRUE(loadSettings(settingsFilePath(), written)) << "the defaults are saved under the usual name";
+}
+
 TEST_F(FrmMainTest, HiddenStartReadsNoSettings)
 {
     writeSettings([](TOptions& o) { o.setValue(TOptionName::fitImage, false); });
