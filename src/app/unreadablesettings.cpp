@@ -4,6 +4,7 @@
 #include "i18n/stringresource.h"
 #include "platform/renamenoreplace.h"
 #include "platform/uniquename.h"
+#include "platform/xmldocument.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ TSettingsFileOutcome readWindowSettings(const QString& path, TOptions& options, 
         outcome.kind = TSettingsFileOutcome::Read;
         return outcome;
     }
+    outcome.reason = TXmlDocument::errorWithoutFileName(outcome.reason, path);
     // The name is looked for and then taken by a rename that refuses a name
     // that appeared in between: the file is never copied, and never moved
     // over another.

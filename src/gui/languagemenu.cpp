@@ -143,7 +143,7 @@ void TLanguageMenu::languageClick(QAction* item)
             m_document = std::move(document);
         else
             showMessageDialog(formatMessage(lookupString(QStringLiteral("rsLanguageFileUnreadable")),
-                                            {QDir::toNativeSeparators(file), error}),
+                                            {QDir::toNativeSeparators(file), TXmlDocument::errorWithoutFileName(error, file)}),
                               mtError, mbOK, mrOk, m_windows.main);
     }
     item->setChecked(true);

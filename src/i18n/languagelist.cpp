@@ -10,7 +10,7 @@ TLanguageFileList readLanguageFileList(const QString& folder)
         TXmlDocument document;
         QString reason;
         if (!document.loadFromFile(path, &reason)) {
-            list.problems.append({path, reason});
+            list.problems.append({path, TXmlDocument::errorWithoutFileName(reason, path)});
             continue;
         }
         const TXmlNode* general = document.root()->nodeByName(QStringLiteral("General"));

@@ -84,6 +84,7 @@ TEST_F(UnreadableSettingsTest, AnUnreadableFileIsMovedAsideUnchangedAndNamedWith
         EXPECT_FALSE(QFileInfo::exists(path())) << "the name is free for the settings written at exit";
         EXPECT_EQ(readBytes(aside()), row.bytes) << "kept byte for byte";
         EXPECT_TRUE(outcome.reason.contains(QString::fromLatin1(row.reason))) << outcome.reason.toStdString();
+        EXPECT_FALSE(outcome.reason.contains(path())) << "the message names the file once";
         EXPECT_EQ(options.numberValue(TOptionName::jpegQuality), 85.0) << "nothing of it is taken";
         EXPECT_EQ(options.textValue(TOptionName::destFolder), "/from/command/line") << "presets stay";
 

@@ -50,5 +50,6 @@ TEST(LanguageList, OffersReadableFilesAndNamesEveryOtherWithItsReason)
         SCOPED_TRACE(bad[i].file);
         EXPECT_EQ(list.problems[i].path, dir.filePath(QString::fromUtf8(bad[i].file)));
         EXPECT_TRUE(list.problems[i].reason.contains(QString::fromUtf8(bad[i].reason))) << list.problems[i].reason.toStdString();
+        EXPECT_FALSE(list.problems[i].reason.contains(list.problems[i].path)) << "the message names the file itself";
     }
 }
