@@ -5,17 +5,18 @@
 
 namespace {
 
-// No font fits this many characters into the allowed width, so the text
+// No font fits eight times the limit into the allowed width, so the text
 // beyond is never shown: it is not laid out either.
-constexpr int kMeasuredCharacters = kMaxCaptionCharacters * 8;
+constexpr int kMeasuredPerAllowed = 8;
 
 } // namespace
 
-QString elidedCaption(const QString& text, const QFontMetrics& metrics)
+QString elidedCaption(const QString& text, const QFontMetrics& metrics, int maxCharacters)
 {
-    const int width = metrics.averageCharWidth() * kMaxCaptionCharacters;
+    const int width = metrics.averageCharWidth() * maxCharacters;
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines)
-        line = metrics.elidedText(line.left(kMeasuredCharacters), Qt::ElideRight, width, Qt::TextShowMnemonic);
+        line = metrics.elidedText(line.left(maxCharacters * kMeasuredPerAllowed), Qt::ElideRight, width,
+                                  Qt::TextShowMnemonic);
     return lines.join(QLatin1Char('\n'));
 }

@@ -106,11 +106,19 @@ bool wrapsItsCaption(QObject* c)
     return label && label->wordWrap();
 }
 
+int captionLimit(QObject* c)
+{
+    for (QObject* o = c; o; o = o->parent())
+        if (qobject_cast<QToolBar*>(o))
+            return kMaxToolBarCaptionCharacters;
+    return kMaxCaptionCharacters;
+}
+
 QString captionOf(QObject* c)
 {
     const QString shown = shownCaption(c);
     const QString full = c->property(fullCaptionProperty).toString();
-    return !full.isEmpty() && elidedCaption(full, captionMetrics(c)) == shown ? full : shown;
+    return !full.isEmpty() && elidedCaption(full, captionMetrics(c), captionLimit(c)) == shown ? full : shown;
 }
 
 // The whole caption as the tool tip of what shows it cut (tip empty: no
@@ -141,13 +149,17 @@ void setCaptionTip(QObject* c, const QString& previousTip, const QString& tip)
 
 void setCaption(QObject* c, const QString& text)
 {
-    const QString shown = wrapsItsCaption(c) ? text : elidedCaption(text, captionMetrics(c));
+    const QFontMetrics metrics = captionMetrics(c);
+    const QString shown = wrapsItsCaption(c) ? text : elidedCaption(text, metrics, captionLimit(c));
+    // A tool button shows an action's icon text: cut shorter than in a menu.
+    const QString onButton = qobject_cast<QAction*>(c) ? elidedCaption(text, metrics, kMaxToolBarCaptionCharacters) : text;
     const QString previousTip = c->property(fullCaptionProperty).toString();
-    c->setProperty(fullCaptionProperty, shown == text ? QVariant() : QVariant(text));
+    c->setProperty(fullCaptionProperty, shown == text && onButton == text ? QVariant() : QVariant(text));
     int tab = 0;
-    if (auto* action = qobject_cast<QAction*>(c))
+    if (auto* action = qobject_cast<QAction*>(c)) {
         action->setText(shown);
-    else if (auto* menu = qobject_cast<QMenu*>(c))
+        action->setIconText(onButton == text ? QString() : onButton);
+    } else if (auto* menu = qobject_cast<QMenu*>(c))
         menu->setTitle(shown);
     else if (auto* button = qobject_cast<QAbstractButton*>(c))
         button->setText(shown);
@@ -159,8 +171,9 @@ void setCaption(QObject* c, const QString& text)
         dock->setWindowTitle(shown);
     else if (QTabWidget* tabs = pageTabs(c, &tab))
         tabs->setTabText(tab, shown);
-    if (shown != text || !previousTip.isEmpty())
-        setCaptionTip(c, previousTip, shown != text ? text : QString());
+    const bool cut = shown != text || onButton != text;
+    if (cut || !previousTip.isEmpty())
+        setCaptionTip(c, previousTip, cut ? text : QString());
 }
 
 bool hasCaption(QObject* c)

@@ -31,6 +31,12 @@ TEST(CaptionElision, ShortCaptionsStayLongOnesAreCutToTheLimit)
         EXPECT_LE(metrics.horizontalAdvance(shown), limit);
         EXPECT_TRUE(row.text.startsWith(shown.chopped(1)));
     }
+    // Tool bars hold many captions side by side: a tighter limit.
+    const QString onButton = elidedCaption(QString(5000, QLatin1Char('x')), metrics, kMaxToolBarCaptionCharacters);
+    EXPECT_LE(metrics.horizontalAdvance(onButton), metrics.averageCharWidth() * kMaxToolBarCaptionCharacters);
+    EXPECT_EQ(elidedCaption(QStringLiteral("Imprimer l'image actuelle"), metrics, kMaxToolBarCaptionCharacters),
+              "Imprimer l'image actuelle");
+
     // Each line on its own: two short lines stay, a long one is cut.
     EXPECT_EQ(elidedCaption(QStringLiteral("Batch\nwatermark"), metrics), "Batch\nwatermark");
     const QStringList lines = elidedCaption(QStringLiteral("Batch\n") + QString(5000, QLatin1Char('x')), metrics).split(QLatin1Char('\n'));

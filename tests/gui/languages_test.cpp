@@ -357,6 +357,7 @@ TEST_F(LanguagesTest, OverlongLanguageNameAndCaptionsAreCutWithTheWholeTextAsTip
                 QStringLiteral("<Velamark_Ruruzazidave><General><Language>%1</Language><LanguageID>1031</LanguageID></General>"
                                "<TFrmMain><hSave.Caption>%1</hSave.Caption><mOptions.Caption>%1</mOptions.Caption>"
                                "<mOptionsButton.Caption>%1</mOptionsButton.Caption>"
+                               "<hBatchWatermark.Caption>%1</hBatchWatermark.Caption>"
                                "<lbFileType.Caption>%1</lbFileType.Caption></TFrmMain></Velamark_Ruruzazidave>")
                     .arg(huge));
     TFrmMain window({});
@@ -372,16 +373,20 @@ TEST_F(LanguagesTest, OverlongLanguageNameAndCaptionsAreCutWithTheWholeTextAsTip
     EXPECT_TRUE(item->text().endsWith(QStringLiteral("\t1031")));
     EXPECT_EQ(item->toolTip(), huge);
 
+    const int toolBarLimit = metrics.averageCharWidth() * kMaxToolBarCaptionCharacters;
     QAction* save = window.commands()["hSave"];
-    EXPECT_LE(QFontMetrics(save->font()).horizontalAdvance(save->text()), limit);
+    EXPECT_LE(QFontMetrics(save->font()).horizontalAdvance(save->text()), limit) << "in menus";
+    EXPECT_LE(QFontMetrics(save->font()).horizontalAdvance(save->iconText()), toolBarLimit) << "on tool buttons";
     EXPECT_EQ(save->toolTip(), huge);
     auto* options = window.findChild<QMenu*>(QStringLiteral("mOptions"));
     EXPECT_LE(options->fontMetrics().horizontalAdvance(options->title()), limit);
     auto* optionsButton = window.findChild<QToolButton*>(QStringLiteral("mOptionsButton"));
-    EXPECT_LE(optionsButton->fontMetrics().horizontalAdvance(optionsButton->text()), limit);
+    EXPECT_LE(optionsButton->fontMetrics().horizontalAdvance(optionsButton->text()), toolBarLimit);
     EXPECT_EQ(optionsButton->toolTip(), huge);
+    auto* fileType = window.findChild<QLabel*>(QStringLiteral("lbFileType"));
+    EXPECT_LE(fileType->fontMetrics().horizontalAdvance(fileType->text()), toolBarLimit);
     auto* topBar = window.findChild<QToolBar*>(QStringLiteral("tbTop"));
-    EXPECT_LT(topBar->sizeHint().width(), 3000) << "every command stays in reach";
+    EXPECT_LT(topBar->sizeHint().width(), 1600) << "every command stays on a 1600-pixel screen";
 
     // The update reads what the language file says, not the cut.
     const TWindowTexts texts = harvestWindowTexts(&window, true);
@@ -396,6 +401,7 @@ TEST_F(LanguagesTest, OverlongLanguageNameAndCaptionsAreCutWithTheWholeTextAsTip
                                       "<mOptionsButton.Caption>Optionen</mOptionsButton.Caption></TFrmMain></R>"));
     applyLanguage(shorter, &window, true);
     EXPECT_EQ(save->text(), "Sichern");
+    EXPECT_EQ(save->iconText(), "Sichern");
     EXPECT_EQ(save->toolTip(), "Sichern");
     EXPECT_EQ(optionsButton->text(), "Optionen");
     EXPECT_EQ(optionsButton->toolTip(), "");
