@@ -374,12 +374,12 @@ TBatchOutcome TBatchRun::placeOutput(TRun& run, TSlot& slot, TAtomicFileGroup& f
         QString error;
         QString taken;
         switch (files.place(slot.replace, &error, &taken)) {
-        case roRenamed:
+        case TRenameOutcome::Renamed:
             return boSaved;
-        case roFailed:
+        case TRenameOutcome::Failed:
             slot.result.reason = QStringLiteral("the written files could not take their names: %1").arg(error);
             return boFailed;
-        case roTaken:
+        case TRenameOutcome::Taken:
             if (!decideTakenName(run, slot, files, taken))
                 return slot.result.outcome;
             break;

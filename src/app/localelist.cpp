@@ -50,3 +50,9 @@ QList<TLanguage> buildLocaleList()
               [&collator](const TLanguage& a, const TLanguage& b) { return collator.compare(a.name, b.name) < 0; });
     return list;
 }
+
+QString languageDisplayName(quint32 languageId)
+{
+    const QLocale locale = localeForLanguageId(languageId);
+    return locale.language() == QLocale::C ? QString() : displayName(locale);
+}

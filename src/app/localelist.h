@@ -15,3 +15,7 @@ struct TLanguage {
 // entries share an identifier), named in English as "Language (Territory)",
 // with the script where a language is written in several. Sorted by name.
 QList<TLanguage> buildLocaleList();
+
+// "German (Germany)" for 1031, named as in the list; empty for an identifier
+// the table does not know.
+QString languageDisplayName(quint32 languageId);

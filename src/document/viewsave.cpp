@@ -46,7 +46,7 @@ bool TWatermarkView::saveImage(const QString& fileName, const TCodecInfo& encode
 {
     TAtomicFileGroup files;
     return writeOutputFiles(files, fileName, encoder, withWatermarks, error)
-        && files.place(true, error) == roRenamed;
+        && files.place(true, error) == TRenameOutcome::Renamed;
 }
 
 bool TWatermarkView::writeOutputFiles(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,

@@ -4,8 +4,8 @@
 #include "app/processvalues.h"
 #include "gui/frmmain.h"
 #include "gui/messagedialog.h"
-#include "gui/singleinstance.h"
 #include "platform/busycursor.h"
+#include "platform/singleinstance.h"
 
 #include <QIcon>
 #include <QTimer>

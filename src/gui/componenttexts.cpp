@@ -1,7 +1,10 @@
 #include "gui/componenttexts.h"
 
+#include "gui/captionelision.h"
+
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -12,6 +15,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -59,7 +63,11 @@ QComboBox* textCombo(QObject* component)
     return qobject_cast<QFontComboBox*>(component) ? nullptr : qobject_cast<QComboBox*>(component);
 }
 
-QString captionOf(QObject* c)
+// The whole text of a caption shown cut short (see captionelision.h), kept
+// so that the update writes what the language file says, not the cut.
+const char* const fullCaptionProperty = "_fullCaption";
+
+QString shownCaption(QObject* c)
 {
     int tab = 0;
     if (auto* action = qobject_cast<QAction*>(c))
@@ -79,23 +87,93 @@ QString captionOf(QObject* c)
     return {};
 }
 
-void setCaption(QObject* c, const QString& text)
+QFontMetrics captionMetrics(QObject* c)
 {
     int tab = 0;
     if (auto* action = qobject_cast<QAction*>(c))
-        action->setText(text);
-    else if (auto* menu = qobject_cast<QMenu*>(c))
-        menu->setTitle(text);
+        return QFontMetrics(action->font());
+    if (QTabWidget* tabs = pageTabs(c, &tab))
+        return tabs->tabBar()->fontMetrics();
+    if (auto* widget = qobject_cast<QWidget*>(c))
+        return widget->fontMetrics();
+    return QFontMetrics(QApplication::font());
+}
+
+// A word-wrapped label breaks a long text into lines instead of widening.
+bool wrapsItsCaption(QObject* c)
+{
+    auto* label = qobject_cast<QLabel*>(c);
+    return label && label->wordWrap();
+}
+
+int captionLimit(QObject* c)
+{
+    for (QObject* o = c; o; o = o->parent())
+        if (qobject_cast<QToolBar*>(o))
+            return kMaxToolBarCaptionCharacters;
+    return kMaxCaptionCharacters;
+}
+
+QString captionOf(QObject* c)
+{
+    const QString shown = shownCaption(c);
+    const QString full = c->property(fullCaptionProperty).toString();
+    return !full.isEmpty() && elidedCaption(full, captionMetrics(c), captionLimit(c)) == shown ? full : shown;
+}
+
+// The whole caption as the tool tip of what shows it cut (tip empty: no
+// longer cut). A tip of another origin (a hint) is left alone.
+void setCaptionTip(QObject* c, const QString& previousTip, const QString& tip)
+{
+    const auto ours = [&previousTip](const QString& current) { return current.isEmpty() || current == previousTip; };
+    int tab = 0;
+    if (auto* action = qobject_cast<QAction*>(c)) {
+        // An action's tool tip is its text unless set: compare what was set.
+        if (!previousTip.isEmpty() && action->toolTip() != previousTip)
+            return;
+        action->setToolTip(tip);
+        for (QObject* shower : action->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(shower); menu && !tip.isEmpty())
+                menu->setToolTipsVisible(true);
+    } else if (auto* menu = qobject_cast<QMenu*>(c)) {
+        if (previousTip.isEmpty() || menu->menuAction()->toolTip() == previousTip)
+            menu->menuAction()->setToolTip(tip);
+    } else if (QTabWidget* tabs = pageTabs(c, &tab)) {
+        if (ours(tabs->tabToolTip(tab)))
+            tabs->setTabToolTip(tab, tip);
+    } else if (auto* widget = qobject_cast<QWidget*>(c)) {
+        if (ours(widget->toolTip()))
+            widget->setToolTip(tip);
+    }
+}
+
+void setCaption(QObject* c, const QString& text)
+{
+    const QFontMetrics metrics = captionMetrics(c);
+    const QString shown = wrapsItsCaption(c) ? text : elidedCaption(text, metrics, captionLimit(c));
+    // A tool button shows an action's icon text: cut shorter than in a menu.
+    const QString onButton = qobject_cast<QAction*>(c) ? elidedCaption(text, metrics, kMaxToolBarCaptionCharacters) : text;
+    const QString previousTip = c->property(fullCaptionProperty).toString();
+    c->setProperty(fullCaptionProperty, shown == text && onButton == text ? QVariant() : QVariant(text));
+    int tab = 0;
+    if (auto* action = qobject_cast<QAction*>(c)) {
+        action->setText(shown);
+        action->setIconText(onButton == text ? QString() : onButton);
+    } else if (auto* menu = qobject_cast<QMenu*>(c))
+        menu->setTitle(shown);
     else if (auto* button = qobject_cast<QAbstractButton*>(c))
-        button->setText(text);
+        button->setText(shown);
     else if (auto* label = qobject_cast<QLabel*>(c))
-        label->setText(text);
+        label->setText(shown);
     else if (auto* group = qobject_cast<QGroupBox*>(c))
-        group->setTitle(text);
+        group->setTitle(shown);
     else if (auto* dock = qobject_cast<QDockWidget*>(c))
-        dock->setWindowTitle(text);
+        dock->setWindowTitle(shown);
     else if (QTabWidget* tabs = pageTabs(c, &tab))
-        tabs->setTabText(tab, text);
+        tabs->setTabText(tab, shown);
+    const bool cut = shown != text || onButton != text;
+    if (cut || !previousTip.isEmpty())
+        setCaptionTip(c, previousTip, cut ? text : QString());
 }
 
 bool hasCaption(QObject* c)

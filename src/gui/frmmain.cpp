@@ -5,6 +5,7 @@
 #include "gui/languagemenu.h"
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
+#include "app/unreadablesettings.h"
 #include "app/startwatermarkfile.h"
 #include "app/viewoptions.h"
 #include "imaging/filetypelists.h"
@@ -278,12 +279,15 @@ void TFrmMain::loadSettingsNow()
     m_howTos->rebuild(programDataFolder(QStringLiteral("HowTos"), true));
     TSettingsLoadContext context;
     context.howToCount = m_howTos->list()->count();
-    QString error;
-    if (QFileInfo::exists(settingsFilePath()) && !loadSettings(settingsFilePath(), m_options, context, &error))
-        m_stText->setText(error);
+    const TSettingsFileOutcome settings = readWindowSettings(settingsFilePath(), m_options, context, QDate::currentDate());
+    m_settingsFileKept = !settings.mayWriteSettings();
     m_howTos->showChosen();
     setCurrentLanguageId(quint32(m_options.integerValue(TOptionName::languageId)));
     m_languageMenu->buildLanguageMenu();
+    // Said in the language now in use, before anything runs on the defaults.
+    if (const QString message = unreadableSettingsMessage(settings); !message.isEmpty())
+        showMessageDialog(message, mtWarning, mbOK, mrOk, this);
+    QString error;
     applyOptionsToView(m_options, m_view);
     m_view.setMultiFrameSupport(m_options.boolValue(TOptionName::multiFrameSupport));
     m_viewWidget->setFit(m_options.boolValue(TOptionName::fitImage));
@@ -340,6 +344,10 @@ void TFrmMain::bindWatermarkFile(const QString& commandLineValue)
 
 void TFrmMain::saveSettingsNow()
 {
+    // An unreadable settings file that could not be moved aside is the user's
+    // only copy of those settings: this session's never replace it.
+    if (m_settingsFileKept)
+        return;
     m_options.setValue(TOptionName::lastInputFolder, m_list.folder());
     m_options.setValue(TOptionName::fileType, m_fileType->currentIndex());
     m_options.setValue(TOptionName::languageId, int(currentLanguageId()));

@@ -191,6 +191,8 @@ private:
     QString m_lastSaveFolder;
     int m_saveTypeIndex = 0;
     int m_settingsLoads = 0;
+    // The settings file could not be read nor moved aside: it is not written at exit.
+    bool m_settingsFileKept = false;
     bool m_layoutRestored = false;
     bool m_comingFromTray = false;
     bool m_shortcutsActive = true;

@@ -1,12 +1,17 @@
 #include "gui/languagemenu.h"
 
 #include "app/languageid.h"
+#include "app/localelist.h"
+#include "app/messageformat.h"
 #include "app/processvalues.h"
+#include "gui/captionelision.h"
 #include "gui/languageapplier.h"
 #include "gui/messagedialog.h"
 #include "i18n/languagefile.h"
+#include "i18n/languagelist.h"
 #include "i18n/languagestate.h"
 #include "i18n/languageupdate.h"
+#include "i18n/stringresource.h"
 #include "platform/busycursor.h"
 #include "platform/xmldocument.h"
 
@@ -81,22 +86,48 @@ void TLanguageMenu::buildLanguageMenu()
         delete item;
     }
     QAction* chosen = nullptr;
-    for (const QString& path : languageFiles(m_folder)) {
-        TXmlDocument document;
-        const TXmlNode* general = document.loadFromFile(path) ? document.root()->nodeByName(QStringLiteral("General"))
-                                                              : nullptr;
-        if (!general)
-            continue;
-        const quint32 tag = quint32(general->readInteger(QStringLiteral("LanguageID"), 0));
-        QAction* item = m_menu->addAction(QStringLiteral("%1\t%2").arg(general->readString(QStringLiteral("Language"))).arg(tag));
+    const TLanguageFileList list = readLanguageFileList(m_folder);
+    for (const TLanguageFileEntry& entry : list.entries) {
+        // A long name is cut so the menu stays on the screen; the tip holds it whole.
+        const QString name = elidedCaption(entry.language, m_menu->fontMetrics());
+        QAction* item = m_menu->addAction(QStringLiteral("%1\t%2").arg(name).arg(entry.languageId));
+        if (name != entry.language) {
+            item->setToolTip(entry.language);
+            m_menu->setToolTipsVisible(true);
+        }
         item->setCheckable(true);
         m_group->addAction(item);
-        setItemData(item, tag, path);
+        setItemData(item, entry.languageId, entry.path);
         connect(item, &QAction::triggered, this, [this, item] { languageClick(item); });
-        if (tag == currentLanguageId())
+        if (entry.languageId == currentLanguageId())
             chosen = item;
     }
+    const quint32 wanted = currentLanguageId();
     languageClick(chosen ? chosen : m_default);
+    reportUnreadable(list.problems, chosen || wanted == 0 ? 0 : wanted);
+}
+
+void TLanguageMenu::reportUnreadable(const QList<TLanguageFileProblem>& problems, quint32 missingLanguageId)
+{
+    QStringList lines;
+    for (const TLanguageFileProblem& problem : problems) {
+        const QString key = problem.path + QLatin1Char('\n') + problem.reason;
+        if (m_reported.contains(key))
+            continue;
+        m_reported.insert(key);
+        lines << formatMessage(lookupString(QStringLiteral("rsLanguageFileUnreadable")),
+                               {QDir::toNativeSeparators(problem.path), problem.reason});
+    }
+    if (lines.isEmpty())
+        return;
+    lines << lookupString(QStringLiteral("rsLanguageFilesLeftOut"));
+    if (missingLanguageId != 0) {
+        const QString name = languageDisplayName(missingLanguageId);
+        const QString number = QString::number(missingLanguageId);
+        lines << formatMessage(lookupString(QStringLiteral("rsLanguageNotAvailable")),
+                               {name.isEmpty() ? number : name + QStringLiteral(", ") + number});
+    }
+    showMessageDialog(lines.join(QLatin1Char('\n')), mtWarning, mbOK, mrOk, m_windows.main);
 }
 
 void TLanguageMenu::languageClick(QAction* item)
@@ -111,7 +142,8 @@ void TLanguageMenu::languageClick(QAction* item)
         if (document->loadFromFile(file, &error))
             m_document = std::move(document);
         else
-            showMessageDialog(QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(file), error),
+            showMessageDialog(formatMessage(lookupString(QStringLiteral("rsLanguageFileUnreadable")),
+                                            {QDir::toNativeSeparators(file), TXmlDocument::errorWithoutFileName(error, file)}),
                               mtError, mbOK, mrOk, m_windows.main);
     }
     item->setChecked(true);

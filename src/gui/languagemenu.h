@@ -1,6 +1,9 @@
 #pragma once
 
+#include "i18n/languagelist.h"
+
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -40,7 +43,9 @@ public:
 
     // Refills the language items and chooses the one of the current language
     // identifier (or the default item). Skipped while "Update languages" is
-    // shown, so the windows keep their compiled texts for an update.
+    // shown, so the windows keep their compiled texts for an update. Files
+    // that cannot be offered are named with their reason, once each, and so
+    // is the language that was asked for when it is then not available.
     void buildLanguageMenu();
     // Loads the item's file (none when it is missing), applies it and makes
     // its identifier the current one.
@@ -54,6 +59,8 @@ signals:
 
 private:
     void autoSelectTriggered(bool checked);
+    // missingLanguageId: the language asked for and not found (0: none).
+    void reportUnreadable(const QList<TLanguageFileProblem>& problems, quint32 missingLanguageId);
 
     QMenu* m_menu;
     QAction* m_update;
@@ -63,4 +70,6 @@ private:
     QAction* m_default;
     QActionGroup* m_group;
     std::unique_ptr<TXmlDocument> m_document;
+    // Problems already reported (path and reason).
+    QSet<QString> m_reported;
 };

@@ -118,18 +118,18 @@ bool TAtomicFile::finish(QString* error)
 TRenameOutcome TAtomicFile::place(bool replace, QString* error)
 {
     if (m_placed)
-        return roRenamed;
+        return TRenameOutcome::Renamed;
     if (!finish(error))
-        return roFailed;
-    TRenameOutcome outcome = roRenamed;
+        return TRenameOutcome::Failed;
+    TRenameOutcome outcome = TRenameOutcome::Renamed;
     if (!replace) {
         outcome = renameExclusively(m_temporary, m_target, error);
     } else if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
         if (error)
             *error = systemError();
-        outcome = roFailed;
+        outcome = TRenameOutcome::Failed;
     }
-    m_placed = outcome == roRenamed;
+    m_placed = outcome == TRenameOutcome::Renamed;
     return outcome;
 }
 
@@ -146,7 +146,7 @@ bool TAtomicFile::withdraw()
 
 bool TAtomicFile::commit(QString* error)
 {
-    return place(true, error) == roRenamed;
+    return place(true, error) == TRenameOutcome::Renamed;
 }
 
 int TAtomicFile::removeStaleTemporaries(const QString& folder)

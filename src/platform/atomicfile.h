@@ -31,7 +31,7 @@ public:
     // Flushes and syncs; the file keeps its temporary name. False when any write failed.
     bool finish(QString* error = nullptr);
     // Finishes, then renames to the target: over a file there only when
-    // replace, else roTaken and nothing changes.
+    // replace, else TRenameOutcome::Taken and nothing changes.
     TRenameOutcome place(bool replace, QString* error = nullptr);
     // Takes a placed file back to its temporary name, so that a name it
     // took is free again (a file it replaced does not come back).

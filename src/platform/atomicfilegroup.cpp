@@ -47,14 +47,14 @@ TRenameOutcome TAtomicFileGroup::place(bool replace, QString* error, QString* ta
 {
     for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
         const TRenameOutcome outcome = (*file)->place(replace, error);
-        if (outcome == roRenamed)
+        if (outcome == TRenameOutcome::Renamed)
             continue;
-        if (outcome == roTaken && takenName)
+        if (outcome == TRenameOutcome::Taken && takenName)
             *takenName = (*file)->target();
         withdrawPlaced();
         return outcome;
     }
-    return roRenamed;
+    return TRenameOutcome::Renamed;
 }
 
 void TAtomicFileGroup::withdrawPlaced()

@@ -27,7 +27,7 @@ public:
     // with the first failure when any write failed.
     bool finish(QString* error = nullptr);
     // Puts every member in place, the first added last. Over files there only
-    // when replace; otherwise a taken name gives roTaken with *takenName, and
+    // when replace; otherwise a taken name gives TRenameOutcome::Taken with *takenName, and
     // the members placed before it are taken back, so that the group can be
     // placed again under other names or dropped.
     TRenameOutcome place(bool replace, QString* error = nullptr, QString* takenName = nullptr);

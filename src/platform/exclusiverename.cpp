@@ -15,7 +15,7 @@ TRenameOutcome failed(QString* error)
 {
     if (error)
         *error = QString::fromLocal8Bit(std::strerror(errno));
-    return roFailed;
+    return TRenameOutcome::Failed;
 }
 
 // A hard link is made only where no name is: as exclusive as the rename, on
@@ -27,16 +27,16 @@ TRenameOutcome linkThenUnlink(const QByteArray& from, const QByteArray& to, QStr
 {
     if (::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
-        return roRenamed;
+        return TRenameOutcome::Renamed;
     }
     if (errno == EEXIST)
-        return roTaken;
+        return TRenameOutcome::Taken;
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return failed(error);
     struct stat info {};
     if (::lstat(to.constData(), &info) == 0)
-        return roTaken;
-    return ::rename(from.constData(), to.constData()) == 0 ? roRenamed : failed(error);
+        return TRenameOutcome::Taken;
+    return ::rename(from.constData(), to.constData()) == 0 ? TRenameOutcome::Renamed : failed(error);
 }
 
 } // namespace
@@ -46,9 +46,9 @@ TRenameOutcome renameExclusively(const QString& from, const QString& to, QString
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return roRenamed;
+        return TRenameOutcome::Renamed;
     if (errno == EEXIST)
-        return roTaken;
+        return TRenameOutcome::Taken;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return failed(error);
     return linkThenUnlink(source, target, error);

@@ -270,6 +270,12 @@ bool TXmlDocument::loadFromFile(const QString& path, QString* error)
     return true;
 }
 
+QString TXmlDocument::errorWithoutFileName(const QString& error, const QString& path)
+{
+    const QString prefix = QStringLiteral("\"%1\": ").arg(path);
+    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+}
+
 bool TXmlDocument::loadFromBytes(const QByteArray& bytes, QString* error)
 {
     std::unique_ptr<TXmlNode> root = TXmlReader().read(bytes, error);

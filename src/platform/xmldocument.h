@@ -42,6 +42,9 @@ public:
     // (with line and column for malformed XML).
     bool loadFromFile(const QString& path, QString* error = nullptr);
     bool loadFromBytes(const QByteArray& bytes, QString* error = nullptr);
+    // A loadFromFile error without the file's name in front, for messages
+    // that name the file themselves.
+    static QString errorWithoutFileName(const QString& error, const QString& path);
 
     // Atomic: the old file stays intact unless the new one is complete.
     // Fails when an element or attribute name is not an XML name (an empty

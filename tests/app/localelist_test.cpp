@@ -24,7 +24,10 @@ TEST(LocaleListTest, NamesIdentifiersAndAbbreviationsOfKnownLocales)
         ASSERT_NE(it, list.end()) << row.id;
         EXPECT_EQ(it->name, QString::fromLatin1(row.name));
         EXPECT_EQ(it->abbreviation, QString::fromLatin1(row.abbreviation));
+        EXPECT_EQ(languageDisplayName(row.id), QString::fromLatin1(row.name)) << "the same name for one identifier";
     }
+    EXPECT_EQ(languageDisplayName(0), "");
+    EXPECT_EQ(languageDisplayName(0x7FFF), "") << "unknown";
 }
 
 TEST(LocaleListTest, SortedByNameWithUniqueIdentifiersOfThreeLetterLanguages)

@@ -329,7 +329,7 @@ TEST_F(SaveFaultsTest, WrittenFilesWaitUnderTemporaryNamesUntilPlaced)
         for (const QString& name : outputs)
             EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
         EXPECT_EQ(hiddenLeftovers().size(), 3) << "one temporary file each";
-        ASSERT_EQ(files.place(false), roRenamed);
+        ASSERT_EQ(files.place(false), TRenameOutcome::Renamed);
     }
     for (const QString& name : outputs)
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();

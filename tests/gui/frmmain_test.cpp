@@ -7,20 +7,21 @@
 #include "gui/commandtable.h"
 #include "gui/filestrip.h"
 #include "gui/photoloader.h"
-#include "gui/singleinstance.h"
 #include "gui/windowbatchhost.h"
+#include "platform/singleinstance.h"
 #include "guitestsupport.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
-#include <QUuid>
 #include <QApplication>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
@@ -110,6 +111,46 @@ TEST_F(FrmMainTest, StartUpLoadsSettingsOnShowAndKeepsCommandLinePresets)
     EXPECT_EQ(QDir(window.inputList().folder()), QDir(m_folders.photoFolder()));
     EXPECT_EQ(window.inputList().count(), 2);
     EXPECT_TRUE(window.windowTitle().endsWith(QDir::toNativeSeparators(window.inputList().folder())));
+}
+
+// A settings file with one stray "&": the window says which file and why,
+// keeps it aside byte for byte, and only then runs on its defaults; the
+// settings written at exit do not destroy it.
+TEST_F(FrmMainTest, UnreadableSettingsFileIsNamedAndKeptAside)
+{
+    writeSettings([](TOptions& o) { o.setValue(TOptionName::jpegQuality, 42); });
+    QByteArray broken = readBytes(settingsFilePath());
+    broken.replace("<renTemplate.Text>###</renTemplate.Text>", "<renTemplate.Text>A & B</renTemplate.Text>");
+    ASSERT_TRUE(broken.contains(" & "));
+    ASSERT_TRUE(writeBytes(settingsFilePath(), broken));
+    const QString aside = settingsFilePath() + QStringLiteral(".unreadable-") + QDate::currentDate().toString(Qt::ISODate);
+
+    QString message;
+    bool asideWhenShown = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        auto* ok = box ? box->findChild<QPushButton*>(QStringLiteral("OK")) : nullptr;
+        if (!ok)
+            return;
+        message = box->findChild<QLabel*>(QStringLiteral("Message"))->text();
+        asideWhenShown = readBytes(aside) == broken && !QFileInfo::exists(settingsFilePath());
+        answer.stop();
+        ok->click();
+    });
+    answer.start();
+    auto window = start();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(settingsFilePath()))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(aside))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Line "))) << "the reason: " << message.toStdString();
+    EXPECT_TRUE(asideWhenShown);
+    EXPECT_EQ(window->options().numberValue(TOptionName::jpegQuality), 85.0) << "defaults";
+
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(readBytes(aside), broken) << "kept as it was";
+    TOptions written;
+    EXPECT_TRUE(loadSettings(settingsFilePath(), written)) << "the defaults are saved under the usual name";
 }
 
 TEST_F(FrmMainTest, HiddenStartReadsNoSettings)
@@ -299,12 +340,12 @@ TEST_F(FrmMainTest, LaterInstanceHandsOverItsFolder)
     const QString other = m_folders.programFolder() + QStringLiteral("other");
     QDir().mkpath(other);
     QFile::copy(m_folders.path(QStringLiteral("a1.jpg")), other + QStringLiteral("/b.jpg"));
-    const QString name = QStringLiteral("velamark-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    TSingleInstance running(name);
+    const QString socket = m_folders.programFolder() + QStringLiteral("instance");
+    TSingleInstance running(socket);
     ASSERT_FALSE(running.handOver({}));
     QObject::connect(&running, &TSingleInstance::argumentsReceived, window.get(), &TFrmMain::takeArguments);
-    QFuture<bool> later = QtConcurrent::run([name, other] {
-        TSingleInstance second(name);
+    QFuture<bool> later = QtConcurrent::run([socket, other] {
+        TSingleInstance second(socket);
         return second.handOver({QStringLiteral("/s"), other});
     });
     ASSERT_TRUE(waitUntil([&] { return later.isFinished(); }, 15000));
@@ -312,4 +353,43 @@ TEST_F(FrmMainTest, LaterInstanceHandsOverItsFolder)
     ASSERT_TRUE(waitUntil([&] { return QDir(window->inputList().folder()) == QDir(other); }));
     EXPECT_EQ(window->inputList().count(), 1);
     EXPECT_TRUE(window->windowTitle().contains(QDir::toNativeSeparators(window->inputList().folder())));
+}
+
+// The warning about a watermark that cannot be drawn is a modal box: while it
+// is up, the later start ends and its connection is deleted. Return then
+// closes the box and the window carries on.
+TEST_F(FrmMainTest, HandedOverWatermarkFileWithAWarningBoxSurvivesTheConnectionEnding)
+{
+    writeSettings();
+    auto window = start();
+    const QString broken = m_folders.programFolder() + QStringLiteral("broken picture.xml");
+    writeBytes(broken, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wmk.xml version=\"1\">"
+                                         "<Watermark0 Kind=\"2\"><Picture DataSize=\"13\"><Data>bm90IGEgcGljdHVyZQ==</Data>"
+                                         "</Picture></Watermark0></wmk.xml>\n"));
+    const QString socket = m_folders.programFolder() + QStringLiteral("instance");
+    TSingleInstance running(socket);
+    ASSERT_FALSE(running.handOver({}));
+    QObject::connect(&running, &TSingleInstance::argumentsReceived, window.get(), &TFrmMain::takeArguments);
+    QString warning;
+    QTimer pressReturn;
+    pressReturn.setInterval(10);
+    QObject::connect(&pressReturn, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !running.findChildren<QLocalSocket*>().isEmpty())
+            return;
+        pressReturn.stop();
+        if (auto* message = box->findChild<QLabel*>(QStringLiteral("Message")))
+            warning = message->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    pressReturn.start();
+    QFuture<bool> later = QtConcurrent::run([socket, broken] {
+        TSingleInstance second(socket);
+        return second.handOver({QStringLiteral("/w"), broken});
+    });
+    ASSERT_TRUE(waitUntil([&] { return later.isFinished() && !warning.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(later.result());
+    EXPECT_TRUE(warning.contains(QStringLiteral("broken picture.xml"))) << warning.toStdString();
+    EXPECT_EQ(window->view().watermarkFile(), broken);
+    EXPECT_TRUE(window->isVisible());
 }

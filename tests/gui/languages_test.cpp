@@ -1,5 +1,6 @@
 #include "app/languageid.h"
 #include "app/processvalues.h"
+#include "gui/captionelision.h"
 #include "gui/commandtable.h"
 #include "gui/frmfolders.h"
 #include "gui/frmmain.h"
@@ -16,7 +17,13 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeView>
@@ -261,6 +268,143 @@ TEST_F(LanguagesTest, UpdateWritesNeutralFileAndMergesLanguageFiles)
     ASSERT_TRUE(german.loadFromFile(QDir(languagesFolder()).filePath(QStringLiteral("German.lan.xml"))));
     EXPECT_EQ(windowEntryText(findWindowElement(german, QStringLiteral("TFrmMain")), QStringLiteral("hExit.Caption")),
               "Beenden");
+}
+
+// Answers every message box with OK while it lives, and keeps their texts.
+class TMessageWatcher {
+public:
+    TMessageWatcher()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            auto* ok = box ? box->findChild<QPushButton*>(QStringLiteral("OK")) : nullptr;
+            if (!ok)
+                return;
+            if (auto* message = box->findChild<QLabel*>(QStringLiteral("Message")))
+                texts << message->text();
+            ok->click();
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+QByteArray entityBomb(const QByteArray& root)
+{
+    QByteArray entities = "<!ENTITY a0 \"ha\">";
+    for (int i = 1; i < 10; ++i)
+        entities += QStringLiteral("<!ENTITY a%1 \"%2\">").arg(i).arg(QStringLiteral("&a%1;").arg(i - 1).repeated(10)).toUtf8();
+    return "<!DOCTYPE " + root + " [" + entities + "]><" + root + "><General><Language>&a9;</Language>"
+           "<LanguageID>1036</LanguageID></General></" + root + ">";
+}
+
+TEST_F(LanguagesTest, UnreadableFilesAndTheLanguageMissedAreNamedOnce)
+{
+    addLanguage(QStringLiteral("Mine.lan.xml"),
+                languageXml(1031, QStringLiteral("<TFrmMain><hSave.Caption>Sichern</hSave.Caption></TFrmMain>")));
+    QByteArray binary;
+    for (int i = 0; i < 1024; ++i)
+        binary.append(char((i * 37) & 0xFF));
+    writeBytes(QDir(languagesFolder()).filePath(QStringLiteral("Binary.lan.xml")), binary);
+    writeBytes(QDir(languagesFolder()).filePath(QStringLiteral("Bomb.lan.xml")), entityBomb("Velamark_Ruruzazidave"));
+    addLanguage(QStringLiteral("French (France).lan.xml"), languageXml(1036, QStringLiteral("<TFrmMain><hSave.Caption>A & B"
+                                                                                        "</hSave.Caption></TFrmMain>")));
+    TFrmMain window({});
+    setCurrentLanguageId(1036);
+    TMessageWatcher messages;
+    window.languageMenu().buildLanguageMenu();
+    ASSERT_EQ(messages.texts.size(), 1) << "one message for all of them";
+    const QString text = messages.texts[0];
+    for (const char* file : {"Binary.lan.xml", "Bomb.lan.xml", "French (France).lan.xml"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(file))) << file << ": " << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Document type declarations are not accepted"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("French (France), 1036"))) << "the language asked for: " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Mine.lan.xml")));
+    EXPECT_EQ(window.languageMenu().languageItems().size(), 1);
+    EXPECT_TRUE(window.languageMenu().defaultItem()->isChecked());
+
+    // Said once: building the menu again (the translator window closed) stays quiet.
+    setCurrentLanguageId(1036);
+    window.languageMenu().buildLanguageMenu();
+    EXPECT_EQ(messages.texts.size(), 1);
+
+    // The message is in the language in use.
+    writeBytes(QDir(languagesFolder()).filePath(QStringLiteral("Mine.lan.xml")),
+               languageXml(1031, QStringLiteral("<TFrmResource><StringResource.Resource>"
+                                                "<rsLanguageFileUnreadable>Die Sprachdatei %s ist unlesbar (%s).</rsLanguageFileUnreadable>"
+                                                "</StringResource.Resource></TFrmResource>"))
+                   .toUtf8());
+    writeBytes(QDir(languagesFolder()).filePath(QStringLiteral("Other.lan.xml")), "<Velamark_Ruruzazidave>");
+    setCurrentLanguageId(1031);
+    window.languageMenu().buildLanguageMenu();
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[1].startsWith(QStringLiteral("Die Sprachdatei "))) << messages.texts[1].toStdString();
+    EXPECT_TRUE(messages.texts[1].contains(QStringLiteral("Other.lan.xml")));
+    EXPECT_FALSE(messages.texts[1].contains(QStringLiteral("Bomb.lan.xml"))) << "already said";
+    EXPECT_FALSE(messages.texts[1].contains(QStringLiteral("1031"))) << "the language asked for is there";
+}
+
+// A language file anyone can edit must not push the window's commands off
+// the screen: long names and captions are cut, the whole text is the tip.
+TEST_F(LanguagesTest, OverlongLanguageNameAndCaptionsAreCutWithTheWholeTextAsTip)
+{
+    const QString huge = QString(200000, QLatin1Char('W'));
+    addLanguage(QStringLiteral("Huge.lan.xml"),
+                QStringLiteral("<Velamark_Ruruzazidave><General><Language>%1</Language><LanguageID>1031</LanguageID></General>"
+                               "<TFrmMain><hSave.Caption>%1</hSave.Caption><mOptions.Caption>%1</mOptions.Caption>"
+                               "<mOptionsButton.Caption>%1</mOptionsButton.Caption>"
+                               "<hBatchWatermark.Caption>%1</hBatchWatermark.Caption>"
+                               "<lbFileType.Caption>%1</lbFileType.Caption></TFrmMain></Velamark_Ruruzazidave>")
+                    .arg(huge));
+    TFrmMain window({});
+    setCurrentLanguageId(1031);
+    window.languageMenu().buildLanguageMenu();
+    const QFontMetrics metrics(QApplication::font());
+    const int limit = metrics.averageCharWidth() * kMaxCaptionCharacters;
+
+    ASSERT_EQ(window.languageMenu().languageItems().size(), 1);
+    QAction* item = window.languageMenu().languageItems().first();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_LT(item->text().size(), 200) << "the menu shows the name cut";
+    EXPECT_TRUE(item->text().endsWith(QStringLiteral("\t1031")));
+    EXPECT_EQ(item->toolTip(), huge);
+
+    const int toolBarLimit = metrics.averageCharWidth() * kMaxToolBarCaptionCharacters;
+    QAction* save = window.commands()["hSave"];
+    EXPECT_LE(QFontMetrics(save->font()).horizontalAdvance(save->text()), limit) << "in menus";
+    EXPECT_LE(QFontMetrics(save->font()).horizontalAdvance(save->iconText()), toolBarLimit) << "on tool buttons";
+    EXPECT_EQ(save->toolTip(), huge);
+    auto* options = window.findChild<QMenu*>(QStringLiteral("mOptions"));
+    EXPECT_LE(options->fontMetrics().horizontalAdvance(options->title()), limit);
+    auto* optionsButton = window.findChild<QToolButton*>(QStringLiteral("mOptionsButton"));
+    EXPECT_LE(optionsButton->fontMetrics().horizontalAdvance(optionsButton->text()), toolBarLimit);
+    EXPECT_EQ(optionsButton->toolTip(), huge);
+    auto* fileType = window.findChild<QLabel*>(QStringLiteral("lbFileType"));
+    EXPECT_LE(fileType->fontMetrics().horizontalAdvance(fileType->text()), toolBarLimit);
+    auto* topBar = window.findChild<QToolBar*>(QStringLiteral("tbTop"));
+    EXPECT_LT(topBar->sizeHint().width(), 1600) << "every command stays on a 1600-pixel screen";
+
+    // The update reads what the language file says, not the cut.
+    const TWindowTexts texts = harvestWindowTexts(&window, true);
+    const auto entry = std::find_if(texts.entries.begin(), texts.entries.end(),
+                                    [](const TTextEntry& e) { return e.name == QLatin1String("hSave.Caption"); });
+    ASSERT_NE(entry, texts.entries.end());
+    EXPECT_EQ(entry->text, huge);
+
+    // A short caption again: whole, and the tip no longer repeats the old one.
+    TXmlDocument shorter;
+    ASSERT_TRUE(shorter.loadFromBytes("<R><TFrmMain><hSave.Caption>Sichern</hSave.Caption>"
+                                      "<mOptionsButton.Caption>Optionen</mOptionsButton.Caption></TFrmMain></R>"));
+    applyLanguage(shorter, &window, true);
+    EXPECT_EQ(save->text(), "Sichern");
+    EXPECT_EQ(save->iconText(), "Sichern");
+    EXPECT_EQ(save->toolTip(), "Sichern");
+    EXPECT_EQ(optionsButton->text(), "Optionen");
+    EXPECT_EQ(optionsButton->toolTip(), "");
 }
 
 TEST_F(LanguagesTest, EditedCaptionShowsAfterTheTranslatorCloses)

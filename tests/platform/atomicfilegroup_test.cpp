@@ -42,7 +42,7 @@ TEST(AtomicFileGroup, NothingShowsBeforeThePlacingAndEverythingAfter)
     f.fill(group);
     for (const QString& name : entries(f.dir.path()))
         EXPECT_TRUE(TAtomicFile::isTemporaryName(name)) << name.toStdString();
-    EXPECT_EQ(group.place(false), roRenamed);
+    EXPECT_EQ(group.place(false), TRenameOutcome::Renamed);
     EXPECT_EQ(entries(f.dir.path()), f.names);
     for (const QString& name : f.names)
         EXPECT_EQ(readBytes(f.path(name)), name.toLatin1());
@@ -70,7 +70,7 @@ TEST(AtomicFileGroup, ANameTakenMeanwhileStopsTheWholeGroupAndItCanGoElsewhere)
         const QString theirs = f.path(QString::fromLatin1(intruder));
         writeBytes(theirs, "theirs");
         QString taken;
-        EXPECT_EQ(group.place(false, nullptr, &taken), roTaken);
+        EXPECT_EQ(group.place(false, nullptr, &taken), TRenameOutcome::Taken);
         EXPECT_EQ(taken, theirs);
         EXPECT_EQ(readBytes(theirs), QByteArray("theirs"));
         QStringList visible = entries(f.dir.path());
@@ -79,7 +79,7 @@ TEST(AtomicFileGroup, ANameTakenMeanwhileStopsTheWholeGroupAndItCanGoElsewhere)
 
         group.setTargets({f.path(QStringLiteral("a (1).png")), f.path(QStringLiteral("a (1)_frame_1.png")),
                           f.path(QStringLiteral("a (1)_frame_2.png"))});
-        EXPECT_EQ(group.place(false), roRenamed);
+        EXPECT_EQ(group.place(false), TRenameOutcome::Renamed);
         EXPECT_EQ(readBytes(f.path(QStringLiteral("a (1)_frame_2.png"))), QByteArray("a_frame_2.png"));
         EXPECT_EQ(entries(f.dir.path()).size(), 4) << "three placed, the other file kept, no temporaries";
     }
@@ -92,7 +92,7 @@ TEST(AtomicFileGroup, ReplacingPutsEveryFileOverTheOldOnes)
         writeBytes(f.path(name), "old");
     TAtomicFileGroup group;
     f.fill(group);
-    EXPECT_EQ(group.place(true), roRenamed);
+    EXPECT_EQ(group.place(true), TRenameOutcome::Renamed);
     EXPECT_EQ(entries(f.dir.path()), f.names);
     EXPECT_EQ(readBytes(f.path(QStringLiteral("a_frame_1.png"))), QByteArray("a_frame_1.png"));
 }

@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,9 +37,9 @@ TEST(ExclusiveRename, ANameThatIsTakenStaysWithItsFile)
         QString to;
         TRenameOutcome outcome;
     } rows[] = {
-        {"a file holds the name", taken, roTaken},
-        {"a dangling link holds the name", dangling, roTaken},
-        {"the name is free", free, roRenamed},
+        {"a file holds the name", taken, TRenameOutcome::Taken},
+        {"a dangling link holds the name", dangling, TRenameOutcome::Taken},
+        {"the name is free", free, TRenameOutcome::Renamed},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -47,8 +50,14 @@ TEST(ExclusiveRename, ANameThatIsTakenStaysWithItsFile)
     EXPECT_FALSE(QFile::exists(from));
     QString error;
     EXPECT_EQ(renameExclusively(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("x")), &error),
-              roFailed);
+              TRenameOutcome::Failed);
     EXPECT_FALSE(error.isEmpty());
+
+    // A named pipe is renamed as it is: nothing opens it (which would wait for a writer).
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(renameExclusively(pipe, dir.filePath(QStringLiteral("pipe.aside"))), TRenameOutcome::Renamed);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("pipe.aside"))).exists());
 }
 
 TEST(AtomicFile, PlacedWithoutReplacingItLeavesAFileMadeMeanwhile)
@@ -61,14 +70,14 @@ TEST(AtomicFile, PlacedWithoutReplacingItLeavesAFileMadeMeanwhile)
     // Another program takes the name while this file is written.
     writeBytes(target, "theirs");
     QString error;
-    EXPECT_EQ(file.place(false, &error), roTaken);
+    EXPECT_EQ(file.place(false, &error), TRenameOutcome::Taken);
     EXPECT_EQ(readBytes(target), QByteArray("theirs"));
     ASSERT_EQ(entries(dir.path()).size(), 2) << "ours waits under its temporary name";
 
     // Placed under another name, it is whole there; the other file is untouched.
     const QString other = dir.filePath(QStringLiteral("photo (1).jpg"));
     file.setTarget(other);
-    EXPECT_EQ(file.place(false, &error), roRenamed) << error.toStdString();
+    EXPECT_EQ(file.place(false, &error), TRenameOutcome::Renamed) << error.toStdString();
     EXPECT_EQ(readBytes(other), QByteArray("ours"));
     EXPECT_EQ(readBytes(target), QByteArray("theirs"));
     EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("photo (1).jpg"), QStringLiteral("photo.jpg")}));
@@ -83,7 +92,7 @@ TEST(AtomicFile, PlacedReplacingItReplacesAndAWithdrawnOneFreesTheName)
         TAtomicFile file(target);
         ASSERT_TRUE(file.open());
         file.device()->write("new");
-        EXPECT_EQ(file.place(true), roRenamed);
+        EXPECT_EQ(file.place(true), TRenameOutcome::Renamed);
     }
     EXPECT_EQ(readBytes(target), QByteArray("new"));
 
@@ -92,7 +101,7 @@ TEST(AtomicFile, PlacedReplacingItReplacesAndAWithdrawnOneFreesTheName)
         TAtomicFile file(fresh);
         ASSERT_TRUE(file.open());
         file.device()->write("fresh");
-        ASSERT_EQ(file.place(false), roRenamed);
+        ASSERT_EQ(file.place(false), TRenameOutcome::Renamed);
         EXPECT_TRUE(file.withdraw());
         EXPECT_FALSE(QFile::exists(fresh));
     }

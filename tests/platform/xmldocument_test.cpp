@@ -277,6 +277,14 @@ TEST(TXmlDocument, FileErrorsAreReported)
     error.clear();
     EXPECT_FALSE(doc.loadFromFile(dir.path(), &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // A message naming the file itself takes the reason alone.
+    const QString broken = dir.filePath(QStringLiteral("broken.xml"));
+    writeBytes(broken, "<a>&</a>");
+    EXPECT_FALSE(doc.loadFromFile(broken, &error));
+    EXPECT_EQ(error, QStringLiteral("\"%1\": Line 1, column 5: Expected '#' or '[a-zA-Z]', but got '<'.").arg(broken));
+    EXPECT_EQ(TXmlDocument::errorWithoutFileName(error, broken), "Line 1, column 5: Expected '#' or '[a-zA-Z]', but got '<'.");
+    EXPECT_EQ(TXmlDocument::errorWithoutFileName(error, dir.filePath(QStringLiteral("other.xml"))), error);
     EXPECT_FALSE(doc.saveToFile(dir.filePath(QStringLiteral("no/such/folder/a.xml")), &error));
     EXPECT_FALSE(error.isEmpty());
 

@@ -5,8 +5,9 @@
 
 class QLocalServer;
 
-// One running instance per program and user: the first listens on a local
-// socket named after both; a later one hands its arguments over and ends.
+// One running instance per program, user and display: the first listens on
+// a local socket (see instancename.h); a later one hands its arguments over
+// and ends.
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -14,11 +15,14 @@ public:
     static constexpr int maxArgumentLength = 300;
     static constexpr int waitMs = 10000;
 
-    // The socket name: the executable's name and the user's.
-    explicit TSingleInstance(const QString& name = defaultName(), QObject* parent = nullptr);
+    // socketPath: where the running instance listens. Empty means there is
+    // no single instance (no private folder for the socket): every start
+    // runs on its own.
+    explicit TSingleInstance(const QString& socketPath = sessionSocketPath(), QObject* parent = nullptr);
     ~TSingleInstance() override;
 
-    static QString defaultName();
+    // This process's socket path, empty when there can be none.
+    static QString sessionSocketPath();
     // At most 10 arguments, each cut to 300 characters.
     static QStringList limitArguments(const QStringList& arguments);
 
@@ -29,13 +33,15 @@ public:
     bool listening() const;
 
 signals:
-    // A later instance started with these arguments.
+    // A later instance started with these arguments. Always sent from the
+    // event loop, never from inside the connection's own signals, so a
+    // receiver may open a modal dialog.
     void argumentsReceived(const QStringList& arguments);
 
 private:
     bool listen();
     void acceptConnection();
 
-    QString m_name;
+    QString m_socketPath;
     QLocalServer* m_server = nullptr;
 };

@@ -1,9 +1,9 @@
-#include "gui/singleinstance.h"
+#include "platform/singleinstance.h"
 
-#include <QCoreApplication>
+#include "platform/instancename.h"
+
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -11,22 +11,17 @@ namespace {
 
 constexpr quint8 acknowledgement = 1;
 
-QString userName()
-{
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
-}
-
 } // namespace
 
-TSingleInstance::TSingleInstance(const QString& name, QObject* parent) : QObject(parent), m_name(name) {}
+TSingleInstance::TSingleInstance(const QString& socketPath, QObject* parent) : QObject(parent), m_socketPath(socketPath)
+{
+}
 
 TSingleInstance::~TSingleInstance() = default;
 
-QString TSingleInstance::defaultName()
+QString TSingleInstance::sessionSocketPath()
 {
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return program + QLatin1Char('-') + userName();
+    return sessionInstanceSocketPath();
 }
 
 QStringList TSingleInstance::limitArguments(const QStringList& arguments)
@@ -39,8 +34,10 @@ QStringList TSingleInstance::limitArguments(const QStringList& arguments)
 
 bool TSingleInstance::handOver(const QStringList& arguments)
 {
+    if (m_socketPath.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(m_name);
+    socket.connectToServer(m_socketPath);
     // A server that exists but is still starting is given the full wait.
     if (socket.waitForConnected(waitMs)) {
         QByteArray message;
@@ -65,10 +62,10 @@ bool TSingleInstance::listen()
         return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
+    if (!m_server->listen(m_socketPath)) {
         // A socket file left by a crashed instance: nobody answered on it above.
-        QLocalServer::removeServer(m_name);
-        m_server->listen(m_name);
+        QLocalServer::removeServer(m_socketPath);
+        m_server->listen(m_socketPath);
     }
     connect(m_server, &QLocalServer::newConnection, this, &TSingleInstance::acceptConnection);
     return false;
@@ -95,7 +92,12 @@ void TSingleInstance::acceptConnection()
             reader >> arguments;
             socket->putChar(char(acknowledgement));
             socket->flush();
-            emit argumentsReceived(limitArguments(arguments));
+            // Not handled here: a receiver may open a modal dialog, whose event
+            // loop can see this connection end and delete the socket while its
+            // readyRead is still on the stack.
+            QMetaObject::invokeMethod(
+                this, [this, received = limitArguments(arguments)] { emit argumentsReceived(received); },
+                Qt::QueuedConnection);
         });
     }
 }

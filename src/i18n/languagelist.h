@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The language files of a folder as the Languages menu offers them, and
+// those it cannot offer with the reason, so that none is left out unsaid.
+
+struct TLanguageFileEntry {
+    QString path;
+    QString language;        // General/Language
+    quint32 languageId = 0;  // General/LanguageID
+};
+
+struct TLanguageFileProblem {
+    QString path;
+    QString reason;
+};
+
+struct TLanguageFileList {
+    QList<TLanguageFileEntry> entries;   // in path order
+    QList<TLanguageFileProblem> problems; // in path order
+};
+
+// Reads every language file of the folder (see languageFiles): one that
+// parses and has a "General" element is an entry; any other is a problem,
+// with the parser's reason or the missing element.
+TLanguageFileList readLanguageFileList(const QString& folder);
