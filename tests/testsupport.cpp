@@ -299,3 +299,24 @@ std::map<std::string, std::string> xmpProperties(const QByteArray& encoded)
     }
     return properties;
 }
+
+QByteArray withScanGarbage(const QByteArray& jpeg, int count, quint32 seed)
+{
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    if (sos < 0 || sos + 4 > jpeg.size()) {
+        ADD_FAILURE() << "no scan in the JPEG";
+        return jpeg;
+    }
+    const qsizetype data = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+    const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
+    EXPECT_LT(data, end) << "the scan has data";
+    qsizetype at = data + (end - data) / 2;
+    // Never between a 0xFF and the byte after it.
+    while (at > data && uchar(jpeg[at - 1]) == 0xFF)
+        --at;
+    QRandomGenerator random(seed);
+    QByteArray noise(count, '\0');
+    for (char& c : noise)
+        c = char(random.bounded(0xFF));
+    return jpeg.left(at) + noise + jpeg.mid(at);
+}

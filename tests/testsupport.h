@@ -81,6 +81,11 @@ QByteArray jpegWithMetadata(int variant);
 // values as text; empty when it has none or they cannot be read.
 std::map<std::string, std::string> xmpProperties(const QByteArray& encoded);
 
+// The JPEG with count bytes of noise put into the middle of its first scan's
+// entropy-coded data, none of them 0xFF: the decoder meets no marker in
+// them, reads them as picture data and shifts the rest of the scan.
+QByteArray withScanGarbage(const QByteArray& jpeg, int count, quint32 seed = 1);
+
 // An empty file at path, its folder made first.
 void touch(const QString& path);
 // A straight ARGB32 image of one colour.

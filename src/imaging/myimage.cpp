@@ -351,7 +351,7 @@ bool TMyImage::ensureDecoded()
     TStatus failure = stGenericError;
     QImage decoded;
     if (d->cmykWithProfile && d->activeFrame == 0)
-        decoded = decodeCmykJpeg(d->bytes, 0, 0, MaxDecodedPixels);
+        decoded = decodeCmykJpeg(d->bytes, 0, 0, MaxDecodedPixels, d->damage);
     const bool plainJpeg = d->format == ifJpeg && !d->cmykWithProfile && d->pixelFormat != pf32bppCMYK;
     if (plainJpeg) {
         decoded = decodeJpegToSrgb(*d, QSize(), failure, d->damage);

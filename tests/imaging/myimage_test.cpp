@@ -490,6 +490,20 @@ TEST(MyImage, TruncatedJpegDecodesButReportsTheDamage)
     EXPECT_FALSE(reduced.damage().isEmpty()) << "a reduced decode reports it too";
 }
 
+TEST(MyImage, NoiseInAJpegScanIsReportedAsDamage)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const QByteArray noisy = withScanGarbage(encode(picture, "JPEG", 90), 400);
+    TMyImage image(noisy);
+    EXPECT_EQ(image.decode(), stOk);
+    EXPECT_TRUE(image.damage().contains(QStringLiteral("extraneous bytes"))) << image.damage().toStdString();
+    TMyImage reducedSource(noisy);
+    EXPECT_FALSE(reducedSource.thumbnail(160, 120).damage().isEmpty()) << "a reduced decode reports it too";
+}
+
 TEST(MyImage, BadInputGivesAnEmptyImageAndAFailure)
 {
     QTemporaryDir dir;
@@ -763,6 +777,18 @@ TEST(MyImage, CmykJpegIsConvertedThroughItsProfile)
     // The same through the scaled thumbnail decode.
     TMyImage thumb = image.thumbnail(4, 4);
     EXPECT_TRUE(near(loaded(thumb), 2, 2, makeColor32(255, expected[0], expected[1], expected[2]), 4));
+}
+
+TEST(MyImage, DamagedCmykJpegReportsItsDamage)
+{
+    const uchar ink[4] = {180, 40, 90, 30};
+    const QByteArray jpeg = cmykJpeg(64, 64, ink, lutProfile(cmsSigCmykData));
+    TMyImage image(jpeg.left(jpeg.size() - 200));
+    ASSERT_EQ(image.pixelFormat(), quint32(pf32bppCMYK));
+    EXPECT_EQ(image.decode(), stOk);
+    EXPECT_TRUE(image.damage().contains(QStringLiteral("Premature end"))) << image.damage().toStdString();
+    TMyImage reducedSource(jpeg.left(jpeg.size() - 200));
+    EXPECT_FALSE(reducedSource.thumbnail(16, 16).damage().isEmpty()) << "a reduced decode reports it too";
 }
 
 namespace {
