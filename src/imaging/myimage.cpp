@@ -3,6 +3,7 @@
 
 #include "platform/blend.h"
 #include "imaging/colorprofile.h"
+#include "imaging/filepropertyitems.h"
 #include "imaging/jpegcmykdecoder.h"
 #include "imaging/resampler.h"
 #include "imaging/tiffdecoder.h"
@@ -595,7 +596,7 @@ QList<TRawPropertyItem> TMyImage::propertyItems() const
     if (!d->propertiesRead) {
         d->propertiesRead = true;
         if (!d->bytes.isEmpty())
-            d->properties = readPropertyItems(d->bytes);
+            d->properties = readFilePropertyItems(d->bytes);
     }
     return d->properties;
 }
