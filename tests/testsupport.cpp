@@ -320,3 +320,23 @@ QByteArray withScanGarbage(const QByteArray& jpeg, int count, quint32 seed)
         c = char(random.bounded(0xFF));
     return jpeg.left(at) + noise + jpeg.mid(at);
 }
+
+QByteArray jpegClaiming(int width, int height)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "JPEG", 90));
+    // Baseline frame header: marker, length, precision, height, width.
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    EXPECT_GT(sof, 0) << "a baseline JPEG";
+    if (sof > 0 && sof + 9 <= jpeg.size()) {
+        jpeg[sof + 5] = char(height >> 8);
+        jpeg[sof + 6] = char(height & 0xFF);
+        jpeg[sof + 7] = char(width >> 8);
+        jpeg[sof + 8] = char(width & 0xFF);
+    }
+    return jpeg;
+}

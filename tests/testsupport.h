@@ -86,6 +86,10 @@ std::map<std::string, std::string> xmpProperties(const QByteArray& encoded);
 // them, reads them as picture data and shifts the rest of the scan.
 QByteArray withScanGarbage(const QByteArray& jpeg, int count, quint32 seed = 1);
 
+// A small JPEG whose frame header states the given size instead of its own:
+// a picture too large to decode, without the memory it would take.
+QByteArray jpegClaiming(int width, int height);
+
 // An empty file at path, its folder made first.
 void touch(const QString& path);
 // A straight ARGB32 image of one colour.

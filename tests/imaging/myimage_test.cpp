@@ -504,6 +504,33 @@ TEST(MyImage, NoiseInAJpegScanIsReportedAsDamage)
     EXPECT_FALSE(reducedSource.thumbnail(160, 120).damage().isEmpty()) << "a reduced decode reports it too";
 }
 
+// Nothing is read or allocated for a file or picture beyond the limits, and
+// the image says which limit it was.
+TEST(MyImage, SizesBeyondTheLimitsAreRefusedAndSayWhy)
+{
+    QTemporaryDir dir;
+    const QString huge = dir.filePath(QStringLiteral("huge.jpg"));
+    writeBytes(huge, jpegClaiming(16, 16));
+    QFile sparse(huge);
+    ASSERT_TRUE(sparse.resize(MaxEncodedBytes + 1)) << "a sparse file: nothing is written";
+    const TMyImage bigFile(huge);
+    EXPECT_TRUE(bigFile.isNull());
+    EXPECT_EQ(bigFile.status(), stOutOfMemory);
+    EXPECT_EQ(bigFile.sizeRefusal().fileBytes, MaxEncodedBytes + 1);
+    EXPECT_EQ(bigFile.sizeRefusal().pixels, 0);
+
+    const TMyImage bigPicture(jpegClaiming(20000, 15000));
+    EXPECT_TRUE(bigPicture.isNull());
+    EXPECT_EQ(bigPicture.status(), stOutOfMemory);
+    EXPECT_EQ(bigPicture.sizeRefusal().pixels, 300000000);
+    EXPECT_EQ(bigPicture.sizeRefusal().fileBytes, 0);
+
+    const TMyImage ordinary(jpegClaiming(16, 16));
+    EXPECT_FALSE(ordinary.isNull());
+    EXPECT_EQ(ordinary.sizeRefusal().pixels, 0);
+    EXPECT_EQ(ordinary.sizeRefusal().fileBytes, 0);
+}
+
 TEST(MyImage, BadInputGivesAnEmptyImageAndAFailure)
 {
     QTemporaryDir dir;
