@@ -1,5 +1,8 @@
 #include "testsupport.h"
 
+#include "platform/exivlock.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,4 +204,139 @@ QImage filled(int w, int h, quint32 argb)
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(argb);
     return image;
+}
+
+namespace {
+
+QByteArray xmpPacket(int variant)
+{
+    const QByteArray basic = variant % 2 ? "xap" : "xmp";
+    const QByteArray shoot = variant % 3 == 0 ? "shoot" : "sh";
+    const QByteArray shootUri = variant % 3 == 2 ? "http://example.org/velamark/other/1.0/"
+                                                 : "http://example.org/velamark/shoot/1.0/";
+    const QByteArray n = QByteArray::number(variant);
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:" + basic + "=\"http://ns.adobe.com/xap/1.0/\""
+           " xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\""
+           " xmlns:" + shoot + "=\"" + shootUri + "\">"
+           "<" + basic + ":CreatorTool>Camera " + n + "</" + basic + ":CreatorTool>"
+           "<" + basic + ":Rating>" + QByteArray::number(variant % 6) + "</" + basic + ":Rating>"
+           "<photoshop:City>Harbour " + n + "</photoshop:City>"
+           "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Photo " + n + "</rdf:li></rdf:Alt></dc:title>"
+           "<dc:subject><rdf:Bag><rdf:li>boats</rdf:li><rdf:li>pier " + n + "</rdf:li></rdf:Bag></dc:subject>"
+           "<" + shoot + ":Roll>" + n + "</" + shoot + ":Roll>"
+           "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}
+
+// The packet as an APP1 segment right after the start of image.
+QByteArray withXmpSegment(const QByteArray& jpeg, const QByteArray& packet)
+{
+    const QByteArray payload = QByteArray("http://ns.adobe.com/xap/1.0/", 29) + packet;
+    const int length = int(payload.size()) + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+} // namespace
+
+QByteArray withMetadata(const QByteArray& photo, int variant)
+{
+    QByteArray jpeg = photo;
+    const TExivLock exiv;
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
+        const std::string n = std::to_string(variant);
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "Velamark test camera";
+        exif["Exif.Image.Model"] = "Model " + n;
+        exif["Exif.Photo.DateTimeOriginal"] = "2024:05:0" + std::to_string(1 + variant % 9) + " 10:20:30";
+        exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+        Exiv2::IptcData iptc;
+        iptc["Iptc.Application2.Keywords"] = "harbour";
+        iptc["Iptc.Application2.Caption"] = "Caption " + n;
+        image->setExifData(exif);
+        image->setIptcData(iptc);
+        image->clearXmpData();
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        io.open();
+        const Exiv2::DataBuf written = io.read(long(io.size()));
+        io.close();
+        jpeg = QByteArray(reinterpret_cast<const char*>(written.pData_), qsizetype(written.size_));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot write EXIF and IPTC: " << e.what();
+    }
+    return withXmpSegment(jpeg, xmpPacket(variant));
+}
+
+QByteArray jpegWithMetadata(int variant)
+{
+    QImage picture(48, 32, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 5, y * 7, (variant * 40) % 256));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "JPEG", 90));
+    return withMetadata(jpeg, variant);
+}
+
+std::map<std::string, std::string> xmpProperties(const QByteArray& encoded)
+{
+    std::map<std::string, std::string> properties;
+    const TExivLock exiv;
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()),
+                                               long(encoded.size()));
+        image->readMetadata();
+        for (const Exiv2::Xmpdatum& datum : image->xmpData())
+            properties[datum.key()] = datum.toString();
+    } catch (const std::exception&) {
+        properties.clear();
+    }
+    return properties;
+}
+
+QByteArray withScanGarbage(const QByteArray& jpeg, int count, quint32 seed)
+{
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    if (sos < 0 || sos + 4 > jpeg.size()) {
+        ADD_FAILURE() << "no scan in the JPEG";
+        return jpeg;
+    }
+    const qsizetype data = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+    const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
+    EXPECT_LT(data, end) << "the scan has data";
+    qsizetype at = data + (end - data) / 2;
+    // Never between a 0xFF and the byte after it.
+    while (at > data && uchar(jpeg[at - 1]) == 0xFF)
+        --at;
+    QRandomGenerator random(seed);
+    QByteArray noise(count, '\0');
+    for (char& c : noise)
+        c = char(random.bounded(0xFF));
+    return jpeg.left(at) + noise + jpeg.mid(at);
+}
+
+QByteArray jpegClaiming(int width, int height)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "JPEG", 90));
+    // Baseline frame header: marker, length, precision, height, width.
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    EXPECT_GT(sof, 0) << "a baseline JPEG";
+    if (sof > 0 && sof + 9 <= jpeg.size()) {
+        jpeg[sof + 5] = char(height >> 8);
+        jpeg[sof + 6] = char(height & 0xFF);
+        jpeg[sof + 7] = char(width >> 8);
+        jpeg[sof + 8] = char(width & 0xFF);
+    }
+    return jpeg;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <vector>
 #include <ostream>
 #include <string>
@@ -67,6 +68,27 @@ void writeExif(const QString& path, const Exiv2::ExifData& exif);
 // The file's EXIF value of the key as text; "(absent)" without that tag,
 // "(unreadable)" when the file's metadata cannot be read.
 std::string exifValue(const QString& path, const char* key);
+
+// The JPEG with EXIF, IPTC and an XMP packet that all name the variant, in
+// place of its own metadata. The packet's namespaces vary as real files' do:
+// odd variants write the XMP Basic schema under its old prefix "xap", and a
+// namespace Exiv2 does not know appears under prefixes that differ between
+// variants (one of them given to a second unknown namespace).
+QByteArray withMetadata(const QByteArray& jpeg, int variant);
+// A small picture of its own for each variant, with that metadata.
+QByteArray jpegWithMetadata(int variant);
+// The XMP properties of an encoded picture by key ("Xmp.dc.title") with their
+// values as text; empty when it has none or they cannot be read.
+std::map<std::string, std::string> xmpProperties(const QByteArray& encoded);
+
+// The JPEG with count bytes of noise put into the middle of its first scan's
+// entropy-coded data, none of them 0xFF: the decoder meets no marker in
+// them, reads them as picture data and shifts the rest of the scan.
+QByteArray withScanGarbage(const QByteArray& jpeg, int count, quint32 seed = 1);
+
+// A small JPEG whose frame header states the given size instead of its own:
+// a picture too large to decode, without the memory it would take.
+QByteArray jpegClaiming(int width, int height);
 
 // An empty file at path, its folder made first.
 void touch(const QString& path);

@@ -28,6 +28,7 @@ const QMimeData* clipboardData()
 bool isWatermarkDocument(const QByteArray& bytes)
 {
     TXmlDocument document;
+    limitWatermarkValues(document);
     return document.loadFromBytes(bytes) && document.root()->name() == watermarkRootName()
         && document.root()->nodeCount() > 0;
 }

@@ -66,6 +66,7 @@ QByteArray TWatermarkView::takeSnapshot() const
 bool TWatermarkView::loadSnapshot(const QByteArray& snapshot, QString* error)
 {
     TXmlDocument document;
+    limitWatermarkValues(document);
     const bool ok = document.loadFromBytes(snapshot, error) && readDocument(document, error);
     markModified(false);
     return ok;
@@ -86,6 +87,7 @@ bool TWatermarkView::loadDocument(const QString& fileName, QString* error)
     if (!QFileInfo::exists(fileName))
         return true;
     TXmlDocument document;
+    limitWatermarkValues(document);
     if (!document.loadFromFile(fileName, error)) {
         clearWatermarks();
         return false;

@@ -29,6 +29,29 @@ TRotateFlipType rotateFlipOf(TRotation rotation)
     return RotateNoneFlipNone;
 }
 
+// Megapixels rounded up to a tenth, so that a picture just over the limit
+// never reads as the limit itself.
+QString megapixels(qint64 pixels)
+{
+    const double tenths = std::ceil(double(pixels) / 100000.0);
+    return QString::number(tenths / 10.0, 'f', std::fmod(tenths, 10.0) == 0.0 ? 0 : 1);
+}
+
+// Why the photo gave no picture: the limit it is beyond, when its size was the reason.
+QString decodeFailure(const TMyImage& image)
+{
+    const TSizeRefusal refusal = image.sizeRefusal();
+    if (refusal.pixels > 0)
+        return QStringLiteral("The photo is too large: %1 megapixels, the limit is %2 megapixels")
+            .arg(megapixels(refusal.pixels), megapixels(MaxDecodedPixels));
+    constexpr qint64 mb = 1024 * 1024;
+    if (refusal.fileBytes > 0)
+        return QStringLiteral("The photo is too large: its file has %1 MB, the limit is %2 MB")
+            .arg((refusal.fileBytes + mb - 1) / mb)
+            .arg(MaxEncodedBytes / mb);
+    return QStringLiteral("The photo could not be decoded");
+}
+
 // The largest JPEG reduction (1/2, 1/4 or 1/8, done inside the decoder) that
 // still leaves twice the output's pixels in the crop for the final filter.
 int reductionFor(const TRect& crop, const QSize& output)
@@ -130,7 +153,7 @@ bool TWatermarkView::render()
     TMyImage image = m_frameSource ? *m_frameSource : TMyImage(m_imageFile->fullPath());
     image.setInterpolationMode(m_interpolationMode);
     if (image.isNull()) {
-        m_renderError = QStringLiteral("The photo could not be decoded");
+        m_renderError = decodeFailure(image);
         return false;
     }
     applyExifOrientation(image);
@@ -166,7 +189,7 @@ bool TWatermarkView::render()
     }
     TRect source = crop;
     if (!reduceForOutput(image, source, *output) && image.decode() != stOk) {
-        m_renderError = QStringLiteral("The photo could not be decoded");
+        m_renderError = decodeFailure(image);
         return false;
     }
     m_photoDamage = image.damage();

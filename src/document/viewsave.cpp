@@ -12,7 +12,7 @@
 #include "document/outputfilenames.h"
 #include "imaging/codeccatalogue.h"
 #include "platform/blend.h"
-#include "platform/exifreader.h"
+#include "imaging/filepropertyitems.h"
 #include "watermark/model/watermark.h"
 #include "platform/regularfile.h"
 
@@ -96,7 +96,7 @@ bool TWatermarkView::writeOutputFiles(TAtomicFileGroup& files, const QString& fi
     // photo's tags and bytes.
     const QByteArray photoBytes = readWholeFile(m_imageFile->fullPath());
     TPropertyItems items;
-    items.setItems(readPropertyItems(photoBytes));
+    items.setItems(readFilePropertyItems(photoBytes));
     TEncodeSettings settings;
     if (isJpeg)
         settings.jpegQuality = int(askListeners(this, ecQuality, 85));

@@ -1,5 +1,7 @@
 #include "imaging/colorprofile.h"
 
+#include "platform/exivlock.h"
+
 #include <QColorSpace>
 #include <memory>
 #include <vector>
@@ -88,6 +90,7 @@ QByteArray embeddedIccProfile(const QByteArray& fileBytes)
 {
     if (fileBytes.isEmpty())
         return QByteArray();
+    const TExivLock exiv;
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(fileBytes.constData()), long(fileBytes.size()));

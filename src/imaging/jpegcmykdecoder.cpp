@@ -93,7 +93,7 @@ QByteArray jpegIccProfile(const QByteArray& bytes)
     return QByteArray(reinterpret_cast<const char*>(d.icc), qsizetype(d.iccLength));
 }
 
-QImage decodeCmykJpeg(const QByteArray& bytes, int minWidth, int minHeight, qint64 maxPixels)
+QImage decodeCmykJpeg(const QByteArray& bytes, int minWidth, int minHeight, qint64 maxPixels, QString& damage)
 {
     if (!isJpeg(bytes))
         return QImage();
@@ -123,6 +123,7 @@ QImage decodeCmykJpeg(const QByteArray& bytes, int minWidth, int minHeight, qint
     int height = 0;
     if (!decodeRows(d, pixels, width, height))
         return QImage();
+    damage = d.err.damage;
     return cmykToSrgbArgb32(pixels.data(), width, height, qsizetype(width) * 4,
                             d.cinfo.saw_Adobe_marker, icc);
 }

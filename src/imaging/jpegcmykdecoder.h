@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 // Qt's JPEG reader turns CMYK into RGB with the naive formula and drops the
 // CMYK profile, which shifts every colour of a print-ready photo. This reader
@@ -23,4 +24,5 @@ QByteArray jpegIccProfile(const QByteArray& bytes);
 // Decodes a CMYK JPEG into sRGB ARGB32. minWidth/minHeight > 0 request a
 // reduced DCT scale (1/2, 1/4, 1/8) whose result is still at least that large;
 // 0 decodes at full size. maxPixels caps the output; a null image on any failure.
-QImage decodeCmykJpeg(const QByteArray& bytes, int minWidth, int minHeight, qint64 maxPixels);
+// damage receives libjpeg's text when the data is truncated or corrupt.
+QImage decodeCmykJpeg(const QByteArray& bytes, int minWidth, int minHeight, qint64 maxPixels, QString& damage);

@@ -9,12 +9,17 @@ extern "C" void jpegFailJump(j_common_ptr cinfo)
     std::longjmp(reinterpret_cast<TJpegErrors*>(cinfo->err)->jump, 1);
 }
 
-// Warnings that say pixels were lost. Others (an unknown JFIF version, stray
-// bytes between markers) leave the picture whole and are ignored, as every
-// viewer does.
-bool damagesPixels(int code)
+// Warnings that say pixels were lost or shifted. Stray bytes count once the
+// first scan has begun: there they are entropy-coded data the decoder read
+// past or skipped (noise inside a scan may show as nothing else but the rest
+// of the scan left over before the next marker). Others (an unknown JFIF
+// version, stray bytes between the header's markers) leave the picture whole
+// and are ignored, as every viewer does.
+bool damagesPixels(j_common_ptr cinfo, int code)
 {
     switch (code) {
+    case JWRN_EXTRANEOUS_DATA:
+        return cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > 0;
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
@@ -34,7 +39,7 @@ extern "C" void jpegNoteMessage(j_common_ptr cinfo, int level)
         return;   // trace output
     auto* errors = reinterpret_cast<TJpegErrors*>(cinfo->err);
     ++errors->base.num_warnings;
-    if (!errors->damage.isEmpty() || !damagesPixels(errors->base.msg_code))
+    if (!errors->damage.isEmpty() || !damagesPixels(cinfo, errors->base.msg_code))
         return;
     char text[JMSG_LENGTH_MAX];
     errors->base.format_message(cinfo, text);

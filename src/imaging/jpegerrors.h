@@ -11,8 +11,8 @@
 // and reports everything else as numbered warnings that it otherwise only
 // prints. This manager turns the first into a longjmp to the caller's setjmp
 // and keeps the first warning that means the picture data is damaged
-// (truncated file, corrupt entropy data): libjpeg then fills the missing part
-// with grey, which must not pass for the photo.
+// (truncated file, corrupt or shifted entropy data): libjpeg then fills the
+// missing part with grey or decodes noise, which must not pass for the photo.
 struct TJpegErrors {
     jpeg_error_mgr base;
     std::jmp_buf jump;

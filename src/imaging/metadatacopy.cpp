@@ -2,6 +2,7 @@
 
 #include "imaging/exivmetadata.h"
 #include "imaging/jpegencoding.h"
+#include "platform/exivlock.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -129,6 +130,7 @@ void readSource(const QByteArray& bytes, Exiv2::ExifData& exif, Exiv2::IptcData&
 
 TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, bool withThumbnail)
 {
+    const TExivLock exiv;
     TExivMetadata prepared;
     readSource(metadata.sourceFileBytes, prepared.exif, prepared.iptc, prepared.xmp);
     try {
@@ -142,6 +144,7 @@ TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, bool withTh
 
 bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
 {
+    const TExivLock exiv;
     const TExivMetadata prepared = prepareOutputMetadata(metadata, true);
     try {
         auto target = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()),

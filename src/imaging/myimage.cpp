@@ -3,6 +3,7 @@
 
 #include "platform/blend.h"
 #include "imaging/colorprofile.h"
+#include "imaging/filepropertyitems.h"
 #include "imaging/jpegcmykdecoder.h"
 #include "imaging/resampler.h"
 #include "imaging/tiffdecoder.h"
@@ -43,6 +44,7 @@ TMyImage::TMyImage(const QString& fileName) : d(std::make_shared<TMyImageData>()
         return;
     }
     if (info.size() > MaxEncodedBytes) {
+        d->tooLarge.fileBytes = info.size();
         setStatus(stOutOfMemory);
         return;
     }
@@ -53,6 +55,7 @@ TMyImage::TMyImage(const QString& fileName) : d(std::make_shared<TMyImageData>()
     }
     d->bytes = readCapped(file);
     if (d->bytes.size() > MaxEncodedBytes) {
+        d->tooLarge.fileBytes = d->bytes.size();
         d->bytes.clear();
         setStatus(stOutOfMemory);
         return;
@@ -76,6 +79,7 @@ TMyImage::TMyImage(QIODevice* stream) : d(std::make_shared<TMyImageData>())
     }
     d->bytes = readCapped(*stream);
     if (d->bytes.size() > MaxEncodedBytes) {
+        d->tooLarge.fileBytes = d->bytes.size();
         d->bytes.clear();
         setStatus(stOutOfMemory);
         return;
@@ -86,6 +90,7 @@ TMyImage::TMyImage(QIODevice* stream) : d(std::make_shared<TMyImageData>())
 TMyImage::TMyImage(const QByteArray& encodedBytes) : d(std::make_shared<TMyImageData>())
 {
     if (encodedBytes.size() > MaxEncodedBytes) {
+        d->tooLarge.fileBytes = encodedBytes.size();
         setStatus(stOutOfMemory);
         return;
     }
@@ -181,7 +186,7 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
             failWith(d, status, stGenericError);
             return;
         }
-        if (!withinPixelCap(size.width(), size.height())) {
+        if (!withinPixelCap(d, size)) {
             failWith(d, status, stOutOfMemory);
             return;
         }
@@ -209,7 +214,7 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
         d.frameCount = pages;
         d.dimensions = {fdPage};
         d.pixelFormat = page.pixelFormat;
-        if (!withinPixelCap(d.headerSize.width(), d.headerSize.height())) {
+        if (!withinPixelCap(d, d.headerSize)) {
             failWith(d, status, stOutOfMemory);
             return;
         }
@@ -260,7 +265,7 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
             d.pixelFormat = pf32bppCMYK;
     }
 
-    if (d.headerSize.isValid() && !withinPixelCap(d.headerSize.width(), d.headerSize.height())) {
+    if (d.headerSize.isValid() && !withinPixelCap(d, d.headerSize)) {
         failWith(d, status, d.headerSize.isEmpty() ? stGenericError : stOutOfMemory);
         return;
     }
@@ -323,7 +328,7 @@ static QImage readFrame(TMyImageData& d, int fileIndex, TStatus& failure)
         }
     }
     const QSize size = reader.size();
-    if (size.isValid() && !withinPixelCap(size.width(), size.height())) {
+    if (size.isValid() && !withinPixelCap(d, size)) {
         failure = stOutOfMemory;
         return QImage();
     }
@@ -332,7 +337,7 @@ static QImage readFrame(TMyImageData& d, int fileIndex, TStatus& failure)
         failure = statusFromReader(reader.error());
         return QImage();
     }
-    if (!withinPixelCap(raw.width(), raw.height())) {
+    if (!withinPixelCap(d, raw.size())) {
         failure = stOutOfMemory;
         return QImage();
     }
@@ -355,7 +360,7 @@ bool TMyImage::ensureDecoded()
     TStatus failure = stGenericError;
     QImage decoded;
     if (d->cmykWithProfile && d->activeFrame == 0)
-        decoded = decodeCmykJpeg(d->bytes, 0, 0, MaxDecodedPixels);
+        decoded = decodeCmykJpeg(d->bytes, 0, 0, MaxDecodedPixels, d->damage);
     const bool plainJpeg = d->format == ifJpeg && !d->cmykWithProfile && d->pixelFormat != pf32bppCMYK;
     if (plainJpeg) {
         decoded = decodeJpegToSrgb(*d, QSize(), failure, d->damage);
@@ -373,7 +378,7 @@ bool TMyImage::ensureDecoded()
         TTiffPage page;
         decoded = decodeTiffPage(d->bytes, d->activeFrame, MaxDecodedPixels, &page);
         if (decoded.isNull()) {
-            const bool tooLarge = page.size.isValid() && !withinPixelCap(page.size.width(), page.size.height());
+            const bool tooLarge = page.size.isValid() && !withinPixelCap(*d, page.size);
             d->decodeFailed = true;
             d->decodeStatus = tooLarge ? stOutOfMemory : stGenericError;
             setStatus(d->decodeStatus);
@@ -449,6 +454,8 @@ TStatus TMyImage::decode()
 bool TMyImage::isNull() const { return !d->valid; }
 
 QString TMyImage::damage() const { return d->damage; }
+
+TSizeRefusal TMyImage::sizeRefusal() const { return d->tooLarge; }
 
 // ---- queries ----
 
@@ -599,7 +606,7 @@ QList<TRawPropertyItem> TMyImage::propertyItems() const
     if (!d->propertiesRead) {
         d->propertiesRead = true;
         if (!d->bytes.isEmpty())
-            d->properties = readPropertyItems(d->bytes);
+            d->properties = readFilePropertyItems(d->bytes);
     }
     return d->properties;
 }

@@ -94,6 +94,13 @@ constexpr qint64 MaxEncodedBytes = 1024LL * 1024 * 1024;
 
 struct TMyImageData;
 
+// Why an image refused a file for its size: the pixels its picture would
+// have, or the bytes of the file (at least that many); 0 when not so.
+struct TSizeRefusal {
+    qint64 pixels = 0;
+    qint64 fileBytes = 0;
+};
+
 // One decoded image (raster or SVG), drawn into straight-alpha ARGB32 bitmaps.
 //
 // Construction reads and checks the file's header (format, size within the
@@ -131,6 +138,9 @@ public:
     QString damage() const;
     // True when a picture is present (header read successfully).
     bool isNull() const;
+    // Set when the file or its picture was beyond MaxEncodedBytes or
+    // MaxDecodedPixels; then nothing was allocated for it.
+    TSizeRefusal sizeRefusal() const;
 
     int width() const;
     int height() const;

@@ -33,6 +33,7 @@ struct TMyImageData {
     bool decodeFailed = false;
     TStatus decodeStatus = stOk;
     QString damage;                 // the codec's warning when the data is truncated or corrupt
+    TSizeRefusal tooLarge;          // the size that made it refuse the file
     QImage image;                   // ARGB32, transforms applied
     bool opaque = false;
     TPalette palette;
@@ -63,6 +64,9 @@ bool swapsSides(const QList<TRotateFlipType>& transforms);
 QImage applyTransform(const QImage& image, TRotateFlipType type);
 QTransform orientationTransform(QSize size, const QList<TRotateFlipType>& transforms);
 bool withinPixelCap(qint64 w, qint64 h);
+// Whether a picture of that size may be decoded; when it is too large, records
+// its pixels as the reason.
+bool withinPixelCap(TMyImageData& d, QSize size);
 TStatus statusFromReader(QImageReader::ImageReaderError error);
 float dpiFromRational(const TRawPropertyItem& item);
 float roundedDpi(int dotsPerMeter);

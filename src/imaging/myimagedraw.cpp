@@ -205,7 +205,7 @@ TMyImage TMyImage::thumbnail(int w, int h)
         // Sides as stored in the file, before the rotations recorded so far.
         const QSize stored = swapsSides(d->transforms) ? QSize(h, w) : QSize(w, h);
         if (d->cmykWithProfile) {
-            small = decodeCmykJpeg(d->bytes, stored.width(), stored.height(), MaxDecodedPixels);
+            small = decodeCmykJpeg(d->bytes, stored.width(), stored.height(), MaxDecodedPixels, reducedDamage);
             if (!small.isNull() && small.size() != stored)
                 small = resampleArgb32(small, small.rect(), stored, imDefault, true);
         }

@@ -199,6 +199,15 @@ bool withinPixelCap(qint64 w, qint64 h)
     return w > 0 && h > 0 && w * h <= MaxDecodedPixels;
 }
 
+bool withinPixelCap(TMyImageData& d, QSize size)
+{
+    if (withinPixelCap(size.width(), size.height()))
+        return true;
+    if (!size.isEmpty())
+        d.tooLarge.pixels = qint64(size.width()) * size.height();
+    return false;
+}
+
 TStatus statusFromReader(QImageReader::ImageReaderError error)
 {
     switch (error) {

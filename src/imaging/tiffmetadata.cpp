@@ -2,13 +2,16 @@
 
 #include "imaging/exivmetadata.h"
 #include "imaging/metadatacopy.h"
+#include "platform/exivlock.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 struct TTiffMetadata::TData {
-    TExivMetadata prepared;
+    Exiv2::ExifData exif;
+    std::vector<uint32_t> iptcWords;   // the IPTC block as whole 32-bit words
+    std::string xmpPacket;
     uint64_t exifOffset = 0;
     uint64_t gpsOffset = 0;
 };
@@ -143,7 +146,23 @@ bool writeGroup(TIFF* tiff, const Exiv2::ExifData& exif, const char* group, bool
 TTiffMetadata::TTiffMetadata(const TOutputMetadata& metadata)
     : d(std::make_unique<TData>())
 {
-    d->prepared = prepareOutputMetadata(metadata, false);
+    // The blocks are made under the lock that read them: the XMP's namespaces
+    // are the photo's own only there.
+    const TExivLock exiv;
+    TExivMetadata prepared = prepareOutputMetadata(metadata, false);
+    d->exif = std::move(prepared.exif);
+    try {
+        if (!prepared.iptc.empty()) {
+            const Exiv2::DataBuf iptc = Exiv2::IptcParser::encode(prepared.iptc);
+            d->iptcWords.assign((size_t(iptc.size_) + 3) / 4, 0);
+            std::memcpy(d->iptcWords.data(), iptc.pData_, size_t(iptc.size_));
+        }
+        if (!prepared.xmp.empty() && Exiv2::XmpParser::encode(d->xmpPacket, prepared.xmp) != 0)
+            d->xmpPacket.clear();
+    } catch (...) {
+        d->iptcWords.clear();
+        d->xmpPacket.clear();
+    }
 }
 
 TTiffMetadata::~TTiffMetadata() = default;
@@ -151,7 +170,7 @@ TTiffMetadata::~TTiffMetadata() = default;
 bool TTiffMetadata::writeDirectories(TIFF* tiff)
 {
     try {
-        const Exiv2::ExifData& exif = d->prepared.exif;
+        const Exiv2::ExifData& exif = d->exif;
         if (!writeGroup(tiff, exif, "Photo", false, d->exifOffset) || !writeGroup(tiff, exif, "GPSInfo", true, d->gpsOffset))
             return false;
     } catch (...) {
@@ -164,7 +183,7 @@ bool TTiffMetadata::writeDirectories(TIFF* tiff)
 bool TTiffMetadata::setPageTags(TIFF* tiff) const
 {
     try {
-        for (const Exiv2::Exifdatum& datum : d->prepared.exif) {
+        for (const Exiv2::Exifdatum& datum : d->exif) {
             if (datum.groupName() != "Image")
                 continue;
             for (uint16_t tag : kPageTextTags)
@@ -175,17 +194,11 @@ bool TTiffMetadata::setPageTags(TIFF* tiff) const
             return false;
         if (d->gpsOffset && !TIFFSetField(tiff, TIFFTAG_GPSIFD, d->gpsOffset))
             return false;
-        if (!d->prepared.iptc.empty()) {
-            const Exiv2::DataBuf iptc = Exiv2::IptcParser::encode(d->prepared.iptc);
-            // The block is stored as whole 32-bit words.
-            std::vector<uint32_t> words((size_t(iptc.size_) + 3) / 4, 0);
-            std::memcpy(words.data(), iptc.pData_, size_t(iptc.size_));
-            if (!words.empty() && !TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, uint32_t(words.size()), words.data()))
-                return false;
-        }
-        std::string xmp;
-        if (!d->prepared.xmp.empty() && Exiv2::XmpParser::encode(xmp, d->prepared.xmp) == 0 && !xmp.empty()
-            && !TIFFSetField(tiff, TIFFTAG_XMLPACKET, uint32_t(xmp.size()), xmp.data()))
+        const std::vector<uint32_t>& words = d->iptcWords;
+        if (!words.empty() && !TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, uint32_t(words.size()), words.data()))
+            return false;
+        const std::string& xmp = d->xmpPacket;
+        if (!xmp.empty() && !TIFFSetField(tiff, TIFFTAG_XMLPACKET, uint32_t(xmp.size()), xmp.data()))
             return false;
     } catch (...) {
         return false;

@@ -7,7 +7,7 @@
 #include "metadata/filenameparts.h"
 #include "metadata/propertyvalue.h"
 #include "metadata/varvalue.h"
-#include "platform/exifreader.h"
+#include "imaging/filepropertyitems.h"
 #include "platform/xmlvalues.h"
 #include "platform/regularfile.h"
 
@@ -100,7 +100,7 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* 
         if (facts.jpegOrTiff && facts.size > 0 && facts.size <= kMaxMetadataFileSize) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
-                raw = readPropertyItems(file.readAll());
+                raw = readFilePropertyItems(file.readAll());
         }
         items->setItems(raw);
         items->setHasExif(facts.jpegOrTiff);

@@ -1,25 +1,13 @@
 #include "platform/exifreader.h"
 
+#include "platform/exivlock.h"
+
 #include <exiv2/exiv2.hpp>
 
 #include <limits>
-#include <mutex>
 #include <vector>
 
 namespace {
-
-// Exiv2 0.27 initialises its XMP toolkit lazily and keeps its log level in a
-// global; thumbnail threads read metadata concurrently, so both are settled
-// once, before the first file is opened.
-void prepareExiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::LogMsg::setHandler(nullptr);
-        Exiv2::XmpParser::initialize();
-    });
-}
 
 // Maps Exiv2's type to the TIFF field type an item carries. Types outside the
 // TIFF table (Exiv2's own string, date, comment kinds) never occur in the
@@ -95,8 +83,9 @@ void readExif(const QByteArray& bytes, Exiv2::ExifData& out)
 QList<TRawPropertyItem> readPropertyItems(const QByteArray& fileBytes)
 {
     QList<TRawPropertyItem> items;
+    // Opening the file reads its XMP too.
+    const TExivLock exiv;
     try {
-        prepareExiv2();
         Exiv2::ExifData exif;
         readExif(fileBytes, exif);
 

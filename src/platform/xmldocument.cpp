@@ -1,9 +1,13 @@
 #include "platform/xmldocument.h"
 #include "platform/regularfile.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
+
+#include <functional>
 
 // Builds the tree from a QXmlStreamReader. A friend of TXmlNode so that it can
 // keep attributes exactly as the file spells them (even two differing only in
@@ -11,10 +15,21 @@
 class TXmlReader
 {
 public:
-    std::unique_ptr<TXmlNode> read(const QByteArray& bytes, QString* error);
+    // next gives the document's following bytes, nothing at its end.
+    using TSource = std::function<QByteArray()>;
+
+    explicit TXmlReader(const QHash<QString, qsizetype>& valueLimits) : m_valueLimits(valueLimits) {}
+    std::unique_ptr<TXmlNode> read(const TSource& next, QString* error);
 
 private:
     static void finishText(TXmlNode* node);
+    void enterValue(const TXmlNode* node, qint64 offset);
+    bool valueTooLong(const TXmlNode* node, qsizetype more) const;
+    bool valueTooLongSoFar(qint64 offset) const;
+
+    const QHash<QString, qsizetype>& m_valueLimits;
+    qsizetype m_limit = -1;     // of the element whose value is being read; -1 for none
+    qint64 m_valueStart = 0;    // character offset where that value began
 };
 
 namespace {
@@ -22,6 +37,12 @@ namespace {
 const char* const Bom = "\xEF\xBB\xBF";
 const char* const Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 constexpr int Base64LineLength = 76;
+// Pieces in which documents reach the parser.
+constexpr qint64 ChunkSize = 64 * 1024;
+// File characters one value character takes at most as any writer escapes
+// it (&#x10FFFF; is ten); a value whose file text passes its limit by this
+// much is refused before the parser has it whole.
+constexpr qint64 MaxEscapeLength = 12;
 
 void setError(QString* error, const QString& text)
 {
@@ -162,13 +183,25 @@ void TXmlReader::finishText(TXmlNode* node)
     }
 }
 
-std::unique_ptr<TXmlNode> TXmlReader::read(const QByteArray& bytes, QString* error)
+void TXmlReader::enterValue(const TXmlNode* node, qint64 offset)
 {
-    if (bytes.size() > TXmlDocument::MaxFileSize) {
-        setError(error, QStringLiteral("The document is larger than %1 bytes.").arg(TXmlDocument::MaxFileSize));
-        return nullptr;
-    }
-    QXmlStreamReader xml(bytes);
+    m_limit = node ? m_valueLimits.value(node->name(), -1) : -1;
+    m_valueStart = offset;
+}
+
+bool TXmlReader::valueTooLong(const TXmlNode* node, qsizetype more) const
+{
+    return m_limit >= 0 && node->m_value.size() + more > m_limit;
+}
+
+bool TXmlReader::valueTooLongSoFar(qint64 offset) const
+{
+    return m_limit >= 0 && offset - m_valueStart > qint64(m_limit) * MaxEscapeLength;
+}
+
+std::unique_ptr<TXmlNode> TXmlReader::read(const TSource& next, QString* error)
+{
+    QXmlStreamReader xml;
     // Names are taken as spelled, prefixes included: our files declare no
     // namespaces, and an undeclared prefix must not make a file unreadable.
     xml.setNamespaceProcessing(false);
@@ -178,13 +211,40 @@ std::unique_ptr<TXmlNode> TXmlReader::read(const QByteArray& bytes, QString* err
     int depth = 0;
     int elements = 0;
     int attributes = 0;
+    qint64 fed = 0;
+    bool ended = false;
     auto fail = [&](const QString& message) {
         setError(error, QStringLiteral("Line %1, column %2: %3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(message));
         return nullptr;
     };
+    const auto tooLong = [&] {
+        return fail(QStringLiteral("A %1 value may have at most %2 characters; this one has more.").arg(current->name()).arg(m_limit));
+    };
 
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
+    // The next piece to the parser; false when the document passes the size limit.
+    const auto feed = [&] {
+        const QByteArray piece = next();
+        ended = piece.isEmpty();
+        fed += piece.size();
+        xml.addData(piece);
+        if (fed <= TXmlDocument::MaxFileSize)
+            return true;
+        setError(error, QStringLiteral("The document is larger than %1 bytes.").arg(TXmlDocument::MaxFileSize));
+        return false;
+    };
+
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !ended) {
+            if (current && valueTooLongSoFar(xml.characterOffset()))
+                return tooLong();
+            if (!feed())
+                return nullptr;
+            continue;
+        }
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
+        switch (token) {
         case QXmlStreamReader::DTD:
             return fail(QStringLiteral("Document type declarations are not accepted."));
         case QXmlStreamReader::EntityReference:
@@ -207,14 +267,25 @@ std::unique_ptr<TXmlNode> TXmlReader::read(const QByteArray& bytes, QString* err
                 root = std::move(node);
                 current = root.get();
             }
+            enterValue(current, xml.characterOffset());
             break;
         }
         case QXmlStreamReader::EndElement:
             finishText(current);
             current = current->parent();
-            --depth;
+            enterValue(current, xml.characterOffset());
+            // The parser ends the document where its data ends: what follows
+            // the root goes to it whole, so that nothing but comments may.
+            if (--depth == 0) {
+                while (!ended) {
+                    if (!feed())
+                        return nullptr;
+                }
+            }
             break;
         case QXmlStreamReader::Characters:
+            if (current && valueTooLong(current, xml.text().size()))
+                return tooLong();
             if (current)
                 current->m_value.append(xml.text());
             break;
@@ -243,6 +314,11 @@ void TXmlDocument::clear(const QString& rootName)
     m_root = std::make_unique<TXmlNode>(rootName);
 }
 
+void TXmlDocument::limitValue(const QString& elementName, qsizetype maxCharacters)
+{
+    m_valueLimits.insert(elementName, maxCharacters);
+}
+
 bool TXmlDocument::loadFromFile(const QString& path, QString* error)
 {
     const QString notRegular = notRegularFileReason(path);
@@ -250,21 +326,20 @@ bool TXmlDocument::loadFromFile(const QString& path, QString* error)
         setError(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, notRegular));
         return false;
     }
+    if (QFileInfo(path).size() > MaxFileSize) {
+        setError(error, QStringLiteral("\"%1\": The document is larger than %2 bytes.").arg(path).arg(MaxFileSize));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
         return false;
     }
-    // Read one byte past the limit rather than trusting size(): a pipe or a
-    // device reports none.
-    const QByteArray bytes = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-        return false;
-    }
-    QString parseError;
-    if (!loadFromBytes(bytes, &parseError)) {
-        setError(error, QStringLiteral("\"%1\": %2").arg(path, parseError));
+    QString readError;
+    if (!loadFromDevice(file, &readError)) {
+        const bool unreadable = file.error() != QFileDevice::NoError;
+        setError(error, unreadable ? QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString())
+                                   : QStringLiteral("\"%1\": %2").arg(path, readError));
         return false;
     }
     return true;
@@ -276,13 +351,25 @@ QString TXmlDocument::errorWithoutFileName(const QString& error, const QString& 
     return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
 }
 
-bool TXmlDocument::loadFromBytes(const QByteArray& bytes, QString* error)
+bool TXmlDocument::loadFromDevice(QIODevice& device, QString* error)
 {
-    std::unique_ptr<TXmlNode> root = TXmlReader().read(bytes, error);
+    std::unique_ptr<TXmlNode> root = TXmlReader(m_valueLimits).read([&device] { return device.read(ChunkSize); }, error);
     if (!root)
         return false;
     m_root = std::move(root);
     return true;
+}
+
+bool TXmlDocument::loadFromBytes(const QByteArray& bytes, QString* error)
+{
+    if (bytes.size() > MaxFileSize) {
+        setError(error, QStringLiteral("The document is larger than %1 bytes.").arg(MaxFileSize));
+        return false;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return loadFromDevice(buffer, error);
 }
 
 bool TXmlDocument::isValidName(const QString& name)

@@ -3,9 +3,12 @@
 #include "platform/xmlnode.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
+
+class QIODevice;
 
 // An XML file as the program reads and writes them: settings, watermark
 // files, attribute documents, language files.
@@ -18,8 +21,11 @@
 // Reading refuses what a settings or watermark file never needs and an
 // attacker would: document type declarations (so no entity expansion), more
 // than MaxDepth nested elements, files over MaxFileSize and more than
-// MaxElements elements or attributes. Comments and processing instructions
-// are skipped; white space between child elements is not a value.
+// MaxElements elements or attributes, and values longer than a limit the
+// caller set for their element's name. Files are read piece by piece as the
+// parser needs them, so a refusal comes before the rest is read; a file over
+// MaxFileSize is refused by its size, unread. Comments and processing
+// instructions are skipped; white space between child elements is not a value.
 class TXmlDocument
 {
 public:
@@ -38,6 +44,9 @@ public:
     // Replaces the root by an empty element of that name.
     void clear(const QString& rootName = QString());
 
+    // Values of elements with this name hold at most maxCharacters characters.
+    void limitValue(const QString& elementName, qsizetype maxCharacters);
+
     // On failure the document keeps what it held and *error says why
     // (with line and column for malformed XML).
     bool loadFromFile(const QString& path, QString* error = nullptr);
@@ -45,6 +54,8 @@ public:
     // A loadFromFile error without the file's name in front, for messages
     // that name the file themselves.
     static QString errorWithoutFileName(const QString& error, const QString& path);
+    // Reads the open device from where it stands until it gives no more.
+    bool loadFromDevice(QIODevice& device, QString* error = nullptr);
 
     // Atomic: the old file stays intact unless the new one is complete.
     // Fails when an element or attribute name is not an XML name (an empty
@@ -58,4 +69,5 @@ public:
 
 private:
     std::unique_ptr<TXmlNode> m_root;
+    QHash<QString, qsizetype> m_valueLimits;
 };

@@ -586,7 +586,8 @@ namespace {
 
 // A watermark batch over mixed photos whose outputs carry the list position
 // twice (the watermark's counter and the rename template's), two of whose
-// names exist already.
+// names exist already. The JPEGs carry EXIF, IPTC and XMP, the XMP under
+// prefixes that differ from photo to photo.
 struct TMixedRun {
     TBatchFixture f;
     TBatchSummary summary;
@@ -598,7 +599,10 @@ struct TMixedRun {
         for (const char* name : names) {
             // d.jpg is a.jpg again: only the counters tell their outputs apart.
             const int look = i == 3 ? 0 : i;
-            writeImage(f.source + "/" + name, 120 + 13 * look, 90 - 7 * look, QColor::fromHsv(look * 45, 180, 220));
+            const QString path = f.source + "/" + name;
+            writeImage(path, 120 + 13 * look, 90 - 7 * look, QColor::fromHsv(look * 45, 180, 220));
+            if (path.endsWith(QLatin1String(".jpg")))
+                writeBytes(path, withMetadata(readBytes(path), look));
             ++i;
         }
         writeBytes(f.dest + "/b-2.jpg", "old b");
@@ -647,25 +651,40 @@ struct TMixedRun {
 TEST(BatchRun, AnyNumberOfWorkersGivesTheSameRun)
 {
     TMixedRun one(1);
-    TMixedRun four(4);
     EXPECT_EQ(one.summary.succeeded, 7);
     EXPECT_EQ(one.f.host.asked, (QStringList{TBatchRun::fileExistsMessage("b-2.jpg"), TBatchRun::fileExistsMessage("e-5.jpg")}));
-    EXPECT_EQ(four.f.host.asked, one.f.host.asked) << "asked in list order";
     const QMap<QString, QByteArray> outputs = one.outputs();
     EXPECT_EQ(outputs.keys(), (QStringList{"a-1.jpg", "b-2 (1).jpg", "b-2.jpg", "c-3.jpg", "d-4.jpg", "e-5.jpg",
                                            "trip/f-6.jpg", "trip/g-7.jpg"}));
     EXPECT_EQ(outputs.value("b-2.jpg"), QByteArray("old b"));
     EXPECT_TRUE(outputs.value("a-1.jpg") != outputs.value("d-4.jpg")) << "each photo's own counter in the watermark";
-    EXPECT_TRUE(four.outputs() == outputs) << "byte for byte";
-    EXPECT_EQ(four.photoLines(), one.photoLines());
+    const std::pair<const char*, const char*> jpegs[] = {
+        {"a.jpg", "a-1.jpg"}, {"d.jpg", "d-4.jpg"}, {"e.jpg", "e-5.jpg"}, {"trip/f.jpg", "trip/f-6.jpg"}};
+    for (const auto& [source, output] : jpegs) {
+        const std::map<std::string, std::string> xmp = xmpProperties(outputs.value(output));
+        EXPECT_EQ(xmp.size(), 6u) << output;
+        EXPECT_EQ(xmp, xmpProperties(readBytes(one.f.source + "/" + source))) << output << ": the photo's own XMP";
+        EXPECT_EQ(exifValue(one.f.dest + "/" + output, "Exif.Image.Model"), exifValue(one.f.source + "/" + source,
+                                                                                     "Exif.Image.Model")) << output;
+    }
     EXPECT_EQ(one.photoLines().size(), 7);
-    ASSERT_EQ(four.f.host.results.size(), 7);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(four.f.host.results.at(i).position, i) << "reported in list order";
-    EXPECT_EQ(four.summary.pixelSum, one.summary.pixelSum);
-    EXPECT_GE(four.summary.peakPhotosInHand, 1);
-    EXPECT_LE(four.summary.peakPhotosInHand, 4) << "one photo per worker";
     EXPECT_EQ(one.summary.peakPhotosInHand, 1);
+    // Several runs each: a race shows only now and then.
+    for (int jobs : {2, 4, 8, 16}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(testing::Message() << jobs << " workers, run " << round + 1);
+            TMixedRun many(jobs);
+            EXPECT_EQ(many.f.host.asked, one.f.host.asked) << "asked in list order";
+            EXPECT_TRUE(many.outputs() == outputs) << "byte for byte";
+            EXPECT_EQ(many.photoLines(), one.photoLines());
+            ASSERT_EQ(many.f.host.results.size(), 7);
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(many.f.host.results.at(i).position, i) << "reported in list order";
+            EXPECT_EQ(many.summary.pixelSum, one.summary.pixelSum);
+            EXPECT_GE(many.summary.peakPhotosInHand, 1);
+            EXPECT_LE(many.summary.peakPhotosInHand, jobs) << "one photo per worker";
+        }
+    }
 }
 
 TEST(BatchRun, CancelledWorkersLeaveOnlyWholeLoggedFiles)

@@ -302,7 +302,9 @@ TEST_F(BatchCommand, AFailedFileExitsWithOne)
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.jpg"))) << "the run goes on after a failure";
 }
 
-TEST_F(BatchCommand, ATruncatedPhotoIsReportedDamagedAndNotSaved)
+// Whether decoded whole or kept block by block, a photo whose data is cut
+// short or shifted by noise is reported with libjpeg's words and not saved.
+TEST_F(BatchCommand, ADamagedPhotoIsReportedAndNotSaved)
 {
     QImage picture(320, 240, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -314,15 +316,35 @@ TEST_F(BatchCommand, ATruncatedPhotoIsReportedDamagedAndNotSaved)
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(picture.save(&buffer, "JPEG", 90));
     }
-    writeBytes(source + QStringLiteral("/cut.jpg"), jpeg.left(jpeg.size() / 2));
-    const TRun r = run({QStringLiteral("--mode"), QStringLiteral("convert"), QStringLiteral("--dest"), dest,
-                        QStringLiteral("--no-log"), source});
-    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    const QString line = r.err.split(QLatin1Char('\n')).filter(QStringLiteral("cut.jpg")).value(0);
-    EXPECT_TRUE(line.contains(QStringLiteral("damaged")) && line.contains(QStringLiteral("Premature end")))
-        << r.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/cut.jpg"))) << "no grey-banded copy passes for the photo";
-    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.jpg")));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut.jpg", jpeg.left(jpeg.size() / 2), "Premature end"},
+        {"noise.jpg", withScanGarbage(jpeg, 400), "extraneous bytes"},
+    };
+    for (const Case& c : cases)
+        writeBytes(source + QStringLiteral("/") + QLatin1String(c.name), c.bytes);
+    for (const bool keepBlocks : {false, true}) {
+        SCOPED_TRACE(keepBlocks ? "keeping the photo's blocks" : "decoded whole");
+        QDir(dest).removeRecursively();
+        QStringList arguments{QStringLiteral("--mode"), QStringLiteral("convert"), QStringLiteral("--dest"), dest,
+                              QStringLiteral("--no-log"), source};
+        if (keepBlocks)
+            arguments.prepend(QStringLiteral("--keep-jpeg-quality"));
+        const TRun r = run(arguments);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        for (const Case& c : cases) {
+            const QString line = r.err.split(QLatin1Char('\n')).filter(QLatin1String(c.name)).value(0);
+            EXPECT_TRUE(line.contains(QStringLiteral("damaged")) && line.contains(QLatin1String(c.says)))
+                << c.name << ": " << r.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/") + QLatin1String(c.name)))
+                << c.name << ": no banded copy passes for the photo";
+        }
+        EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a.jpg")));
+    }
 }
 
 TEST_F(BatchCommand, ShardsTogetherMakeTheWholeRunByteForByte)

@@ -185,14 +185,19 @@ TEST(KeepJpegQuality, EachConditionFallsBackToTheFullEncodeAndSaysWhy)
 
 TEST(KeepJpegQuality, ADamagedPhotoFailsInsteadOfBeingSaved)
 {
-    KeepFixture f;
-    const QString path = f.jpegPhoto();
-    const QByteArray whole = readFile(path);
-    writeFile(path, whole.left(whole.size() / 2));
-    f.show(path);
-    const QString out = f.dir.filePath(QStringLiteral("out.jpg"));
-    QString error;
-    EXPECT_FALSE(f.view.saveImage(out, encoderFor(out), true, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
-    EXPECT_FALSE(QFile::exists(out));
+    const std::function<QByteArray(const QByteArray&)> damages[] = {
+        [](const QByteArray& whole) { return whole.left(whole.size() / 2); },
+        [](const QByteArray& whole) { return withScanGarbage(whole, 400); },
+    };
+    for (const auto& damage : damages) {
+        KeepFixture f;
+        const QString path = f.jpegPhoto();
+        writeFile(path, damage(readFile(path)));
+        f.show(path);
+        const QString out = f.dir.filePath(QStringLiteral("out.jpg"));
+        QString error;
+        EXPECT_FALSE(f.view.saveImage(out, encoderFor(out), true, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }

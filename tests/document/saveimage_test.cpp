@@ -152,6 +152,34 @@ TEST_F(SaveImageTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
     EXPECT_EQ(exifValue(out, "Exif.Image.Software"), "Velamark Ruruzazidave");
 }
 
+// Converted at the photo's own depth (no listener answers), a BigTIFF keeps
+// its alpha as the same classic TIFF does: Exiv2 cannot read a BigTIFF's tags.
+TEST_F(SaveImageTest, TiffAtThePhotosOwnDepthKeepsTheAlphaOfABigTiff)
+{
+    const QImage picture = randomAlphaShape(24, 16, 9);
+    for (const bool bigTiff : {false, true}) {
+        SCOPED_TRACE(bigTiff ? "BigTIFF" : "classic TIFF");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        TTiffWriter writer(&buffer, bigTiff);
+        ASSERT_TRUE(writer.addPage(picture, {}));
+        ASSERT_TRUE(writer.finish());
+        const QString photo = dir.filePath(bigTiff ? QStringLiteral("big.tif") : QStringLiteral("classic.tif"));
+        writeBytes(photo, bytes);
+        show(photo);
+        const QString out = dir.filePath(QStringLiteral("out.tif"));
+        ASSERT_TRUE(view.saveImage(out, encoderFor("out.tif"), false));
+        const QImage saved = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(saved.size(), picture.size());
+        int alphaOff = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                alphaOff += qAlpha(saved.pixel(x, y)) != qAlpha(picture.pixel(x, y));
+        EXPECT_EQ(alphaOff, 0) << "not flattened";
+    }
+}
+
 TEST_F(SaveImageTest, FurtherFramesOfOtherFormatsBecomeFilesOfTheirOwn)
 {
     show(threePageTiff());

@@ -188,6 +188,38 @@ TEST_F(WatermarkDocumentTest, DamagedFilesFailCleanlyAndAreNeverWrittenOver)
     }
 }
 
+// A watermark text over the limit is refused once the reader is past the
+// limit: the rest of a file of many megabytes is never read.
+TEST_F(WatermarkDocumentTest, AnOverlongTextIsRefusedBeforeTheFileIsReadWhole)
+{
+    const QString file = path(QStringLiteral("long text.xml"));
+    const QByteArray text(20 * 1024 * 1024, 'x');
+    ASSERT_TRUE(writeBytes(file, rootWith(QString(), QStringLiteral("<W Kind=\"1\"><FormatString>%1</FormatString></W>")
+                                                          .arg(QString::fromLatin1(text)))));
+    QFile io(QStringLiteral("/proc/self/io"));
+    const auto bytesRead = [&io] {
+        io.open(QIODevice::ReadOnly);
+        const QByteArray all = io.readAll();
+        io.close();
+        const qsizetype at = all.indexOf("rchar:");
+        return all.mid(at + 6, all.indexOf('\n', at) - at - 6).trimmed().toLongLong();
+    };
+    const qint64 before = bytesRead();
+    QString error;
+    EXPECT_FALSE(view.setWatermarkFile(file, &error));
+    EXPECT_LT(bytesRead() - before, 2 * 1024 * 1024) << "refused before the file is read whole";
+    EXPECT_TRUE(error.contains(QStringLiteral("at most 65536"))) << error.toStdString();
+    EXPECT_EQ(view.watermarkCount(), 0);
+    EXPECT_TRUE(view.watermarkFile().isEmpty()) << "never written over";
+
+    QByteArray document = readBytes(file);
+    QBuffer stream(&document);
+    stream.open(QIODevice::ReadOnly);
+    TWatermark* pasted = view.newBlankWatermark();
+    EXPECT_FALSE(pasted->loadFromStream(&stream, &error));
+    EXPECT_LT(stream.pos(), 2 * 1024 * 1024) << "a stream is not read whole either";
+}
+
 TEST_F(WatermarkDocumentTest, BindingCreatesMissingFilesAndTheSameNameInAnotherCaseOnlySaves)
 {
     const QString file = path(QStringLiteral("Summer.xml"));

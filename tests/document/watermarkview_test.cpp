@@ -1,4 +1,5 @@
 #include "document/imagefile.h"
+#include "imaging/myimage.h"
 #include "imaging/tiffwriter.h"
 #include "document/watermarkview.h"
 #include "platform/xmldocument.h"
@@ -190,6 +191,34 @@ TEST_F(WatermarkViewTest, AnUndecodablePhotoLeavesNoOutputOfThePreviousOne)
     view.setImageFile(photo(broken));
     EXPECT_TRUE(view.bitmap().isNull());
     EXPECT_EQ(loaded.count(), 0);
+}
+
+TEST_F(WatermarkViewTest, APhotoBeyondTheLimitsSaysWhichLimit)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qint64 sparseSize;
+        QString says;
+    };
+    const Case cases[] = {
+        {"300 MP.jpg", jpegClaiming(20000, 15000), 0,
+         QStringLiteral("The photo is too large: 300 megapixels, the limit is 250 megapixels")},
+        {"just over.jpg", jpegClaiming(15812, 15811), 0,
+         QStringLiteral("The photo is too large: 250.1 megapixels, the limit is 250 megapixels")},
+        {"1 GB.jpg", jpegClaiming(16, 16), MaxEncodedBytes + 1,
+         QStringLiteral("The photo is too large: its file has 1025 MB, the limit is 1024 MB")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        writeBytes(path, c.bytes);
+        if (c.sparseSize > 0) {
+            ASSERT_TRUE(QFile(path).resize(c.sparseSize)) << "sparse: nothing is written";
+        }
+        view.setImageFile(photo(path));
+        EXPECT_EQ(view.renderError(), c.says);
+    }
 }
 
 TEST_F(WatermarkViewTest, OutputSettingsRenderOnceAfterHalfASecond)

@@ -143,6 +143,7 @@ TEST(JpegBlockRewrite, RefusesPhotosWhoseBlocksCannotBeKept)
     const Case cases[] = {
         {"not a JPEG", QByteArray("\x89PNG\r\n\x1a\n and so on"), QStringLiteral("not a JPEG")},
         {"truncated", photo.left(photo.size() / 2), QStringLiteral("damaged")},
+        {"noise in the scan", withScanGarbage(photo, 400), QStringLiteral("damaged")},
         {"colour profile", withProfile, QStringLiteral("colour profile")},
     };
     for (const Case& c : cases) {

@@ -115,3 +115,25 @@ TEST(JpegCodec, TruncatedDataIsDecodedAndReportedAsDamaged)
         corrupt[i] = char(0xFF);
     EXPECT_FALSE(decodeJpeg(corrupt, 0, 0, 1 << 20).damage.isEmpty());
 }
+
+// Noise inside a scan shifts everything after it, though libjpeg only says
+// that bytes were left over; stray bytes among the header's markers harm no pixel.
+TEST(JpegCodec, NoiseInTheScanIsDamageStrayHeaderBytesAreNot)
+{
+    QByteArray jpeg;
+    ASSERT_TRUE(encodeJpegImage(gradient(320, 240), 90, jpeg));
+    const TJpegDecoded intact = decodeJpeg(jpeg, 0, 0, 1 << 20);
+    ASSERT_TRUE(intact.damage.isEmpty());
+    const qsizetype afterJfif = 4 + (uchar(jpeg[4]) << 8 | uchar(jpeg[5]));
+    QByteArray strayInHeader = jpeg;
+    strayInHeader.insert(afterJfif, QByteArray("\x00\x11stray", 7));
+
+    const TJpegDecoded noisy = decodeJpeg(withScanGarbage(jpeg, 400), 0, 0, 1 << 20);
+    EXPECT_FALSE(noisy.image.isNull());
+    EXPECT_TRUE(noisy.damage.contains(QStringLiteral("extraneous bytes"))) << noisy.damage.toStdString();
+    const TJpegDecoded reduced = decodeJpeg(withScanGarbage(jpeg, 400), 80, 60, 1 << 20);
+    EXPECT_FALSE(reduced.damage.isEmpty()) << "at a reduced scale too";
+    const TJpegDecoded stray = decodeJpeg(strayInHeader, 0, 0, 1 << 20);
+    EXPECT_TRUE(stray.damage.isEmpty()) << stray.damage.toStdString();
+    EXPECT_EQ(stray.image, intact.image);
+}

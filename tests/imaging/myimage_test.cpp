@@ -490,6 +490,47 @@ TEST(MyImage, TruncatedJpegDecodesButReportsTheDamage)
     EXPECT_FALSE(reduced.damage().isEmpty()) << "a reduced decode reports it too";
 }
 
+TEST(MyImage, NoiseInAJpegScanIsReportedAsDamage)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const QByteArray noisy = withScanGarbage(encode(picture, "JPEG", 90), 400);
+    TMyImage image(noisy);
+    EXPECT_EQ(image.decode(), stOk);
+    EXPECT_TRUE(image.damage().contains(QStringLiteral("extraneous bytes"))) << image.damage().toStdString();
+    TMyImage reducedSource(noisy);
+    EXPECT_FALSE(reducedSource.thumbnail(160, 120).damage().isEmpty()) << "a reduced decode reports it too";
+}
+
+// Nothing is read or allocated for a file or picture beyond the limits, and
+// the image says which limit it was.
+TEST(MyImage, SizesBeyondTheLimitsAreRefusedAndSayWhy)
+{
+    QTemporaryDir dir;
+    const QString huge = dir.filePath(QStringLiteral("huge.jpg"));
+    writeBytes(huge, jpegClaiming(16, 16));
+    QFile sparse(huge);
+    ASSERT_TRUE(sparse.resize(MaxEncodedBytes + 1)) << "a sparse file: nothing is written";
+    const TMyImage bigFile(huge);
+    EXPECT_TRUE(bigFile.isNull());
+    EXPECT_EQ(bigFile.status(), stOutOfMemory);
+    EXPECT_EQ(bigFile.sizeRefusal().fileBytes, MaxEncodedBytes + 1);
+    EXPECT_EQ(bigFile.sizeRefusal().pixels, 0);
+
+    const TMyImage bigPicture(jpegClaiming(20000, 15000));
+    EXPECT_TRUE(bigPicture.isNull());
+    EXPECT_EQ(bigPicture.status(), stOutOfMemory);
+    EXPECT_EQ(bigPicture.sizeRefusal().pixels, 300000000);
+    EXPECT_EQ(bigPicture.sizeRefusal().fileBytes, 0);
+
+    const TMyImage ordinary(jpegClaiming(16, 16));
+    EXPECT_FALSE(ordinary.isNull());
+    EXPECT_EQ(ordinary.sizeRefusal().pixels, 0);
+    EXPECT_EQ(ordinary.sizeRefusal().fileBytes, 0);
+}
+
 TEST(MyImage, BadInputGivesAnEmptyImageAndAFailure)
 {
     QTemporaryDir dir;
@@ -763,6 +804,18 @@ TEST(MyImage, CmykJpegIsConvertedThroughItsProfile)
     // The same through the scaled thumbnail decode.
     TMyImage thumb = image.thumbnail(4, 4);
     EXPECT_TRUE(near(loaded(thumb), 2, 2, makeColor32(255, expected[0], expected[1], expected[2]), 4));
+}
+
+TEST(MyImage, DamagedCmykJpegReportsItsDamage)
+{
+    const uchar ink[4] = {180, 40, 90, 30};
+    const QByteArray jpeg = cmykJpeg(64, 64, ink, lutProfile(cmsSigCmykData));
+    TMyImage image(jpeg.left(jpeg.size() - 200));
+    ASSERT_EQ(image.pixelFormat(), quint32(pf32bppCMYK));
+    EXPECT_EQ(image.decode(), stOk);
+    EXPECT_TRUE(image.damage().contains(QStringLiteral("Premature end"))) << image.damage().toStdString();
+    TMyImage reducedSource(jpeg.left(jpeg.size() - 200));
+    EXPECT_FALSE(reducedSource.thumbnail(16, 16).damage().isEmpty()) << "a reduced decode reports it too";
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -264,6 +265,92 @@ TEST(TXmlDocument, RefusesHostileAndBrokenInputCleanly)
         deepest += "</a>";
     TXmlDocument doc;
     EXPECT_TRUE(doc.loadFromBytes(deepest));
+}
+
+namespace {
+
+// Bytes this process has read through system calls so far (Linux).
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// A value over its element's limit is refused as soon as the parser is past
+// it, before the rest of the document is read; other elements are not limited.
+TEST(TXmlDocument, AValueOverItsLimitIsRefusedBeforeTheRestIsRead)
+{
+    const auto document = [](const QByteArray& text) {
+        return "<?xml version=\"1.0\"?>\r\n<Root><Free>" + QByteArray(200, 'f') + "</Free><Text>" + text
+            + "</Text></Root>\r\n";
+    };
+    const auto limit = [](TXmlDocument& doc) {
+        doc.limitValue(QStringLiteral("Text"), 100);
+        doc.limitValue(QStringLiteral("Free"), 1000);
+    };
+    TXmlDocument fits;
+    limit(fits);
+    ASSERT_TRUE(fits.loadFromBytes(document(QByteArray(99, 'a') + "&amp;")));
+    EXPECT_EQ(fits.root()->readString(QStringLiteral("Text")).size(), 100);
+    TXmlDocument over;
+    limit(over);
+    QString error;
+    EXPECT_FALSE(over.loadFromBytes(document(QByteArray(101, 'a')), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("A Text value may have at most 100 characters"))) << error.toStdString();
+
+    QByteArray huge = document(QByteArray(20 * 1024 * 1024, 'a'));
+    QBuffer buffer(&huge);
+    buffer.open(QIODevice::ReadOnly);
+    TXmlDocument streamed;
+    limit(streamed);
+    EXPECT_FALSE(streamed.loadFromDevice(buffer, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("at most 100 characters"))) << error.toStdString();
+    EXPECT_LT(buffer.pos(), 1024 * 1024) << "the rest of the document is never read";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xml"));
+    writeBytes(path, huge);
+    TXmlDocument fromFile;
+    limit(fromFile);
+    const qint64 before = bytesReadSoFar();
+    EXPECT_FALSE(fromFile.loadFromFile(path, &error));
+    EXPECT_LT(bytesReadSoFar() - before, 1024 * 1024) << "the rest of the file is never read";
+    EXPECT_TRUE(error.contains(QStringLiteral("long.xml")) && error.contains(QStringLiteral("at most 100")));
+}
+
+TEST(TXmlDocument, AFileOverTheSizeLimitIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.xml"));
+    writeBytes(path, "<?xml version=\"1.0\"?><Root>");
+    ASSERT_TRUE(QFile(path).resize(TXmlDocument::MaxFileSize + 1)) << "sparse: nothing is written";
+    TXmlDocument doc(QStringLiteral("Kept"));
+    QString error;
+    const qint64 before = bytesReadSoFar();
+    EXPECT_FALSE(doc.loadFromFile(path, &error));
+    EXPECT_LT(bytesReadSoFar() - before, 64 * 1024);
+    EXPECT_TRUE(error.contains(QStringLiteral("larger than"))) << error.toStdString();
+    EXPECT_EQ(doc.root()->name(), QStringLiteral("Kept"));
+}
+
+// The parser has the document piece by piece; what follows the root is still
+// read whole, so content there is refused wherever it lies.
+TEST(TXmlDocument, ContentAfterTheRootIsRefusedWhereverItLies)
+{
+    const QByteArray document = "<?xml version=\"1.0\"?>\r\n<Root><A>1</A></Root>\r\n";
+    const QByteArray farAway = "\r\n<!-- " + QByteArray(300 * 1024, '-').replace("--", "-=") + " -->\r\n";
+    TXmlDocument doc;
+    EXPECT_TRUE(doc.loadFromBytes(document + farAway)) << "comments may follow";
+    QString error;
+    EXPECT_FALSE(doc.loadFromBytes(document + farAway + "junk", &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(TXmlDocument, FileErrorsAreReported)

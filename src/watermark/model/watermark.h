@@ -22,6 +22,7 @@
 
 class QIODevice;
 class TWatermarkHost;
+class TXmlDocument;
 class TXmlNode;
 
 // The mouse handles a watermark offers in the view, and single handles
@@ -290,6 +291,8 @@ private:
     template <typename T>
     void change(T& field, const T& value, TChange how);
     void changed(TChange how);
+    // The first element of a one-watermark document; document is null when it could not be read.
+    bool readDocument(const TXmlDocument* document, QString* error);
 
     // Draw the content into the bitmap; false leaves it untouched (no text, no picture).
     bool renderText(QImage& bitmap);

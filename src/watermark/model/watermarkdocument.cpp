@@ -1,10 +1,17 @@
 #include "watermark/model/watermarkdocument.h"
 
+#include "platform/xmldocument.h"
 #include "platform/xmlnode.h"
+#include "watermark/model/watermark.h"
 
 QString watermarkRootName()
 {
     return QStringLiteral("wmk.xml");
+}
+
+void limitWatermarkValues(TXmlDocument& document)
+{
+    document.limitValue(QStringLiteral("FormatString"), TWatermark::MaxTextLength);
 }
 
 void writeWatermarkRoot(TXmlNode* root)

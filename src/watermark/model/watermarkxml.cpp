@@ -282,9 +282,23 @@ bool TWatermark::saveToStream(QIODevice* stream) const
 bool TWatermark::loadFromBytes(const QByteArray& bytes, QString* error)
 {
     TXmlDocument document;
-    bool ok = document.loadFromBytes(bytes, error);
+    limitWatermarkValues(document);
+    return readDocument(document.loadFromBytes(bytes, error) ? &document : nullptr, error);
+}
+
+bool TWatermark::loadFromStream(QIODevice* stream, QString* error)
+{
+    // Read as the parser goes: a document that is refused is not read further.
+    TXmlDocument document;
+    limitWatermarkValues(document);
+    return readDocument(document.loadFromDevice(*stream, error) ? &document : nullptr, error);
+}
+
+bool TWatermark::readDocument(const TXmlDocument* document, QString* error)
+{
+    bool ok = document != nullptr;
     if (ok) {
-        const TXmlNode* root = document.root();
+        const TXmlNode* root = document->root();
         if (root->name() != watermarkRootName()) {
             ok = false;
             if (error)
@@ -295,20 +309,6 @@ bool TWatermark::loadFromBytes(const QByteArray& bytes, QString* error)
     }
     scheduleRedraw();
     return ok;
-}
-
-bool TWatermark::loadFromStream(QIODevice* stream, QString* error)
-{
-    // In pieces, and one byte more than a document may have at most, so an
-    // oversized one is refused by the parser instead of read whole.
-    QByteArray bytes;
-    while (bytes.size() <= TXmlDocument::MaxFileSize) {
-        const QByteArray piece = stream->read(std::min<qint64>(1 << 20, TXmlDocument::MaxFileSize + 1 - bytes.size()));
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    return loadFromBytes(bytes, error);
 }
 
 TWatermark* TWatermark::copyToView(TWatermarkHost* target) const
