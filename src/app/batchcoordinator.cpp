@@ -302,6 +302,18 @@ void TBatchRun::dispatch(TRun& run, TSlot slot, const QString& outputPath, const
     run.workers->submit(std::move(job));
 }
 
+namespace {
+
+// Watermarks the output cuts off or that are empty on the photo: the file is
+// saved, but not as the watermark file would suggest, so its line says so.
+void noteWatermarks(QString& logLine, const QStringList& notes)
+{
+    if (!notes.isEmpty())
+        logLine += QLatin1Char('\t') + notes.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 // What the workers finished completes its slot.
 void TBatchRun::collectResults(TRun& run)
 {
@@ -328,6 +340,7 @@ void TBatchRun::collectResults(TRun& run)
             result.reason = QStringLiteral("encoded anew: %1").arg(done.keepQualityNote);
             slot->logLine += QLatin1Char('\t') + result.reason;
         }
+        noteWatermarks(slot->logLine, done.watermarkNotes);
         result.logLine = slot->logLine;
         slot->processed = true;
         slot->done = true;
