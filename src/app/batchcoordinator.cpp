@@ -348,12 +348,14 @@ void TBatchRun::complete(TRun& run, TSlot& slot, TBatchJobResult& done)
         result.outputPath.clear();
     } else {
         slot.pixels = double(done.outputSize.width()) * double(done.outputSize.height());
-        QStringList notes{slot.numberedNote};
-        if (!done.keepQualityNote.isEmpty()) {
-            // Asked to keep the photo's JPEG blocks and could not: say why, in the log too.
-            slot.logNote = QStringLiteral("encoded anew: %1").arg(done.keepQualityNote);
-            notes << slot.logNote;
-        }
+        // Said in the log too: the blocks that could not be kept, and the
+        // watermarks the output cuts off or that are empty on the photo (the
+        // file is saved, but not as the watermark file would suggest).
+        QStringList logNotes = done.watermarkNotes;
+        if (!done.keepQualityNote.isEmpty())
+            logNotes.prepend(QStringLiteral("encoded anew: %1").arg(done.keepQualityNote));
+        slot.logNote = logNotes.join(QStringLiteral("; "));
+        QStringList notes{slot.numberedNote, slot.logNote};
         notes.removeAll(QString());
         result.reason = notes.join(QStringLiteral("; "));
     }

@@ -1,6 +1,7 @@
 #include "app/batchworkers.h"
 
 #include "app/attributesource.h"
+#include "app/watermarknotes.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "imaging/encoderparameter.h"
@@ -32,8 +33,6 @@ TBatchViewRecipe TBatchViewRecipe::of(TWatermarkView& view, bool withWatermarks,
 void TBatchViewRecipe::applyTo(TWatermarkView& view) const
 {
     output.applyTo(view);
-    if (!watermarks.isEmpty())
-        view.loadSnapshot(watermarks);
     view.setMultiFrameSupport(multiFrameSupport);
     view.setJpegSizeLimit(jpegSizeLimit);
     view.setKeepJpegQuality(keepJpegQuality);
@@ -44,6 +43,12 @@ void TBatchViewRecipe::applyTo(TWatermarkView& view) const
         if (answer != answers.constEnd())
             parameter.value = *answer;
     }, Qt::DirectConnection);
+}
+
+void TBatchViewRecipe::restoreWatermarks(TWatermarkView& view) const
+{
+    if (!watermarks.isEmpty())
+        view.loadSnapshot(watermarks);
 }
 
 namespace {
@@ -80,6 +85,8 @@ TBatchJobResult renderAndSave(TWatermarkView& view, const TBatchJob& job)
         result.outputSize = view.outputSize();
         if (result.files && view.keepJpegQuality())
             result.keepQualityNote = view.keepQualityNote();
+        if (result.saved && job.withWatermarks)
+            result.watermarkNotes = watermarkNotes(view);
     }
     // The decoded photo goes before the next one is taken up.
     view.setImageFile(nullptr);
@@ -168,6 +175,7 @@ void TBatchWorkers::work()
         int peak = m_peakInHand.load();
         while (inHand > peak && !m_peakInHand.compare_exchange_weak(peak, inHand)) {
         }
+        m_recipe.restoreWatermarks(view);
         TBatchJobResult result = processBatchJob(view, job);
         --m_inHand;
         {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <atomic>
@@ -32,8 +33,12 @@ struct TBatchViewRecipe {
     QHash<int, quint32> encoderAnswers; // by TEncoderCategory; categories nobody answers are absent
 
     static TBatchViewRecipe of(TWatermarkView& view, bool withWatermarks, bool keepJpegQuality);
-    // The view lives on the calling (worker) thread.
+    // Everything but the watermarks. The view lives on the calling (worker) thread.
     void applyTo(TWatermarkView& view) const;
+    // The run's watermarks as they were when it started. Each photo starts
+    // from them, so that nothing one photo leaves in a watermark (a place
+    // worked out against it, a picture) reaches the next.
+    void restoreWatermarks(TWatermarkView& view) const;
 };
 
 // One photo handed to a worker: everything the coordinator decided for it.
@@ -57,6 +62,7 @@ struct TBatchJobResult {
     QString error;             // why it was not written
     QSize outputSize;
     QString keepQualityNote;   // why the photo's JPEG blocks could not be kept
+    QStringList watermarkNotes; // watermarks cut off by the output or empty on this photo
 };
 
 // Decodes, renders and encodes one photo with a worker's view, and writes its files.

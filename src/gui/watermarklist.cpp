@@ -1,17 +1,21 @@
 #include "gui/watermarklist.h"
 
 #include "app/messageformat.h"
+#include "app/watermarknotes.h"
 #include "document/watermarkview.h"
 #include "gui/captionlinesdelegate.h"
 #include "gui/thumbnailscaler.h"
 #include "i18n/stringresource.h"
 #include "watermark/model/watermark.h"
 
+#include <QBrush>
 #include <QPixmap>
 
 namespace {
 
 const QSize kPictureBox(40, 40);
+// The tint of an entry whose watermark the output cuts off or leaves empty.
+const QColor kCutOffTint(255, 214, 153);
 
 QString text(const char* key)
 {
@@ -40,6 +44,8 @@ TWatermarkList::TWatermarkList(TWatermarkView& view, QWidget* parent)
     connect(&m_view, &TWatermarkView::watermarkCountChange, this, &TWatermarkList::rebuild);
     connect(&m_view, &TWatermarkView::watermarkDrawed, this, &TWatermarkList::renewEntry);
     connect(&m_view, &TWatermarkView::watermarkSelected, this, &TWatermarkList::followSelection);
+    connect(&m_view, &TWatermarkView::imageLoaded, this, &TWatermarkList::refreshMarks);
+    connect(&m_view, &TWatermarkView::repaintNeeded, this, &TWatermarkList::refreshMarks);
     connect(this, &QListWidget::itemSelectionChanged, this, &TWatermarkList::passSelection);
     connect(m_scaler, &TThumbnailScaler::ready, this, &TWatermarkList::pictureReady);
     rebuild();
@@ -98,7 +104,7 @@ void TWatermarkList::rebuild()
         TWatermark* watermark = watermarkOfRow(row);
         auto* entry = new QListWidgetItem(captionOf(*watermark), this);
         entry->setData(Qt::UserRole, QVariant::fromValue(quintptr(watermark)));
-        entry->setToolTip(entry->text());
+        markEntry(entry, row);
         if (m_pictures.contains(watermark)) {
             kept.insert(watermark, m_pictures.value(watermark));
             entry->setIcon(kept.value(watermark));
@@ -116,10 +122,26 @@ void TWatermarkList::renewEntry(TWatermark* watermark)
     const int index = m_view.indexOf(watermark);
     if (index < 0 || !inViewOrder())
         return;
-    QListWidgetItem* entry = item(m_view.reverseIndex(index));
+    const int row = m_view.reverseIndex(index);
+    QListWidgetItem* entry = item(row);
     entry->setText(captionOf(*watermark));
-    entry->setToolTip(entry->text());
+    markEntry(entry, row);
     m_scaler->request(watermark, watermark->layerBitmap(), kPictureBox);
+}
+
+void TWatermarkList::markEntry(QListWidgetItem* entry, int row)
+{
+    const QString note = watermarkNote(m_view, row);
+    entry->setToolTip(note.isEmpty() ? entry->text() : entry->text() + QLatin1Char('\n') + note);
+    entry->setData(Qt::BackgroundRole, note.isEmpty() ? QVariant() : QVariant(QBrush(kCutOffTint)));
+}
+
+void TWatermarkList::refreshMarks()
+{
+    if (!inViewOrder())
+        return;
+    for (int row = 0; row < count(); ++row)
+        markEntry(item(row), row);
 }
 
 void TWatermarkList::pictureReady(const void* key, const QImage& picture)

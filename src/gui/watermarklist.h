@@ -13,7 +13,9 @@ class TWatermarkView;
 // its layer and three caption lines. It follows the view's events: a changed
 // count rebuilds it, a drawn watermark renews its entry, a changed selection
 // or order moves the highlight. Picking an entry selects its watermark in the
-// view; clearing the pick clears the view's selection.
+// view; clearing the pick clears the view's selection. An entry whose
+// watermark lies wholly or partly outside the current output, or is empty on
+// the photo, is tinted and says so in its tooltip.
 class TWatermarkList : public QListWidget {
     Q_OBJECT
 public:
@@ -28,9 +30,13 @@ public:
     bool picturesPending() const;
     // Refills every entry, e.g. when a new language changes the caption lines.
     void rebuild();
+    // Marks again the entries whose watermark the output cuts off, after a
+    // change that draws nothing (a watermark moved, another output size).
+    void refreshMarks();
 
 private:
     void renewEntry(TWatermark* watermark);
+    void markEntry(QListWidgetItem* entry, int row);
     void followSelection();
     void passSelection();
     void pictureReady(const void* key, const QImage& picture);

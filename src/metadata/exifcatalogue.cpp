@@ -115,5 +115,6 @@ TExifRec catalogueLookup(const TPropertyItem& item)
     rec.tag = entry->tag;
     rec.group = entry->group;
     rec.value = decodePropertyValue(item);
+    rec.zeroDenominator = hasZeroDenominator(item);
     return rec;
 }

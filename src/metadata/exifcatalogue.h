@@ -20,6 +20,8 @@ struct TExifRec {
     int tag = 0;
     TVarValue value;
     int group = egCamera;
+    // A rational whose denominator is 0: the value holds the numerator alone.
+    bool zeroDenominator = false;
 };
 
 struct TExifCatalogueEntry {

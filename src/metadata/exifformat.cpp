@@ -86,6 +86,16 @@ bool codedText(const TVarValue& value, const char* prefix, std::initializer_list
     return false;
 }
 
+// Seconds with one decimal, a whole number without its ".0".
+QString secondsText(double seconds)
+{
+    QString s = formatFixed(seconds, 1);
+    const QString zeroDecimal = QLocale().decimalPoint() + QLatin1Char('0');
+    if (s.endsWith(zeroDecimal))
+        s.chop(zeroDecimal.size());
+    return s;
+}
+
 // A time in seconds in photographic notation: "1/250" for short times, the
 // seconds themselves (one decimal at most) from about half a second on, where
 // "1/N" would round to 1/1 or 1/0.
@@ -94,11 +104,31 @@ QString exposureTimeText(double seconds)
     const double reciprocal = 1.0 / seconds;
     if (seconds > 0 && reciprocal >= 1.5)
         return QLatin1String("1/") + formatFixed(reciprocal, 0);
-    QString s = formatFixed(seconds, 1);
-    const QString zeroDecimal = QLocale().decimalPoint() + QLatin1Char('0');
-    if (s.endsWith(zeroDecimal))
-        s.chop(zeroDecimal.size());
-    return s;
+    return secondsText(seconds);
+}
+
+// The shutter speed, an APEX value v for a time of 2^-v seconds, as exiftool
+// shows it: "1/N" below a quarter of a second, else the seconds. A value that
+// is no ratio (a zero denominator) or beyond +-100, which no camera writes
+// (Canon writes -2147483648 for "none"), is a time of 0.
+QString shutterSpeedText(const TExifRec& rec, double apex, bool numeric)
+{
+    const bool valid = numeric && !rec.zeroDenominator && std::fabs(apex) < 100;
+    const double seconds = valid ? std::exp2(-apex) : 0;
+    if (seconds > 0 && seconds < 0.25001)
+        return QLatin1String("1/") + formatFixed(std::floor(0.5 + 1 / seconds), 0);
+    return secondsText(seconds);
+}
+
+// An aperture, an APEX value v for an f-number of 2^(v/2), as "F" with one
+// decimal. As in exiftool, a zero denominator over anything but 0
+// and an f-number beyond the range of a double are infinite.
+QString apertureText(const TExifRec& rec, double apex)
+{
+    const double fNumber = rec.zeroDenominator && apex != 0 ? HUGE_VAL : std::exp2(apex / 2);
+    if (!std::isfinite(fNumber))
+        return QStringLiteral("Inf");
+    return QLatin1Char('F') + formatFixed(fNumber, 1);
 }
 
 } // namespace
@@ -217,19 +247,15 @@ TVarValue formatExifValue(const TExifRec& rec)
             return text(exposureTimeText(real));
         break;
     case tagShutterSpeed:
-        // An APEX value: the time is 2^-value seconds, shown like an exposure time.
-        if (numeric && std::fabs(real) < 64)
-            return text(exposureTimeText(std::exp2(-real)));
-        break;
+        return text(shutterSpeedText(rec, real, numeric));
     case tagFNumber:
         if (numeric)
             return text(QLatin1Char('F') + formatFixed(real, 1));
         break;
     case tagAperture:
     case tagMaxAperture:
-        // APEX values: the f-number is 2^(value/2).
-        if (numeric && std::fabs(real) < 128)
-            return text(QLatin1Char('F') + formatFixed(std::exp2(real / 2.0), 1));
+        if (numeric)
+            return text(apertureText(rec, real));
         break;
     case tagExposureBias:
         if (numeric)

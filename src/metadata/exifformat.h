@@ -9,6 +9,8 @@
 // document: coded values become their translated texts, the three dates
 // become dates, exposure times "1/250", apertures "F2.8", the exposure bias
 // "-0.33 eV", other reals two decimals; anything else is the decoded value.
+// The APEX shutter speed and apertures are shown as times and f-numbers the
+// way exiftool shows them, nonsense values included ("0", "Inf").
 // Numbers use the current locale's decimal separator.
 TVarValue formatExifValue(const TExifRec& rec);
 

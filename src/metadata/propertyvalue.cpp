@@ -111,6 +111,12 @@ TVarValue decodePropertyValue(quint32 tag, quint16 type, const QByteArray& bytes
     return decodePropertyValue(item);
 }
 
+bool hasZeroDenominator(const TPropertyItem& item)
+{
+    const bool rational = item.type == ptRational || item.type == ptSRational;
+    return rational && item.value && item.length >= 8 && qFromLittleEndian<quint32>(item.value + 4) == 0;
+}
+
 namespace {
 
 qint64 toInteger(const TVarValue& value)

@@ -16,6 +16,9 @@ constexpr quint32 kUserCommentTag = 37510;
 TVarValue decodePropertyValue(const TPropertyItem& item);
 TVarValue decodePropertyValue(quint32 tag, quint16 type, const QByteArray& bytes);
 
+// True for a rational item whose first denominator is 0, which has no ratio.
+bool hasZeroDenominator(const TPropertyItem& item);
+
 // The value bytes (little-endian numbers) of an item of the given type
 // holding the value: hexadecimal text for bytes, narrow text without a
 // terminating zero, 16- or 32-bit numbers, rationals as value x 100000 over

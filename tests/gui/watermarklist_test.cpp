@@ -1,11 +1,13 @@
 #include "gui/watermarklist.h"
 
+#include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "gui/thumbnailscaler.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
 
+#include <QBrush>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -106,6 +108,44 @@ TEST_F(WatermarkListTest, EveryEntryGetsItsPictureOnceDrawn)
         return !m_list.picturesPending();
     }));
     EXPECT_EQ(m_list.item(1)->icon().availableSizes(), QList<QSize>{QSize(40, 40)});
+}
+
+TEST_F(WatermarkListTest, AnEntrySaysWhenTheOutputCutsItsWatermarkOffOrItIsEmpty)
+{
+    const QString photoPath = m_dir.filePath(QStringLiteral("photo.png"));
+    writeImage(photoPath, 200, 100);
+    TImageFile photo(photoPath);
+    // Texts expand to themselves, except "none", which expands to nothing on this photo.
+    QObject::connect(&m_view, &TWatermarkView::formatString, [](TImageFile*, const QString& format, QString& text) {
+        text = format == QLatin1String("none") ? QString() : format;
+    });
+    m_view.setImageFile(&photo);
+    const QString picture = m_dir.filePath(QStringLiteral("mark.png"));
+    writeImage(picture, 40, 20, Qt::red);
+    TWatermark* mark = m_view.newImageWatermark(picture, false);
+    mark->redraw();
+    mark->changeLocation({150, 70, 190, 90});
+    m_view.newTextWatermark(QStringLiteral("none"), false)->redraw();
+    ASSERT_EQ(m_list.count(), 2);
+    const auto marked = [&](int row) { return m_list.item(row)->data(Qt::BackgroundRole).canConvert<QBrush>(); };
+    EXPECT_FALSE(marked(1));
+    EXPECT_EQ(m_list.item(1)->toolTip(), m_list.item(1)->text());
+    EXPECT_TRUE(marked(0));
+    EXPECT_TRUE(m_list.item(0)->toolTip().endsWith(QStringLiteral("\nwatermark 1 is empty on this photo")));
+
+    // A smaller output leaves the free picture where it was: outside now.
+    m_view.setImageSize(QStringLiteral("50%"));
+    ASSERT_TRUE(m_view.render());
+    EXPECT_TRUE(marked(1));
+    EXPECT_TRUE(m_list.item(1)->toolTip().endsWith(QStringLiteral("\nwatermark 2 lies outside the output")));
+    // Moved partly back (a drag draws nothing; the window refreshes the marks after it).
+    mark->changeLocation({80, 40, 120, 60});
+    m_list.refreshMarks();
+    EXPECT_TRUE(m_list.item(1)->toolTip().endsWith(QStringLiteral("\nwatermark 2 lies partly outside the output")));
+    mark->changeLocation({10, 10, 50, 30});
+    m_list.refreshMarks();
+    EXPECT_FALSE(marked(1));
+    m_view.setImageFile(nullptr);
 }
 
 TEST(ThumbnailScalerTest, TheLayerIsFittedProportionallyAndCentredInTheBox)

@@ -6,6 +6,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QByteArray rationals(std::initializer_list<std::pair<quint32, quint32>> values)
@@ -174,6 +176,80 @@ TEST(ExifFormat, DisplayFormsInEnglish)
         {"user comment ascii", 37510, ptUndefined, QByteArray("ASCII\0\0\0Hello", 13), "Hello"},
         {"user comment zero header", 37510, ptUndefined, QByteArray(8, '\0') + "Hello", ""},
         {"bad date keeps its text", 306, ptAscii, QByteArray("2008:13:40 25:00:00\0", 20), "2008:13:40 25:00:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(displayed(row.tag, row.type, row.bytes), QString::fromUtf8(row.expected));
+    }
+}
+
+TEST(ExifFormat, TrickyRationalsShowSaneValues)
+{
+    // Expected: what exiftool 12.57 prints for the same bytes, where the
+    // display form is ours to choose (the APEX shutter speed and apertures),
+    // and the fixed forms elsewhere; exiftool's own text is noted where it differs.
+    constexpr qint32 intMin = std::numeric_limits<qint32>::min();
+    constexpr qint32 intMax = std::numeric_limits<qint32>::max();
+    constexpr quint32 uintMax = std::numeric_limits<quint32>::max();
+    struct Row {
+        const char* name;
+        quint32 tag;
+        quint16 type;
+        QByteArray bytes;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"shutter INT_MIN (Canon's none)", 37377, ptSRational, srational(intMin, 1), "0"},
+        {"shutter INT_MAX", 37377, ptSRational, srational(intMax, 1), "0"},
+        {"shutter 100 is out of range", 37377, ptSRational, srational(100, 1), "0"},
+        {"shutter -100 is out of range", 37377, ptSRational, srational(-100, 1), "0"},
+        {"shutter 0/0", 37377, ptSRational, srational(0, 0), "0"},
+        {"shutter 5/0", 37377, ptSRational, srational(5, 0), "0"},
+        {"shutter -5/0", 37377, ptSRational, srational(-5, 0), "0"},
+        {"shutter apex 0 is a second", 37377, ptSRational, srational(0, 1), "1"},
+        {"shutter apex 5", 37377, ptSRational, srational(5, 1), "1/32"},
+        {"shutter apex 1/2", 37377, ptSRational, srational(1, 2), "0.7"},
+        {"shutter apex -1/3", 37377, ptSRational, srational(-1, 3), "1.3"},
+        {"shutter apex 1.6", 37377, ptSRational, srational(16, 10), "0.3"},
+        {"shutter apex 7/10", 37377, ptSRational, srational(7, 10), "0.6"},
+        {"shutter apex 2 is a quarter", 37377, ptSRational, srational(2, 1), "1/4"},
+        // exiftool: 1/-1 (its integer overflows)
+        {"shutter apex 99", 37377, ptSRational, srational(99, 1), "1/633825300114114700748351602688"},
+        {"shutter apex -99", 37377, ptSRational, srational(-99, 1), "633825300114114700748351602688"},
+        {"aperture 0/0", 37378, ptRational, rationals({{0, 0}}), "F1.0"},
+        {"aperture 5/0", 37378, ptRational, rationals({{5, 0}}), "Inf"},
+        {"aperture apex 5", 37378, ptRational, rationals({{5, 1}}), "F5.7"},
+        {"aperture apex 16/10", 37378, ptRational, rationals({{16, 10}}), "F1.7"},
+        {"aperture apex 64", 37378, ptRational, rationals({{64, 1}}), "F4294967296.0"},
+        {"aperture INT_MAX", 37378, ptRational, rationals({{quint32(intMax), 1}}), "Inf"},
+        {"aperture UINT_MAX", 37378, ptRational, rationals({{uintMax, 1}}), "Inf"},
+        {"aperture UINT_MAX/UINT_MAX", 37378, ptRational, rationals({{uintMax, uintMax}}), "F1.4"},
+        {"max aperture 5/0", 37381, ptRational, rationals({{5, 0}}), "Inf"},
+        {"max aperture apex 1/3", 37381, ptRational, rationals({{1, 3}}), "F1.1"},
+        // The fixed forms keep to their formats; exiftool: 2147483647, undef, inf, 0.3, 0.7.
+        {"exposure INT_MAX s", 33434, ptRational, rationals({{quint32(intMax), 1}}), "2147483647"},
+        {"exposure 0/0 is its numerator", 33434, ptRational, rationals({{0, 0}}), "0"},
+        {"exposure 5/0 is its numerator", 33434, ptRational, rationals({{5, 0}}), "5"},
+        {"exposure 1/1000000", 33434, ptRational, rationals({{1, 1000000}}), "1/1000000"},
+        {"exposure UINT_MAX/UINT_MAX", 33434, ptRational, rationals({{uintMax, uintMax}}), "1"},
+        {"exposure 1/3 s", 33434, ptRational, rationals({{1, 3}}), "1/3"},
+        {"exposure 0.7 s", 33434, ptRational, rationals({{7, 10}}), "0.7"},
+        // exiftool: 2147483647.0, inf, 0.50
+        {"f-number UINT_MAX", 33437, ptRational, rationals({{uintMax, 1}}), "F4294967295.0"},
+        {"f-number 5/0", 33437, ptRational, rationals({{5, 0}}), "F5.0"},
+        {"f-number 1/2", 33437, ptRational, rationals({{1, 2}}), "F0.5"},
+        // exiftool: -2147505122 (it scales by 1.00001), +Inf, +1/3
+        {"bias INT_MIN", 37380, ptSRational, srational(intMin, 1), "-2147483648.00 eV"},
+        {"bias -5/0", 37380, ptSRational, srational(-5, 0), "-5.00 eV"},
+        {"bias 1/3", 37380, ptSRational, srational(1, 3), "0.33 eV"},
+        // exiftool: -2147483648, inf, 1e-06
+        {"brightness INT_MIN", 37379, ptSRational, srational(intMin, 1), "-2147483648.00"},
+        {"brightness 5/0", 37379, ptSRational, srational(5, 0), "5"},
+        {"brightness 1/1000000", 37379, ptSRational, srational(1, 1000000), "0.00"},
+        // exiftool: 4294967295.0 mm, Inf mm
+        {"focal length UINT_MAX", 37386, ptRational, rationals({{uintMax, 1}}), "4294967295.00"},
+        {"focal length 5/0", 37386, ptRational, rationals({{5, 0}}), "5"},
+        {"gps latitude UINT_MAX", 2, ptRational, rationals({{uintMax, 1}, {0, 1}, {0, 1}}), "4294967295.00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -30,6 +30,7 @@ void TWatermark::mousePress(double x, double y, Qt::KeyboardModifiers, const TSc
     m_dragging = true;
     m_dragHandle = handle;
     m_dragStart = m_location;
+    m_dragStartLayout = layoutSize();
     m_pending = {};
     const QRectF screen = screenRect(mapping);
     m_dragOffset = handle == whMove ? QPointF(x - screen.left(), y - screen.top()) : QPointF(0, 0);
@@ -111,7 +112,7 @@ void TWatermark::mouseMove(double x, double y, Qt::KeyboardModifiers modifiers, 
         m_pending = {};
         return;
     }
-    changeLocation(r);
+    changeLocation(r, m_dragStart, m_dragStartLayout);
 }
 
 void TWatermark::mouseRelease()
@@ -120,7 +121,7 @@ void TWatermark::mouseRelease()
     if (rotating() && redrawPending())
         redraw();
     if (m_dragging && !m_pending.isEmpty())
-        changeLocation(m_pending);
+        changeLocation(m_pending, m_dragStart, m_dragStartLayout);
     m_pending = {};
     m_dragging = false;
     m_dragHandle = whNone;

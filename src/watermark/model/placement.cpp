@@ -3,10 +3,16 @@
 #include "watermark/model/watermarkhost.h"
 #include "watermark/render/layerlimits.h"
 
+#include <algorithm>
 #include <cmath>
 
 void TWatermark::updatePlacement()
 {
+    // A layer without a picture keeps its place: sized to nothing, a free
+    // watermark's location would become empty, and the next photo would
+    // centre it instead of leaving it where it was put.
+    if (m_bitmap.isNull())
+        return;
     const float pw = float(photoWidth());
     const float ph = float(photoHeight());
     const float w = float(m_bitmap.width());
@@ -58,10 +64,55 @@ void TWatermark::updatePlacement()
     m_location = {left, top, left + w, top + h};
 }
 
+namespace {
+
+// How much a location side grew or shrank, as a factor; 0 when it had no length.
+double sideFactor(float from, float to)
+{
+    const int before = truncatedEdge(from);
+    return before > 0 ? double(truncatedEdge(to)) / before : 0;
+}
+
+// The layout box of a turned watermark whose turned box was resized: scaled as
+// a whole by the side that changed most, since a side of the turned box is
+// made of both sides of the layout box.
+QSize resizedLayout(const QSize& layout, const TFloatRect& from, const TFloatRect& to)
+{
+    const double kx = sideFactor(from.width(), to.width());
+    const double ky = sideFactor(from.height(), to.height());
+    if (kx <= 0 || ky <= 0 || layout.isEmpty())
+        return QSize(truncatedEdge(to.width()), truncatedEdge(to.height()));
+    const double k = std::abs(kx - 1) >= std::abs(ky - 1) ? kx : ky;
+    return QSize(std::max(1, saturatedInt(std::llround(layout.width() * k))),
+                 std::max(1, saturatedInt(std::llround(layout.height() * k))));
+}
+
+} // namespace
+
+bool TWatermark::turned() const
+{
+    return m_p.angle > 0 && std::isfinite(m_p.angle);
+}
+
+QSize TWatermark::layoutSize() const
+{
+    if (!m_layoutSize.isEmpty())
+        return m_layoutSize;
+    return QSize(truncatedEdge(m_location.width()), truncatedEdge(m_location.height()));
+}
+
 void TWatermark::changeLocation(const TFloatRect& location)
+{
+    changeLocation(location, m_location, layoutSize());
+}
+
+void TWatermark::changeLocation(const TFloatRect& location, const TFloatRect& from, const QSize& fromLayout)
 {
     const TRect before = truncatedRect(m_location.left, m_location.top, m_location.right, m_location.bottom);
     const TRect after = truncatedRect(location.left, location.top, location.right, location.bottom);
+    // Upright, the location is the layout box. Turned, it is the box turned,
+    // and a resize of it resizes the layout box in proportion.
+    m_layoutSize = turned() && !location.isEmpty() ? resizedLayout(fromLayout, from, location) : QSize();
     m_location = location;
     if (before.width() != after.width() || before.height() != after.height())
         scheduleRedraw();

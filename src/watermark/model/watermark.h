@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
@@ -48,6 +49,7 @@ enum TWatermarkHandleSet : int {
 struct TWatermarkLayer {
     QImage bitmap;
     TFloatRect location;
+    QSize layoutSize;
     int masterAlpha = 255;
     int extentX = 0;
     int extentY = 0;
@@ -220,8 +222,19 @@ public:
 
     // ---- the layer ----
     TFloatRect location() const { return m_location; }
-    // Sets the rectangle as it is: no rendering, no notification.
-    void setLocation(const TFloatRect& location) { m_location = location; }
+    // Sets the rectangle as it is: no rendering, no notification. Its size is
+    // the box the content is laid out in.
+    void setLocation(const TFloatRect& location)
+    {
+        m_location = location;
+        m_layoutSize = QSize();
+    }
+    // The box a content that does not follow its text or picture is laid out
+    // in before the turn: the location's size while the watermark is upright.
+    // A turned watermark's location is its turned box, which must never be
+    // laid out and turned again: each redraw, and so each photo of a run,
+    // would find it larger than the last.
+    QSize layoutSize() const;
     const QImage& layerBitmap() const { return m_bitmap; }
     TWatermarkLayer layer() const;
     // Finishes as a redraw does, with the result of a redraw made elsewhere
@@ -240,9 +253,11 @@ public:
 
     // ---- placement and handles ----
     // Places the location by Position and the margins, sized to the layer bitmap
-    // (an empty location is centred on the photo first). Neither renders nor notifies.
+    // (an empty location is centred on the photo first); a watermark without a
+    // picture keeps its location. Neither renders nor notifies.
     void updatePlacement();
     // Sets the location; renders again only when its whole-pixel size changes.
+    // A turned watermark's layout box is resized in proportion.
     void changeLocation(const TFloatRect& location);
     // The handle set of a selected watermark, or move and frame when deselected.
     void updateHandles();
@@ -302,11 +317,10 @@ private:
     int photoWidth() const;
     int photoHeight() const;
     QRectF screenRect(const TScreenMapping& mapping) const;
-    // The rectangle whose size a fixed-size content takes: while the mouse
-    // turns the watermark, the one the turn started from, so the content is
-    // not rebuilt from ever larger turned boxes.
-    TFloatRect sizingLocation() const { return rotating() ? m_dragStart : m_location; }
     bool rotating() const { return m_dragging && m_dragHandle == whRotate; }
+    bool turned() const;
+    // Sets the location resized from a rectangle whose layout box was known.
+    void changeLocation(const TFloatRect& location, const TFloatRect& from, const QSize& fromLayout);
     void turnTo(double x, double y, Qt::KeyboardModifiers modifiers, const TScreenMapping& mapping);
 
     TWatermarkHost* m_host;
@@ -318,6 +332,7 @@ private:
     int m_extentY = 0;
 
     TFloatRect m_location;
+    QSize m_layoutSize; // empty: the location's size
     QImage m_bitmap;
     int m_masterAlpha = 255;
     bool m_visible = true;
@@ -327,6 +342,7 @@ private:
     bool m_dragging = false;
     TWatermarkHandle m_dragHandle = whNone;
     TFloatRect m_dragStart;
+    QSize m_dragStartLayout;
     QPointF m_dragOffset;
     float m_turnStartAngle = 0;      // the angle when the turn started
     double m_turnStartPointer = 0;   // the pointer's direction from the centre then, degrees

@@ -4,6 +4,7 @@
 #include "platform/xmldocument.h"
 #include "platform/xmlnode.h"
 #include "watermark/model/watermarkdocument.h"
+#include "watermark/render/layerlimits.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -129,6 +130,11 @@ void TWatermark::writeToXml(TXmlNode* element) const
     element->writeFloat(QStringLiteral("Top"), m_location.top);
     element->writeFloat(QStringLiteral("Right"), m_location.right);
     element->writeFloat(QStringLiteral("Bottom"), m_location.bottom);
+    // A turned box of its own size cannot tell the box it was turned from.
+    if (turned() && layoutSize() != QSize(truncatedEdge(m_location.width()), truncatedEdge(m_location.height()))) {
+        element->writeInteger(QStringLiteral("LayoutWidth"), layoutSize().width());
+        element->writeInteger(QStringLiteral("LayoutHeight"), layoutSize().height());
+    }
     element->writeInteger(QStringLiteral("ShadowStyle"), m_p.shadowStyle);
     writeFill(element, QStringLiteral("OverlayColor"), m_p.overlayColor);
 
@@ -200,6 +206,11 @@ bool TWatermark::readFromXml(const TXmlNode* element, QString* error)
     location.top = toFloat(element->readFloat(QStringLiteral("Top"), m_location.top));
     location.right = toFloat(element->readFloat(QStringLiteral("Right"), m_location.right));
     location.bottom = toFloat(element->readFloat(QStringLiteral("Bottom"), m_location.bottom));
+    // Absent (a file from elsewhere, an upright watermark): the location is the layout box.
+    QSize layout(element->readInteger(QStringLiteral("LayoutWidth"), 0),
+                 element->readInteger(QStringLiteral("LayoutHeight"), 0));
+    if (layout.width() <= 0 || layout.height() <= 0 || !layerSizeAcceptable(layout.width(), layout.height()))
+        layout = QSize();
 
     p.shadowStyle = TShadowStyle(quint8(element->readInteger(QStringLiteral("ShadowStyle"), p.shadowStyle)));
     readFill(element, QStringLiteral("OverlayColor"), p.overlayColor);
@@ -261,6 +272,7 @@ bool TWatermark::readFromXml(const TXmlNode* element, QString* error)
     m_p = p;
     m_imageData = imageData;
     m_location = location;
+    m_layoutSize = layout;
     scheduleRedraw();
     return true;
 }

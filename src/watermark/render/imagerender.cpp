@@ -34,12 +34,12 @@ bool TWatermark::renderImage(QImage& bitmap)
     const bool relative = m_p.relativeSize > 0;
     const qint64 relativeW = relativeSide(photoWidth(), m_p.relativeSize);
     const qint64 relativeH = relativeSide(photoHeight(), m_p.relativeSize);
-    // The location's width and height, each cut to a whole number.
-    const TFloatRect sizing = sizingLocation();
-    const TRect located{0, 0, truncatedEdge(sizing.width()), truncatedEdge(sizing.height())};
+    // The layout box: the location upright, cut to whole pixels.
+    const QSize layout = layoutSize();
+    const TRect located{0, 0, layout.width(), layout.height()};
 
     // The box a side takes when it does not follow the picture: the relative
-    // size, or the location; an empty location (a reset size) gives the picture's own.
+    // size, or the layout box; an empty one (a reset size) gives the picture's own.
     auto boxWidth = [&]() -> qint64 {
         if (relative)
             return relativeW - 2 * border - m_extentX;

@@ -4,7 +4,7 @@
 
 TWatermarkLayer TWatermark::layer() const
 {
-    return {m_bitmap, m_location, m_masterAlpha, m_extentX, m_extentY, m_vectorImage};
+    return {m_bitmap, m_location, m_layoutSize, m_masterAlpha, m_extentX, m_extentY, m_vectorImage};
 }
 
 void TWatermark::adoptLayer(const TWatermarkLayer& layer)
@@ -12,6 +12,7 @@ void TWatermark::adoptLayer(const TWatermarkLayer& layer)
     m_redrawTimer.stop();
     m_bitmap = layer.bitmap;
     m_location = layer.location;
+    m_layoutSize = layer.layoutSize;
     m_masterAlpha = layer.masterAlpha;
     m_extentX = layer.extentX;
     m_extentY = layer.extentY;

@@ -87,20 +87,19 @@ void TWatermark::redraw()
     if (m_kind == wkUnknown)
         return;
 
-    // A content step that draws nothing (no text, no picture) keeps the previous
-    // finished picture as it is: running the effect over it again would grow
-    // its shadow on every redraw.
-    bool drawn = false;
-    if (m_p.angle > 0 && std::isfinite(m_p.angle)) {
-        QImage content;
-        drawn = renderContent(content);
-        if (drawn) {
-            m_bitmap = std::move(content);
-            rotateBitmap();
-        }
-    } else {
-        drawn = renderContent(m_bitmap);
+    // A content step that draws nothing (no text on this photo, no picture)
+    // leaves no picture: what an earlier photo showed must not stand in for it.
+    QImage content;
+    const bool drawn = renderContent(content);
+    if (drawn && !content.isNull()) {
+        // The box the content was laid out in, as the location would hold it
+        // upright (the effect's room included): the next redraw lays it out
+        // there again, whatever the turn made of the location.
+        m_layoutSize = content.size() + QSize(m_extentX, m_extentY);
     }
+    m_bitmap = drawn ? std::move(content) : QImage();
+    if (drawn && turned())
+        rotateBitmap();
 
     if (drawn && !m_bitmap.isNull()) {
         if (m_p.overlayColor.style != flNone && m_p.shadowStyle != ssEmboss && m_p.shadowStyle != ssEngrave)

@@ -61,10 +61,10 @@ bool TWatermark::renderText(QImage& bitmap)
     const int tw = box.width();
     const int th = box.height();
 
-    // A box taken from an empty location (a reset size) falls back to the text's own.
-    // The location's width and height, each cut to a whole number.
-    const TFloatRect sizing = sizingLocation();
-    const TRect located{0, 0, truncatedEdge(sizing.width()), truncatedEdge(sizing.height())};
+    // The sides that do not follow the text take the layout box (the location
+    // upright, cut to whole pixels); an empty one (a reset size) the text's own.
+    const QSize layout = layoutSize();
+    const TRect located{0, 0, layout.width(), layout.height()};
     qint64 W = tw + 2 * border;
     if (!m_p.autoWidth) {
         if (m_p.relativeSize > 0)

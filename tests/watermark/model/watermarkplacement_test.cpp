@@ -52,6 +52,26 @@ TEST_F(WatermarkPlacementTest, AFreeWatermarkWithoutLocationIsCentredByItsFirstR
     EXPECT_EQ(w->location(), (TFloatRect{10, 20, 210, 120}));
 }
 
+TEST_F(WatermarkPlacementTest, AFreeWatermarkTooSmallForOnePhotoKeepsItsPlaceForTheNext)
+{
+    usePhoto(1000, 800);
+    TWatermark* w = pictureWatermark(200, 100);
+    w->setRelativeSize(10);
+    w->setBorderSize(4);
+    w->setLocation({300, 250, 301, 251});
+    w->redraw();
+    const float left = w->location().left;
+    const float top = w->location().top;
+    ASSERT_EQ(left, 300);
+    // Ten per cent of a 40-pixel photo leaves no room inside the border: nothing is drawn.
+    usePhoto(40, 30);
+    EXPECT_TRUE(w->layerBitmap().isNull());
+    EXPECT_EQ(w->location().left, left);
+    usePhoto(1200, 900);
+    EXPECT_EQ(w->location().left, left) << "where it was put, not centred on this photo";
+    EXPECT_EQ(w->location().top, top);
+}
+
 TEST_F(WatermarkPlacementTest, ChangeLocationRendersOnlyForANewWholePixelSize)
 {
     usePhoto(500, 500);

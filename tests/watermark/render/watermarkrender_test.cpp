@@ -158,18 +158,107 @@ TEST_F(WatermarkRenderTest, TiledTextRepeatsWholeCopiesAndCutsTheLast)
                                    first.copy(0, 0, tw, box.height() / 2)), 0);
 }
 
-TEST_F(WatermarkRenderTest, EmptyTextKeepsThePreviousPicture)
+TEST_F(WatermarkRenderTest, EmptyTextLeavesNoPictureAndKeepsItsPlace)
 {
     usePhoto(300, 200);
     TWatermark* w = view.newTextWatermark(QStringLiteral("Keep"), false);
     w->setShadowStyle(ssDropShadow);
+    w->setLocation({40, 30, 41, 31});
     w->redraw();
-    const QImage before = w->layerBitmap();
+    const TFloatRect placed = w->location();
+    ASSERT_EQ(placed.left, 40);
+    // A macro that expands to nothing on this photo: no picture, not the last one.
     w->setFormatString(QString());
     w->redraw();
+    EXPECT_TRUE(w->layerBitmap().isNull());
+    EXPECT_EQ(w->location(), placed) << "a free watermark keeps its place";
+    w->setFormatString(QStringLiteral("Keep"));
     w->redraw();
-    EXPECT_EQ(w->layerBitmap().size(), before.size());
-    EXPECT_EQ(maxChannelDifference(w->layerBitmap(), before), 0);
+    EXPECT_EQ(w->location(), placed) << "and comes back there, not centred";
+}
+
+TEST_F(WatermarkRenderTest, RedrawingAgainChangesNothing)
+{
+    // Every photo of a run redraws the watermarks: a redraw whose result fed the
+    // next one would place and size them by the number of photos drawn before.
+    struct Row {
+        const char* name;
+        bool autoWidth;
+        bool autoHeight;
+        int relativeSize;
+        float angle;
+        TShadowStyle shadow;
+        bool picture;
+    };
+    const Row rows[] = {
+        {"text, auto size", true, true, 0, 0, ssNone, false},
+        {"text, own box", false, false, 0, 0, ssNone, false},
+        {"text, own box, turned", false, false, 0, 30, ssNone, false},
+        {"text, own box, turned, drop shadow", false, false, 0, 30, ssDropShadow, false},
+        {"text, own height, turned", true, false, 0, 100, ssNone, false},
+        {"text, own width, turned", false, true, 0, 45, ssNone, false},
+        {"text, auto size, turned", true, true, 0, 30, ssNone, false},
+        {"text, relative, turned", false, false, 30, 30, ssNone, false},
+        {"picture, own box, turned", false, false, 0, 30, ssNone, true},
+        {"picture, own width, turned", false, true, 0, 60, ss3DShadow, true},
+        {"picture, auto size, turned", true, true, 0, 200, ssNone, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        usePhoto(800, 600);
+        view.clearWatermarks();
+        TWatermark* w = row.picture ? pictureWatermark(120, 50) : plainText(QStringLiteral("Turned text"));
+        w->setLocation({100, 80, 400, 230});
+        w->setAutoWidth(row.autoWidth);
+        w->setAutoHeight(row.autoHeight);
+        w->setRelativeSize(row.relativeSize);
+        w->setShadowStyle(row.shadow);
+        w->setAngle(row.angle);
+        w->redraw();
+        const TWatermarkLayer first = w->layer();
+        ASSERT_FALSE(first.bitmap.isNull());
+        for (int again = 0; again < 3; ++again)
+            w->redraw();
+        EXPECT_EQ(w->location(), first.location);
+        EXPECT_EQ(maxChannelDifference(w->layerBitmap(), first.bitmap), 0);
+        if (!row.autoWidth && row.relativeSize == 0) {
+            EXPECT_EQ(w->layoutSize().width(), 300) << "laid out at its own width, turned or not";
+        }
+        if (!row.autoHeight && row.relativeSize == 0) {
+            EXPECT_EQ(w->layoutSize().height(), 150) << "laid out at its own height, turned or not";
+        }
+        // A copy through the file's form, as a batch worker or the window's
+        // loader takes it, draws the same.
+        TWatermark* copy = view.newBlankWatermark();
+        ASSERT_TRUE(copy->loadFromBytes(w->saveToBytes()));
+        copy->redraw();
+        EXPECT_EQ(copy->location(), first.location);
+        EXPECT_EQ(maxChannelDifference(copy->layerBitmap(), first.bitmap), 0);
+    }
+}
+
+TEST_F(WatermarkRenderTest, TurnedBoxOfItsOwnSizeKeepsTheBoxItWasTurnedFrom)
+{
+    usePhoto(800, 600);
+    TWatermark* w = plainText(QStringLiteral("Wide text"));
+    w->setAutoWidth(false);
+    w->setAutoHeight(false);
+    w->setLocation({10, 20, 310, 120});
+    w->redraw();
+    ASSERT_EQ(w->layerBitmap().size(), QSize(300, 100));
+    w->setAngle(90);
+    w->redraw();
+    w->redraw();
+    EXPECT_EQ(w->layerBitmap().size(), QSize(100, 300)) << "the 300 x 100 box turned, once";
+    EXPECT_EQ(w->layoutSize(), QSize(300, 100));
+    // Resized while turned, the box it was turned from follows in proportion.
+    w->changeLocation({10, 20, 110, 620});
+    w->redraw();
+    EXPECT_EQ(w->layoutSize(), QSize(600, 200));
+    EXPECT_EQ(w->layerBitmap().size(), QSize(200, 600));
+    w->setAngle(0);
+    w->redraw();
+    EXPECT_EQ(w->layerBitmap().size(), QSize(600, 200)) << "upright again";
 }
 
 TEST_F(WatermarkRenderTest, OpacityBecomesTheMasterAlpha)
