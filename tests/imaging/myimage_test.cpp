@@ -358,6 +358,25 @@ TEST(MyImage, AnimatedGifFramesAreTimeFrames)
     }
 }
 
+// Reaching a late GIF frame means decoding every frame before it: a stop
+// request ends that at the next frame, and the image is left as it was.
+TEST(MyImage, AStopRequestEndsTheSteppingToALateGifFrame)
+{
+    QList<QImage> frames;
+    for (quint32 colour : {Red, Green, Blue, Red, Green, Blue})
+        frames.append(filled(6, 4, colour));
+    const TMyImage source(animatedGif(frames));
+    ASSERT_EQ(source.status(), stOk);
+    int asked = 0;
+    TMyImage stopped = source;
+    stopped.setStopCheck([&] { return ++asked == 3; });
+    EXPECT_EQ(stopped.selectActiveFrame(fdTime, 5), stAborted);
+    EXPECT_EQ(asked, 3) << "asked before each frame stepped over, until the stop";
+    TMyImage again = source;
+    ASSERT_EQ(again.selectActiveFrame(fdTime, 5), stOk) << "the copy it came from has no stop check";
+    EXPECT_TRUE(pixelIs(loaded(again), 3, 2, Blue));
+}
+
 TEST(MyImage, EmbeddedRgbProfileIsConvertedToSrgb)
 {
     QImage source(8, 8, QImage::Format_RGB32);
