@@ -85,7 +85,7 @@ TBatchJobResult renderAndSave(TWatermarkView& view, const TBatchJob& job)
         result.outputSize = view.outputSize();
         if (result.files && view.keepJpegQuality())
             result.keepQualityNote = view.keepQualityNote();
-        if (result.saved && job.withWatermarks)
+        if (result.files && job.withWatermarks)
             result.watermarkNotes = watermarkNotes(view);
     }
     // The decoded photo goes before the next one is taken up.

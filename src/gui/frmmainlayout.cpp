@@ -256,8 +256,6 @@ void TFrmMain::buildRightPane()
 
     QWidget* watermarks = buildPage(QStringLiteral("tsWatermarks"));
     m_watermarkList = new TWatermarkList(m_view, watermarks);
-    // A drag moves a watermark without drawing it: the list's marks follow it here.
-    connect(m_viewWidget, &TViewWidget::documentChanged, m_watermarkList, &TWatermarkList::refreshMarks);
     auto* watermarksLayout = new QVBoxLayout(watermarks);
     watermarksLayout->addWidget(buttonRow({c["hUp"], c["hDown"], c["hTextWatermark"], c["hImageWatermark"]}, watermarks));
     watermarksLayout->addWidget(buttonRow({c["hCopy"], c["hCut"], c["hPaste"], c["hDelete"]}, watermarks));

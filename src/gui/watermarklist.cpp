@@ -46,6 +46,8 @@ TWatermarkList::TWatermarkList(TWatermarkView& view, QWidget* parent)
     connect(&m_view, &TWatermarkView::watermarkSelected, this, &TWatermarkList::followSelection);
     connect(&m_view, &TWatermarkView::imageLoaded, this, &TWatermarkList::refreshMarks);
     connect(&m_view, &TWatermarkView::repaintNeeded, this, &TWatermarkList::refreshMarks);
+    // A drag moves a watermark without drawing it: the marks follow it here.
+    connect(&m_view, &TWatermarkView::watermarkChanged, this, &TWatermarkList::refreshMarks);
     connect(this, &QListWidget::itemSelectionChanged, this, &TWatermarkList::passSelection);
     connect(m_scaler, &TThumbnailScaler::ready, this, &TWatermarkList::pictureReady);
     rebuild();
