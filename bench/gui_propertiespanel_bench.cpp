@@ -9,9 +9,9 @@
 
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "gui/commandtable.h"
-#include "gui/propertiespanel.h"
-#include "gui/textsection.h"
+#include "gui/commands/commandtable.h"
+#include "gui/properties/propertiespanel.h"
+#include "gui/properties/textsection.h"
 #include "imaging/jpegencoding.h"
 #include "watermark/model/watermark.h"
 

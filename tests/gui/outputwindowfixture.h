@@ -3,9 +3,9 @@
 #include "app/options.h"
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
-#include "gui/commandtable.h"
-#include "gui/frmmain.h"
-#include "gui/photoloader.h"
+#include "gui/commands/commandtable.h"
+#include "gui/window/frmmain.h"
+#include "document/preview/photoloader.h"
 #include "guitestsupport.h"
 
 #include <QAction>

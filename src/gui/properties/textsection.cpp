@@ -1,0 +1,138 @@
+#include "gui/properties/textsection.h"
+
+#include "gui/commands/commandtable.h"
+#include "gui/properties/insertmenu.h"
+#include "gui/properties/panelwidgets.h"
+#include "gui/palettes/symbolpalette.h"
+#include "watermark/model/watermark.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+// The alignment commands and the value each stands for.
+struct TAlignCommand {
+    const char* name;
+    TAlignment value;
+};
+const TAlignCommand horizontal[] = {
+    {"hAlignLeft", taLeftJustify}, {"hAlignCenter", taCenter}, {"hAlignRight", taRightJustify}};
+const TAlignCommand vertical[] = {{"hVTop", taLeftJustify}, {"hVCenter", taCenter}, {"hVBottom", taRightJustify}};
+
+} // namespace
+
+TTextSection::TTextSection(TCommands& c, QWidget* parent)
+    : TPanelSection(QStringLiteral("pMemo"), QStringLiteral("Text"), c, parent)
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_insert = new TInsertMenu(this);
+    c["hInsert"]->setMenu(m_insert);
+    QToolButton* insert = commandButton(c["hInsert"], bar);
+    insert->setPopupMode(QToolButton::InstantPopup);
+    row->addWidget(insert);
+
+    auto* symbolMenu = new QMenu(this);
+    symbolMenu->setObjectName(QStringLiteral("hCopyrightPopup"));
+    m_symbols = new TSymbolPalette(symbolMenu);
+    auto* holder = new QWidgetAction(symbolMenu);
+    holder->setDefaultWidget(m_symbols);
+    symbolMenu->addAction(holder);
+    QToolButton* copyright = commandButton(c["hCopyright"], bar);
+    copyright->setMenu(symbolMenu);
+    copyright->setPopupMode(QToolButton::MenuButtonPopup);
+    row->addWidget(copyright);
+    row->addSpacing(6);
+    for (const TAlignCommand& command : horizontal)
+        row->addWidget(commandButton(c[QString::fromLatin1(command.name)], bar));
+    row->addSpacing(6);
+    for (const TAlignCommand& command : vertical)
+        row->addWidget(commandButton(c[QString::fromLatin1(command.name)], bar));
+    row->addStretch(1);
+
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setObjectName(QStringLiteral("Memo"));
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memo->setTabChangesFocus(true);
+    m_memo->setMinimumWidth(220);
+    m_memo->setFixedHeight(m_memo->fontMetrics().lineSpacing() * 4 + 10);
+    m_memo->installEventFilter(this);
+
+    grid()->addWidget(bar, 0, 0);
+    grid()->addWidget(m_memo, 1, 0);
+
+    connect(m_memo, &QPlainTextEdit::textChanged, this, &TTextSection::textEdited);
+    connect(m_symbols, &TSymbolPalette::symbolChosen, this, [this, symbolMenu](QChar symbol) {
+        symbolMenu->close();
+        insertAtCaret(QString(symbol));
+    });
+    connect(symbolMenu, &QMenu::aboutToShow, this, &TTextSection::symbolsOpening);
+    connect(c["hCopyright"], &QAction::triggered, this, [this] { insertAtCaret(QStringLiteral("\u00A9")); });
+    for (const auto* group : {horizontal, vertical})
+        for (int i = 0; i < 3; ++i)
+            connect(c[QString::fromLatin1(group[i].name)], &QAction::triggered, this, [this] { emit edited(afLook); });
+}
+
+bool TTextSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_memo && event->type() == QEvent::FocusIn)
+        m_memoFocused = true;
+    // A menu opened from the box (Insert, the symbols) leaves the caret where it was.
+    if (watched == m_memo && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        m_memoFocused = false;
+    return TPanelSection::eventFilter(watched, event);
+}
+
+void TTextSection::clearText()
+{
+    m_memo->clear();
+}
+
+QString TTextSection::formatString() const
+{
+    return m_memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void TTextSection::insertAtCaret(const QString& text)
+{
+    m_memo->insertPlainText(text);
+    m_memo->setFocus(Qt::OtherFocusReason);
+}
+
+void TTextSection::refresh(const TWatermark& w)
+{
+    if (w.kind() != wkText)
+        return;
+    QString text = w.formatString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (m_memo->toPlainText() != text)
+        m_memo->setPlainText(text);
+    for (const auto* group : {horizontal, vertical}) {
+        const TAlignment value = group == horizontal ? w.alignment() : w.verticalAlignment();
+        for (int i = 0; i < 3; ++i)
+            commands()[QString::fromLatin1(group[i].name)]->setChecked(group[i].value == value);
+    }
+}
+
+void TTextSection::applyLook(TWatermark& w)
+{
+    const auto ticked = [this](const TAlignCommand* group) {
+        for (int i = 0; i < 3; ++i)
+            if (commands()[QString::fromLatin1(group[i].name)]->isChecked())
+                return group[i].value;
+        return taCenter;
+    };
+    w.setAlignment(ticked(horizontal));
+    w.setVerticalAlignment(ticked(vertical));
+}

@@ -1,0 +1,49 @@
+#include "gui/view/viewkeys.h"
+
+#include "gui/commands/commandtable.h"
+
+#include <QAction>
+#include <QShortcut>
+#include <QWidget>
+
+namespace {
+
+struct TKeyBinding {
+    const char* keys; // QKeySequence's portable text
+    const char* command;
+};
+
+const TKeyBinding editKeys[] = {
+    {"Ctrl+Z", "hUndo"}, {"Ctrl+Y", "hRedo"}, {"Ctrl+Shift+Z", "hRedo"}, {"Ctrl+C", "hCopy"},
+    {"Ctrl+X", "hCut"},  {"Ctrl+V", "hPaste"}, {"Del", "hDelete"},
+};
+
+const TKeyBinding moveKeys[] = {
+    {"Left", "mvLeft"}, {"Right", "mvRight"}, {"Up", "mvUp"}, {"Down", "mvDown"},
+};
+
+template <size_t N>
+void bind(QWidget* target, TCommands& commands, const TKeyBinding (&bindings)[N])
+{
+    for (const TKeyBinding& binding : bindings) {
+        QAction* command = commands[QString::fromLatin1(binding.command)];
+        auto* key = new QShortcut(QKeySequence(QString::fromLatin1(binding.keys)), target);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        key->setAutoRepeat(true);
+        key->setEnabled(command->isEnabled());
+        QObject::connect(command, &QAction::enabledChanged, key, &QShortcut::setEnabled);
+        QObject::connect(key, &QShortcut::activated, command, &QAction::trigger);
+    }
+}
+
+} // namespace
+
+void bindEditKeys(QWidget* target, TCommands& commands)
+{
+    bind(target, commands, editKeys);
+}
+
+void bindMoveKeys(QWidget* target, TCommands& commands)
+{
+    bind(target, commands, moveKeys);
+}

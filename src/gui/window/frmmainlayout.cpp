@@ -1,0 +1,339 @@
+#include "gui/window/frmmain.h"
+
+#include "app/processvalues.h"
+#include "imaging/filetypelists.h"
+#include "imaging/resourceimage.h"
+#include "gui/watermarks/attributestab.h"
+#include "gui/commands/commandtable.h"
+#include "gui/input/filestrip.h"
+#include "gui/watermarks/librarypanel.h"
+#include "gui/window/progressbar.h"
+#include "gui/properties/propertiespanel.h"
+#include "gui/view/viewwidget.h"
+#include "gui/watermarks/watermarkfileslist.h"
+#include "gui/watermarks/watermarklist.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The active tab's caption is bold, the others normal.
+const char* const tabStyle = "QTabBar::tab:selected { font-weight: bold; }";
+
+QDockWidget* makeDock(const QString& name, const QString& title, QWidget* content, QMainWindow* window)
+{
+    auto* dock = new QDockWidget(title, window);
+    dock->setObjectName(name);
+    dock->setFeatures(QDockWidget::DockWidgetMovable);
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setWidget(content);
+    return dock;
+}
+
+QTabWidget* makeTabs(const QString& name, QWidget* parent)
+{
+    auto* tabs = new QTabWidget(parent);
+    tabs->setObjectName(name);
+    tabs->setStyleSheet(QString::fromLatin1(tabStyle));
+    tabs->setUsesScrollButtons(true);
+    tabs->setDocumentMode(true);
+    return tabs;
+}
+
+QToolButton* commandButton(QAction* action, QWidget* parent, Qt::ToolButtonStyle style = Qt::ToolButtonTextBesideIcon)
+{
+    auto* button = new QToolButton(parent);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : style);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QWidget* buttonRow(const QList<QAction*>& actions, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QAction* action : actions)
+        layout->addWidget(commandButton(action, row));
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+QWidget* TFrmMain::buildPage(const QString& name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    return page;
+}
+
+void TFrmMain::buildTopBar()
+{
+    TCommands& c = *m_commands;
+    auto* bar = new QToolBar(QStringLiteral("Commands"), this);
+    bar->setObjectName(QStringLiteral("tbTop"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(24, 24));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    m_batchButton = new QToolButton(bar);
+    m_batchButton->setObjectName(QStringLiteral("mBatch"));
+    m_batchButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_batchButton->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* batchMenu = new QMenu(m_batchButton);
+    batchMenu->addActions({c["hBatchWatermark"], c["hBatchConvert"], c["hBatchRename"], c["hBatchPrint"]});
+    m_batchButton->setMenu(batchMenu);
+    m_batchButton->setDefaultAction(c["hBatchWatermark"]);
+    bar->addWidget(m_batchButton);
+    bar->addActions({c["hSave"], c["hPrint"]});
+    bar->addSeparator();
+    bar->addActions({c["hUndo"], c["hRedo"], c["hCopy"], c["hCut"]});
+    auto* pasteMenu = new QMenu(this);
+    pasteMenu->addActions({c["hPasteAsPNG"], c["hPasteAsEMF"]});
+    c["hPaste"]->setMenu(pasteMenu);
+    bar->addAction(c["hPaste"]);
+    bar->addAction(c["hDelete"]);
+    bar->addSeparator();
+    bar->addActions({c["hTextWatermark"], c["hImageWatermark"]});
+    bar->addSeparator();
+
+    auto* options = new QMenu(QStringLiteral("Options"), this);
+    options->setObjectName(QStringLiteral("mOptions"));
+    options->addActions({c["opMultiFrameSupport"], c["opLogBatchActivities"], c["opViewLog"], c["opCheckNewVersion"],
+                         c["opFitImage"]});
+    auto* languages = options->addMenu(QStringLiteral("Languages"));
+    languages->setObjectName(QStringLiteral("mLanguages"));
+    languages->addActions({c["_lanUpdate"], c["lanTranslate"], c["lanAutoSelect"]});
+    auto* help = new QMenu(QStringLiteral("Help"), this);
+    help->setObjectName(QStringLiteral("mHelp"));
+    help->addActions({c["hlpContent"], c["_hlpCheckNewVersion"], c["_hlpWebsite"]});
+    const QList<QPair<QMenu*, int>> menus = {{options, giOptions}, {help, giHelp}};
+    for (const auto& [menu, glyph] : menus) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(menu->objectName() + QStringLiteral("Button"));
+        button->setText(menu->title());
+        QImage picture;
+        if (loadResourceImage(glyph, picture, QStringLiteral("PNG")))
+            button->setIcon(QIcon(QPixmap::fromImage(picture)));
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->addWidget(button);
+    }
+    bar->addAction(c["hExit"]);
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    auto* version = new QLabel(QStringLiteral(VM_VERSION), bar);
+    version->setObjectName(QStringLiteral("_mVersion"));
+    QFont bold = version->font();
+    bold.setBold(true);
+    version->setFont(bold);
+    version->setContentsMargins(8, 0, 12, 0);
+    bar->addWidget(version);
+    addToolBar(Qt::TopToolBarArea, bar);
+
+    m_tcTop = makeTabs(QStringLiteral("tcTop"), this);
+    QWidget* properties = buildPage(QStringLiteral("tsProperties"));
+    m_properties = new TPropertiesPanel(m_view, c, properties);
+    // A translation may make the page wider than the screen: it scrolls
+    // sideways instead of widening the window.
+    auto* propertiesScroll = new QScrollArea(properties);
+    propertiesScroll->setObjectName(QStringLiteral("_sbProperties"));
+    propertiesScroll->setWidget(m_properties);
+    propertiesScroll->setWidgetResizable(true);
+    propertiesScroll->setFrameShape(QFrame::NoFrame);
+    propertiesScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    propertiesScroll->setMinimumHeight(m_properties->sizeHint().height()
+                                       + propertiesScroll->horizontalScrollBar()->sizeHint().height());
+    auto* propertiesLayout = new QHBoxLayout(properties);
+    propertiesLayout->setContentsMargins(0, 0, 0, 0);
+    propertiesLayout->addWidget(propertiesScroll);
+    m_tcTop->addTab(properties, QStringLiteral("Properties"));
+    m_tcTop->addTab(buildPage(QStringLiteral("tsFrame")), QStringLiteral("Frame"));
+    m_libraryPanel = new TLibraryPanel(m_view, {c["liAdd"], c["liInsert"], c["liDelete"]});
+    m_tcTop->addTab(m_libraryPanel, QStringLiteral("Library"));
+    m_tcTop->setCurrentIndex(0);
+    // The strip is as tall as the page shown: the tab bar alone for an empty page.
+    const auto fitTopPage = [this] {
+        const QWidget* page = m_tcTop->currentWidget();
+        const int content = page && page->layout() ? page->sizeHint().height() : 0;
+        m_tcTop->setFixedHeight(m_tcTop->tabBar()->sizeHint().height() + content + 4);
+    };
+    connect(m_tcTop, &QTabWidget::currentChanged, this, fitTopPage);
+    fitTopPage();
+    auto* pages = new QToolBar(QStringLiteral("Pages"), this);
+    pages->setObjectName(QStringLiteral("tbPages"));
+    pages->setMovable(false);
+    pages->addWidget(m_tcTop);
+    addToolBarBreak();
+    addToolBar(Qt::TopToolBarArea, pages);
+}
+
+void TFrmMain::buildLeftPane()
+{
+    m_tcLeft = makeTabs(QStringLiteral("tcLeft"), this);
+    QWidget* folders = buildPage(QStringLiteral("tsFolders"));
+    m_folderModel = new QFileSystemModel(this);
+    m_folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_folderModel->setRootPath(QDir::rootPath());
+    m_folders = new QTreeView(folders);
+    m_folders->setObjectName(QStringLiteral("vetFolders"));
+    m_folders->setModel(m_folderModel);
+    for (int column = 1; column < m_folderModel->columnCount(); ++column)
+        m_folders->hideColumn(column);
+    m_folders->header()->hide();
+    auto* foldersLayout = new QVBoxLayout(folders);
+    foldersLayout->setContentsMargins(0, 0, 0, 0);
+    foldersLayout->addWidget(m_folders);
+    m_tcLeft->addTab(folders, QStringLiteral("Folders"));
+
+    QWidget* output = buildPage(QStringLiteral("tsOutput"));
+    auto* imageSetting = new QGroupBox(QStringLiteral("Image settings"), output);
+    imageSetting->setObjectName(QStringLiteral("dpImageSetting"));
+    auto* rename = new QGroupBox(QStringLiteral("Rename"), output);
+    rename->setObjectName(QStringLiteral("dpRename"));
+    new QVBoxLayout(rename);
+    auto* outputLayout = new QVBoxLayout(output);
+    outputLayout->addWidget(imageSetting);
+    outputLayout->addWidget(rename);
+    outputLayout->addStretch(1);
+    // The pane is narrow: the settings scroll rather than squeeze.
+    auto* outputScroll = new QScrollArea(this);
+    outputScroll->setObjectName(QStringLiteral("sbOutput"));
+    outputScroll->setWidget(output);
+    outputScroll->setWidgetResizable(true);
+    outputScroll->setFrameShape(QFrame::NoFrame);
+    // A longer translation than the pane was sized for stays reachable.
+    outputScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_tcLeft->addTab(outputScroll, QStringLiteral("Output"));
+
+    QWidget* howTos = buildPage(QStringLiteral("tsHowTos"));
+    auto* howToList = new QComboBox(howTos);
+    howToList->setObjectName(QStringLiteral("_cbHowTos"));
+    auto* howTo = new QTextBrowser(howTos);
+    howTo->setObjectName(QStringLiteral("wbHowTo"));
+    auto* howToLayout = new QVBoxLayout(howTos);
+    howToLayout->addWidget(howToList);
+    howToLayout->addWidget(howTo, 1);
+    m_tcLeft->addTab(howTos, QStringLiteral("How to"));
+    m_tcLeft->setCurrentIndex(0);
+    addDockWidget(Qt::LeftDockWidgetArea, makeDock(QStringLiteral("dLeft"), QStringLiteral("Folders"), m_tcLeft, this));
+}
+
+void TFrmMain::buildRightPane()
+{
+    TCommands& c = *m_commands;
+    m_tcRight = makeTabs(QStringLiteral("tcRight"), this);
+    QWidget* files = buildPage(QStringLiteral("tsWatermarkFiles"));
+    m_watermarkFiles = new TWatermarkFilesList(m_view, [this] { return myWatermarksFolder(); }, files);
+    auto* filesLayout = new QVBoxLayout(files);
+    filesLayout->addWidget(buttonRow({c["wfNew"], c["wfRename"], c["wfDelete"]}, files));
+    filesLayout->addWidget(m_watermarkFiles, 1);
+    m_tcRight->addTab(files, QStringLiteral("Watermark files"));
+
+    QWidget* watermarks = buildPage(QStringLiteral("tsWatermarks"));
+    m_watermarkList = new TWatermarkList(m_view, watermarks);
+    auto* watermarksLayout = new QVBoxLayout(watermarks);
+    watermarksLayout->addWidget(buttonRow({c["hUp"], c["hDown"], c["hTextWatermark"], c["hImageWatermark"]}, watermarks));
+    watermarksLayout->addWidget(buttonRow({c["hCopy"], c["hCut"], c["hPaste"], c["hDelete"]}, watermarks));
+    watermarksLayout->addWidget(m_watermarkList, 1);
+    m_tcRight->addTab(watermarks, QStringLiteral("Watermarks"));
+
+    m_attributesTab = new TAttributesTab(c["hSaveAttributes"], &m_lastSaveFolder);
+    m_tcRight->addTab(m_attributesTab, QStringLiteral("Image attributes"));
+    m_tcRight->setCurrentWidget(watermarks);
+    addDockWidget(Qt::RightDockWidgetArea,
+                  makeDock(QStringLiteral("dRight"), QStringLiteral("Watermarks"), m_tcRight, this));
+}
+
+void TFrmMain::buildBottomPane()
+{
+    TCommands& c = *m_commands;
+    auto* pane = new QWidget(this);
+    auto* bar = new QToolBar(pane);
+    bar->setObjectName(QStringLiteral("tbFiles"));
+    bar->setIconSize(QSize(24, 24));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto* title = new QLabel(QStringLiteral("Files"), bar);
+    title->setObjectName(QStringLiteral("lbFiles"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setContentsMargins(4, 0, 8, 0);
+    bar->addWidget(title);
+    bar->addActions({c["inRecursive"], c["inRefresh"]});
+    bar->addSeparator();
+    bar->addActions({c["inLandscape"], c["inSquare"], c["inPortrait"]});
+    bar->addSeparator();
+    bar->addActions({c["inCheckAll"], c["inCheckNone"], c["inCheckInvert"], c["inCheckSelected"]});
+    bar->addSeparator();
+    auto* typeLabel = new QLabel(QStringLiteral("Files of type"), bar);
+    typeLabel->setObjectName(QStringLiteral("lbFileType"));
+    typeLabel->setContentsMargins(4, 0, 4, 0);
+    bar->addWidget(typeLabel);
+    m_fileType = new QComboBox(bar);
+    m_fileType->setObjectName(QStringLiteral("_inFileType"));
+    m_fileType->addItems(buildFileTypeLists().inputFileTypes);
+    m_fileType->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_fileType->setMinimumContentsLength(16);
+    m_fileType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    bar->addWidget(m_fileType);
+
+    m_fileStrip = new TFileStrip(pane);
+    m_fileStrip->setInputList(&m_list);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_fileStrip, 1);
+    addDockWidget(Qt::BottomDockWidgetArea, makeDock(QStringLiteral("dFiles"), QStringLiteral("Files"), pane, this));
+}
+
+void TFrmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("Statusbar"));
+    m_stText = new QLabel(bar);
+    m_stText->setObjectName(QStringLiteral("_stText"));
+    m_stText->setMinimumWidth(120);
+    m_stInputSize = new QLabel(bar);
+    m_stInputSize->setObjectName(QStringLiteral("_stInputSize"));
+    auto* arrow = new QLabel(QStringLiteral("->"), bar);
+    arrow->setObjectName(QStringLiteral("_stArrow"));
+    m_stOutputSize = new QLabel(bar);
+    m_stOutputSize->setObjectName(QStringLiteral("_stOutputSize"));
+    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setProperty("busyState", 0);
+    m_btnCancel->hide();
+    m_pBar = new TProgressBar(bar);
+    bar->addWidget(m_stText, 1);
+    bar->addPermanentWidget(m_stInputSize);
+    bar->addPermanentWidget(arrow);
+    bar->addPermanentWidget(m_stOutputSize);
+    bar->addPermanentWidget(m_btnCancel);
+    bar->addPermanentWidget(m_pBar);
+}

@@ -1,0 +1,128 @@
+#include "gui/watermarks/librarypanel.h"
+
+#include "app/processvalues.h"
+#include "app/settingsfile.h"
+#include "gui/commands/commandtable.h"
+#include "gui/window/frmmain.h"
+#include "document/preview/photoloader.h"
+#include "guitestsupport.h"
+#include "testsupport.h"
+#include "watermark/model/watermark.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LibraryPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folders.addPhoto(QStringLiteral("a1.jpg"), 400, 300);
+        TOptions options;
+        options.setValue(TOptionName::lastInputFolder, m_folders.photoFolder());
+        options.setValue(TOptionName::myWatermarks, myWatermarks());
+        ASSERT_TRUE(saveSettings(settingsFilePath(), options));
+    }
+    QString myWatermarks() const { return m_folders.programFolder() + QStringLiteral("My Watermarks/"); }
+    std::unique_ptr<TFrmMain> start()
+    {
+        auto window = std::make_unique<TFrmMain>(QStringList{});
+        window->show();
+        EXPECT_TRUE(waitUntil([&] { return window->settingsLoads() > 0 && window->view().imageFile(); }));
+        return window;
+    }
+    static TLibraryPanel& panel(TFrmMain& window) { return *window.findChild<TLibraryPanel*>(QStringLiteral("tsLibrary")); }
+    static QAction* action(TFrmMain& window, const char* name) { return window.commands()[QString::fromLatin1(name)]; }
+    static void trigger(TFrmMain& window, const char* name)
+    {
+        window.updateCommands();
+        ASSERT_TRUE(action(window, name)->isEnabled()) << name;
+        action(window, name)->trigger();
+    }
+
+    TWindowFixtureFolders m_folders;
+};
+
+TEST_F(LibraryPanelTest, AddedWatermarksSurviveARestartAndInsertCopiesThemBack)
+{
+    {
+        auto window = start();
+        TLibraryPanel& library = panel(*window);
+        EXPECT_EQ(library.library().watermarkFile(), myWatermarks() + QStringLiteral("Library.xml"));
+        window->updateCommands();
+        EXPECT_FALSE(action(*window, "liAdd")->isEnabled());
+        EXPECT_FALSE(action(*window, "liInsert")->isEnabled());
+        window->view().newTextWatermark(QStringLiteral("first"), true);
+        trigger(*window, "liAdd");
+        window->view().newTextWatermark(QStringLiteral("second"), true);
+        trigger(*window, "liAdd");
+        ASSERT_EQ(library.gallery()->count(), 2);
+        // The copy is on top, first in the gallery, and selected.
+        EXPECT_EQ(library.library().watermarkAt(1)->formatString(), QStringLiteral("second"));
+        EXPECT_EQ(library.gallery()->currentRow(), 0);
+        EXPECT_FALSE(library.library().modified());
+        // Ended without a regular close.
+    }
+    auto window = start();
+    TLibraryPanel& library = panel(*window);
+    ASSERT_EQ(library.library().watermarkCount(), 2);
+    ASSERT_EQ(library.gallery()->count(), 2);
+    library.gallery()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(library.library().selectedWatermark()->formatString(), QStringLiteral("first"));
+    const int before = window->view().watermarkCount();
+    trigger(*window, "liInsert");
+    ASSERT_EQ(window->view().watermarkCount(), before + 1);
+    EXPECT_EQ(window->view().selectedWatermark()->formatString(), QStringLiteral("first"));
+    EXPECT_EQ(window->view().indexOf(window->view().selectedWatermark()), before);
+
+    // A double-click inserts the entry clicked.
+    QListWidget* gallery = library.gallery();
+    const QRect second = gallery->visualItemRect(gallery->item(0));
+    QTest::mouseClick(gallery->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(gallery->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_EQ(window->view().watermarkCount(), before + 2);
+    EXPECT_EQ(window->view().selectedWatermark()->formatString(), QStringLiteral("second"));
+
+    trigger(*window, "liDelete");
+    EXPECT_EQ(gallery->count(), 1);
+    TWatermarkView reread;
+    ASSERT_TRUE(reread.setWatermarkFile(myWatermarks() + QStringLiteral("Library.xml")));
+    EXPECT_EQ(reread.watermarkCount(), 1);
+}
+
+TEST_F(LibraryPanelTest, InsertingIntoAViewWithoutAFileMakesOne)
+{
+    auto window = start();
+    TLibraryPanel& library = panel(*window);
+    library.library().newTextWatermark(QStringLiteral("stock"), true);
+    window->view().setWatermarkFile(QString());
+    trigger(*window, "liInsert");
+    EXPECT_EQ(window->view().watermarkCount(), 1);
+    EXPECT_FALSE(window->view().watermarkFile().isEmpty());
+    EXPECT_TRUE(window->view().watermarkFile().startsWith(myWatermarks()));
+}
+
+TEST_F(LibraryPanelTest, TheLibraryTabShowsTheWorkPhotoAndPicturesFollowTheWatermarks)
+{
+    auto window = start();
+    TLibraryPanel& library = panel(*window);
+    library.library().newTextWatermark(QStringLiteral("stock"), true);
+    EXPECT_EQ(library.library().imageFile(), nullptr);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tcTop"));
+    tabs->setCurrentWidget(&library);
+    EXPECT_EQ(library.library().imageFile(), window->view().imageFile());
+    EXPECT_EQ(library.library().photoSize(), window->view().photoSize());
+    ASSERT_TRUE(waitUntil([&] { return !library.gallery()->item(0)->icon().isNull() && !library.picturesPending(); }));
+    EXPECT_EQ(library.gallery()->item(0)->icon().availableSizes(), QList<QSize>{QSize(96, 72)});
+    EXPECT_TRUE(library.gallery()->item(0)->toolTip().startsWith(QStringLiteral("Kind: Text")));
+    // Rebuilding the input list frees the photo the library measured against.
+    window->openInputFolder(m_folders.photoFolder());
+    EXPECT_TRUE(waitUntil([&] { return !window->photoLoader().pending() && window->view().imageFile(); }));
+    EXPECT_EQ(library.library().imageFile(), window->view().imageFile());
+}
+
+} // namespace
