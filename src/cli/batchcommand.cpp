@@ -101,7 +101,7 @@ bool gatherOptions(const TBatchRequest& request, TOptions& options)
 std::optional<QString> destinationFolder(const TBatchRequest& request, const TOptions& options)
 {
     const QString dest = options.textValue(TOptionName::destFolder);
-    if (request.mode == bmRename) {
+    if (request.mode == TBatchMode::Rename) {
         if (request.destGiven && !request.quiet)
             printError(QStringLiteral("--dest is not used in rename mode: the files are renamed where they are"));
         return QString();
@@ -213,7 +213,7 @@ TBatchSettings batchSettings(const TBatchRequest& request, const TOptions& optio
 {
     static const char* const captions[] = {"Batch watermark", "Batch convert", "Batch rename"};
     TBatchSettings settings = TBatchSettings::fromOptions(options, request.mode);
-    settings.caption = QString::fromLatin1(captions[request.mode]);
+    settings.caption = QString::fromLatin1(captions[static_cast<int>(request.mode)]);
     settings.sourceFolder = request.source;
     settings.destFolder = dest;
     settings.logPath = batchLogPath();
@@ -263,7 +263,7 @@ int runBatchCommand(const QStringList& arguments)
     TAttributeSource attributes;
     attributes.connectView(view);
     prepareView(request, options, view);
-    if (request.mode == bmWatermark && !loadWatermarks(request, options, view))
+    if (request.mode == TBatchMode::Watermark && !loadWatermarks(request, options, view))
         return beSetup;
 
     TRunState runState;
@@ -273,7 +273,7 @@ int runBatchCommand(const QStringList& arguments)
         return beSetup;
 
     const bool terminal = isatty(fileno(stderr));
-    TConsoleHost host(request.overwrite, request.overwrite != oaNo, request.quiet, terminal);
+    TConsoleHost host(request.overwrite, request.overwrite != TOverwriteAnswer::No, request.quiet, terminal);
     host.setRunState(&runState);
     TBatchRun batch(view, list, runState, host, &attributes);
     return report(request, batch.run(batchSettings(request, options, *dest)));

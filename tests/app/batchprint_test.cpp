@@ -28,7 +28,7 @@ public:
     std::function<void()> onEvents;
 
     bool confirmSameFolder(const QString&) override { return true; }
-    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return oaCancel; }
+    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return TOverwriteAnswer::Cancel; }
     void showError(const QString& message) override { errors << message; }
     void progressStarted(int max) override { maximum = max; }
     void progress(int position, const QString&) override { positions << position; }

@@ -19,7 +19,7 @@ namespace {
 class TQuietHost : public TBatchHost {
 public:
     bool confirmSameFolder(const QString&) override { return false; }
-    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return oaCancel; }
+    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return TOverwriteAnswer::Cancel; }
     void showError(const QString& message) override { ADD_FAILURE() << message.toStdString(); }
 };
 
@@ -91,7 +91,7 @@ TRunResult runBatch(const QString& source, const QString& marks, int jobs)
     view.setImageSize(QStringLiteral("50%"));
     TQuietHost host;
     TBatchSettings s;
-    s.mode = bmWatermark;
+    s.mode = TBatchMode::Watermark;
     s.caption = QStringLiteral("Batch watermark");
     s.sourceFolder = source;
     s.destFolder = dest.path();

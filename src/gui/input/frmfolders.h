@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/languages/translatablewindow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -10,10 +12,12 @@ class QTreeView;
 
 // The destination dialog of the watermark and convert batches ("Browse for
 // folder"): a folder tree, a status line, "New folder", OK and Cancel.
-class TFrmFolders : public QDialog {
+class TFrmFolders : public QDialog, public TTranslatableWindow {
     Q_OBJECT
 public:
     explicit TFrmFolders(QWidget* parent = nullptr);
+
+    QString languageSection() const override { return QStringLiteral("TFrmFolders"); }
 
     void setFolder(const QString& folder);
     // The folder selected in the tree; empty when the selection is no folder.

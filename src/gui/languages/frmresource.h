@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/localelist.h"
+#include "gui/languages/translatablewindow.h"
 
 #include <QDialog>
 
@@ -16,11 +17,13 @@ class TXmlEditTree;
 // from the neutral file and edits language files in place. It also carries
 // the program's message table (StringResource), so it lives as long as the
 // main window.
-class TFrmResource : public QDialog {
+class TFrmResource : public QDialog, public TTranslatableWindow {
     Q_OBJECT
 public:
     // languagesFolder: the "Languages" folder beside the program.
     explicit TFrmResource(const QString& languagesFolder, QWidget* parent = nullptr);
+
+    QString languageSection() const override { return QStringLiteral("TFrmResource"); }
 
     // Writes the neutral file when "New language" finds it missing.
     void setUpdateLanguages(std::function<bool()> update) { m_updateLanguages = std::move(update); }

@@ -2,6 +2,7 @@
 
 #include "app/processvalues.h"
 #include "gui/languages/componenttexts.h"
+#include "gui/languages/translatablewindow.h"
 #include "i18n/languagefile.h"
 #include "i18n/languagestate.h"
 #include "platform/busycursor.h"
@@ -15,9 +16,11 @@ namespace {
 
 constexpr TTextProperty textProperties[] = {tpCaption, tpEditCaption, tpHint};
 
-QString className(const QWidget* window)
+// Empty for a window no language file translates.
+QString languageSection(const QObject* window)
 {
-    return QString::fromLatin1(window->metaObject()->className());
+    const auto* translatable = dynamic_cast<const TTranslatableWindow*>(window);
+    return translatable ? translatable->languageSection() : QString();
 }
 
 QString entryName(const QString& component, const QString& property)
@@ -105,7 +108,7 @@ void applyComponent(QObject* c, const TXmlNode& element)
 TWindowTexts harvestWindowTexts(QWidget* window, bool mainWindow)
 {
     TWindowTexts texts;
-    texts.className = className(window);
+    texts.section = languageSection(window);
     texts.hasCaption = !mainWindow;
     texts.caption = window->windowTitle();
     QSet<QString> seen;
@@ -126,7 +129,7 @@ void applyLanguage(const TXmlDocument& document, QWidget* window, bool mainWindo
         if (const TXmlNode* general = document.root()->nodeByName(QStringLiteral("General")))
             if (const QString title = general->readString(QStringLiteral("Title")); !title.isEmpty())
                 setApplicationTitle(title);
-    if (const TXmlNode* element = findWindowElement(document, className(window))) {
+    if (const TXmlNode* element = findWindowElement(document, languageSection(window))) {
         const QString caption = element->readString(QStringLiteral("Caption"));
         if (!mainWindow && !caption.isEmpty())
             window->setWindowTitle(caption);
@@ -141,7 +144,7 @@ bool TLanguageShowFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show) {
         auto* dialog = qobject_cast<QDialog*>(watched);
         const TXmlDocument* document = currentLanguageDocument();
-        if (dialog && document && className(dialog).startsWith(QLatin1String("TFrm")))
+        if (dialog && document && !languageSection(dialog).isEmpty())
             applyLanguage(*document, dialog, false);
     }
     return QObject::eventFilter(watched, event);

@@ -10,7 +10,8 @@ class TXmlDocument;
 // Moves texts between a window's components and a language file, by
 // component name, whatever the panel that built them (see componenttexts.h
 // for which widget property each text is). A window's element in the file is
-// named by its class ("TFrmMain").
+// named by its language section ("TFrmMain", see translatablewindow.h); a
+// window without one has no element.
 
 // The texts the window shows now, as the update writes them: EditCaption of
 // every component; for names not starting with "_" and components other than
@@ -28,8 +29,8 @@ TWindowTexts harvestWindowTexts(QWidget* window, bool mainWindow);
 // element is left alone.
 void applyLanguage(const TXmlDocument& document, QWidget* window, bool mainWindow);
 
-// Translates every dialog of the program ("TFrm..." classes) each time it is
-// shown, with the current language document; install once on the application.
+// Translates every dialog that has a language section each time it is shown,
+// with the current language document; install once on the application.
 class TLanguageShowFilter : public QObject {
     Q_OBJECT
 public:

@@ -179,9 +179,9 @@ void TFrmMain::connectCommands()
     };
     on("hExit", [this] { close(); });
     on("hSave", [this] { saveCurrentImage(); });
-    on("hBatchWatermark", [this] { runBatch(bmWatermark); });
-    on("hBatchConvert", [this] { runBatch(bmConvert); });
-    on("hBatchRename", [this] { runBatch(bmRename); });
+    on("hBatchWatermark", [this] { runBatch(TBatchMode::Watermark); });
+    on("hBatchConvert", [this] { runBatch(TBatchMode::Convert); });
+    on("hBatchRename", [this] { runBatch(TBatchMode::Rename); });
     on("hPrint", [this] { printCurrent(); });
     on("hBatchPrint", [this] { printBatch(); });
     on("hCopy", [this] { m_view.copyWatermark(); });

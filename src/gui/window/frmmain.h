@@ -9,6 +9,7 @@
 #include "app/runstate.h"
 #include "document/watermarkview.h"
 #include "gui/commands/idlerules.h"
+#include "gui/languages/translatablewindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -49,12 +50,14 @@ struct TLoadedPhoto;
 // The program's working window: the command bars, the folder tree and the
 // panes around the view of the current photo, the input film strip and the
 // status bar. It owns the document, the input list and the options.
-class TFrmMain : public QMainWindow {
+class TFrmMain : public QMainWindow, public TTranslatableWindow {
     Q_OBJECT
 public:
     // arguments: the command line after the program name.
     explicit TFrmMain(const QStringList& arguments, QWidget* parent = nullptr);
     ~TFrmMain() override;
+
+    QString languageSection() const override { return QStringLiteral("TFrmMain"); }
 
     TCommands& commands() const { return *m_commands; }
     TWatermarkView& view() { return m_view; }

@@ -123,7 +123,7 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
 {
     updateCommands();
     static const char* const names[] = {"hBatchWatermark", "hBatchConvert", "hBatchRename"};
-    const QString name = QString::fromLatin1(names[mode]);
+    const QString name = QString::fromLatin1(names[static_cast<int>(mode)]);
     if (!(*m_commands)[name]->isEnabled())
         return {};
     m_loader->cancel();
@@ -131,7 +131,7 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
     settings.caption = (*m_commands)[name]->text();
     settings.sourceFolder = m_list.folder();
     settings.logPath = batchLogPath();
-    settings.renameOn = mode == bmRename || (*m_commands)["renRename"]->isChecked();
+    settings.renameOn = mode == TBatchMode::Rename || (*m_commands)["renRename"]->isChecked();
     settings.jobs = qMax(1, QThread::idealThreadCount());
     settings.frames = m_framePanel->frames();
     TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
@@ -139,7 +139,7 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
     const TBatchSummary summary = run.run(settings);
     if (!summary.destFolder.isEmpty())
         m_options.setValue(TOptionName::destFolder, summary.destFolder);
-    if (mode == bmRename && summary.started)
+    if (mode == TBatchMode::Rename && summary.started)
         rebuildInputList();
     m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
     updateCommands();

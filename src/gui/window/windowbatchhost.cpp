@@ -28,10 +28,10 @@ TOverwriteAnswer TWindowBatchHost::askOverwrite(const QString& message, const QS
 {
     switch (showMessageDialogOnce(message, mtConfirmation, mbYes | mbNo | mbCancel | mbIgnore, mrCancel,
                                   doNotAskAgain, m_window)) {
-    case mrYes: return oaYes;
-    case mrNo: return oaNo;
-    case mrIgnore: return oaRename;
-    default: return oaCancel;
+    case mrYes: return TOverwriteAnswer::Yes;
+    case mrNo: return TOverwriteAnswer::No;
+    case mrIgnore: return TOverwriteAnswer::Rename;
+    default: return TOverwriteAnswer::Cancel;
     }
 }
 

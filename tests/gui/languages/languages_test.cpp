@@ -1,13 +1,14 @@
 #include "app/languageid.h"
 #include "app/processvalues.h"
-#include "gui/languages/captionelision.h"
 #include "gui/commands/commandtable.h"
 #include "gui/input/frmfolders.h"
-#include "gui/window/frmmain.h"
+#include "gui/languages/captionelision.h"
 #include "gui/languages/frmresource.h"
 #include "gui/languages/languageapplier.h"
 #include "gui/languages/languagemenu.h"
+#include "gui/languages/translatablewindow.h"
 #include "gui/watermarks/xmledittree.h"
+#include "gui/window/frmmain.h"
 #include "i18n/languagefile.h"
 #include "i18n/languagestate.h"
 #include "i18n/stringresource.h"
@@ -123,9 +124,15 @@ TEST_F(LanguagesTest, AutoSelectChoosesTheSystemLanguageItem)
     EXPECT_TRUE(autoSelect->isChecked());
 }
 
+// A window of its own section, that no shipped file knows.
+class TSectionWindow : public QWidget, public TTranslatableWindow {
+public:
+    QString languageSection() const override { return QStringLiteral("TestWindow"); }
+};
+
 TEST_F(LanguagesTest, ComboBoxKeepsItsSelectionAndRuntimeListsStay)
 {
-    QWidget window;
+    TSectionWindow window;
     auto* format = new QComboBox(&window);
     format->setObjectName(QStringLiteral("oFormat"));
     format->addItems({QStringLiteral("As is"), QStringLiteral("JPEG"), QStringLiteral("TIFF")});
@@ -136,15 +143,15 @@ TEST_F(LanguagesTest, ComboBoxKeepsItsSelectionAndRuntimeListsStay)
     runtime->addItems({QStringLiteral("All image files")});
 
     const TWindowTexts texts = harvestWindowTexts(&window, false);
-    EXPECT_EQ(texts.className, "QWidget");
+    EXPECT_EQ(texts.section, "TestWindow");
     ASSERT_EQ(texts.entries.size(), 1);
     EXPECT_EQ(texts.entries[0].name, "oFormat.Items");
     EXPECT_EQ(texts.entries[0].children.value(1).second, "JPEG");
 
     TXmlDocument document;
-    ASSERT_TRUE(document.loadFromBytes("<R><qwidget><OFORMAT.items><L0>Wie es ist</L0><L1>JPEG-Bild</L1>"
+    ASSERT_TRUE(document.loadFromBytes("<R><testwindow><OFORMAT.items><L0>Wie es ist</L0><L1>JPEG-Bild</L1>"
                                        "<L2>TIFF-Bild</L2><L3>extra</L3></OFORMAT.items>"
-                                       "<_inFileType.Items><L0>x</L0></_inFileType.Items></qwidget></R>"));
+                                       "<_inFileType.Items><L0>x</L0></_inFileType.Items></testwindow></R>"));
     applyLanguage(document, &window, false);
     EXPECT_EQ(format->count(), 3);
     EXPECT_EQ(format->currentIndex(), 2);
@@ -200,7 +207,7 @@ TEST_F(LanguagesTest, WindowsGiveTheirCompiledTextsByComponentName)
 {
     TFrmMain window({QStringLiteral("/updatelanguage")});
     const TWindowTexts main = harvestWindowTexts(&window, true);
-    EXPECT_EQ(main.className, "TFrmMain");
+    EXPECT_EQ(main.section, "TFrmMain");
     EXPECT_FALSE(main.hasCaption);
     QHash<QString, const TTextEntry*> byName;
     for (const TTextEntry& entry : main.entries)

@@ -1,8 +1,9 @@
 #include "app/processvalues.h"
 #include "gui/input/frmfolders.h"
-#include "gui/window/frmmain.h"
 #include "gui/languages/frmresource.h"
 #include "gui/languages/languageapplier.h"
+#include "gui/languages/translatablewindow.h"
+#include "gui/window/frmmain.h"
 #include "i18n/languagefile.h"
 #include "i18n/stringresource.h"
 #include "platform/xmldocument.h"
@@ -70,8 +71,9 @@ TEST_P(ShippedLanguagesTest, AppliedLanguageLeavesNoTranslatedTextInEnglish)
         const QHash<QString, QString> english = flatten(harvestWindowTexts(target.widget, target.main));
         applyLanguage(language, target.widget, target.main);
         const QHash<QString, QString> shown = flatten(harvestWindowTexts(target.widget, target.main));
-        const TXmlNode* element = findWindowElement(language, QString::fromLatin1(target.widget->metaObject()->className()));
-        ASSERT_NE(element, nullptr) << target.widget->metaObject()->className();
+        const QString section = dynamic_cast<const TTranslatableWindow&>(*target.widget).languageSection();
+        const TXmlNode* element = findWindowElement(language, section);
+        ASSERT_NE(element, nullptr) << section.toStdString();
         for (auto it = english.begin(); it != english.end(); ++it) {
             const QString translation = fileText(element, it.key());
             if (translation.isEmpty() || translation == it.value())

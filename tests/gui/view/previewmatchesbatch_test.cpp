@@ -50,7 +50,7 @@ int differencesOutsideTheWatermarks(const QImage& a, const QImage& b, const TWat
 class TQuietHost : public TBatchHost {
 public:
     bool confirmSameFolder(const QString&) override { return false; }
-    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return oaCancel; }
+    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return TOverwriteAnswer::Cancel; }
     void showError(const QString& message) override { ADD_FAILURE() << message.toStdString(); }
 };
 
@@ -174,7 +174,7 @@ protected:
         list.rebuild();
         TQuietHost host;
         TBatchSettings s;
-        s.mode = bmWatermark;
+        s.mode = TBatchMode::Watermark;
         s.caption = QStringLiteral("Batch watermark");
         s.sourceFolder = m_photos.path();
         s.destFolder = dest.path();

@@ -289,7 +289,7 @@ TEST_F(FrmMainTest, BatchAnswersTheOverwriteQuestionThroughTheDialog)
     QString question;
     answerNextDialog(QStringLiteral("btnOK"));
     answerNextDialog(QStringLiteral("Rename"), &question);
-    const TBatchSummary summary = window->runBatch(bmConvert);
+    const TBatchSummary summary = window->runBatch(TBatchMode::Convert);
     EXPECT_TRUE(summary.started);
     EXPECT_EQ(summary.succeeded, 2);
     EXPECT_TRUE(question.contains(QStringLiteral("a1.jpg")));
@@ -325,7 +325,7 @@ TEST_F(FrmMainTest, CloseIsRefusedDuringABatchAndGrantedAfter)
         yes->click();
     });
     poll.start();
-    const TBatchSummary summary = window->runBatch(bmConvert);
+    const TBatchSummary summary = window->runBatch(TBatchMode::Convert);
     EXPECT_TRUE(refused);
     EXPECT_TRUE(summary.cancelled);
     EXPECT_LT(summary.processed, 2);
