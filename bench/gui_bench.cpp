@@ -27,6 +27,7 @@
 #include "gui/window/windowbatchhost.h"
 #include "platform/memoryreuse.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,12 +135,13 @@ void WorkerRender(benchmark::State& state)
 
 // Presses on the watermark at start, then moves it about by one mouse move,
 // painted, per iteration; withEvents also lets the window's events through.
-void dragAround(benchmark::State& state, TWatermark* mark, QWidget* target, QPointF start, bool withEvents)
+void dragAround(benchmark::State& state, const TViewWidget& widget, TWatermark* mark, QPointF start, bool withEvents)
 {
+    QWidget* target = widget.viewport();
     QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    if (!mark->dragging()) {
+    if (widget.drag().watermark() != mark) {
         state.SkipWithError("the press started no drag");
         return;
     }
@@ -173,16 +175,15 @@ void DragFrame(benchmark::State& state)
     waitFor([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); });
     TWatermark* mark = view.newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
-    mark->redraw();
+    TWatermarkRenderer(*mark).redraw();
     widget.viewport()->repaint();
     const TScreenMapping m = widget.mapping();
     const QPointF start = m.toScreen(mark->location()).center();
-    QWidget* target = widget.viewport();
     if (mark->layerBitmap().isNull()) {
         state.SkipWithError("the watermark has no picture");
         return;
     }
-    dragAround(state, mark, target, start, false);
+    dragAround(state, widget, mark, start, false);
     view.clearWatermarks();
     view.setImageFile(nullptr);
 }
@@ -208,12 +209,11 @@ void WindowDragFrame(benchmark::State& state)
     waitFor([&] { return window.settingsLoads() > 0 && window.view().imageFile() && !window.photoLoader().pending(); });
     TWatermark* mark = window.view().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
-    mark->redraw();
+    TWatermarkRenderer(*mark).redraw();
     TViewWidget* widget = window.viewWidget();
-    QWidget* target = widget->viewport();
-    target->repaint();
+    widget->viewport()->repaint();
     const QPointF start = widget->mapping().toScreen(mark->location()).center();
-    dragAround(state, mark, target, start, true);
+    dragAround(state, *widget, mark, start, true);
     window.view().clearWatermarks();
 }
 

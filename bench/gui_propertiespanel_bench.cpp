@@ -14,6 +14,7 @@
 #include "gui/properties/textsection.h"
 #include "imaging/jpegencoding.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,7 +70,7 @@ struct TEditingSetup {
         watermark->setShadowStyle(ssDropShadow);
         view.selectWatermark(nullptr);
         view.selectWatermark(watermark);
-        watermark->redraw();
+        TWatermarkRenderer(*watermark).redraw();
     }
 };
 

@@ -2,6 +2,7 @@
 #include "imaging/myimage.h"
 #include "document/watermarkview.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -81,7 +82,7 @@ void BM_RedrawText(benchmark::State& state)
     Scene scene;
     scene.watermark->setAngle(float(state.range(0)));
     for (auto _ : state) {
-        scene.watermark->redraw();
+        TWatermarkRenderer(*scene.watermark).redraw();
         benchmark::DoNotOptimize(scene.watermark->layerBitmap().constBits());
     }
     state.counters["width"] = scene.watermark->layerBitmap().width();
@@ -100,7 +101,7 @@ void BM_RedrawTiledText(benchmark::State& state)
     w->setTile(true);
     w->setFontSize(48);
     for (auto _ : state) {
-        w->redraw();
+        TWatermarkRenderer(*w).redraw();
         benchmark::DoNotOptimize(w->layerBitmap().constBits());
     }
     state.counters["width"] = w->layerBitmap().width();

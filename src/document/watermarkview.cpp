@@ -1,6 +1,8 @@
 #include "document/watermarkview.h"
 
+#include "watermark/interaction/watermarkhandles.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QMetaMethod>
 
@@ -176,10 +178,10 @@ void TWatermarkView::selectWatermark(TWatermark* watermark)
     if (watermark == m_selected)
         return;
     if (m_selected)
-        m_selected->setUnselectedHandles();
+        TWatermarkHandles(*m_selected).setUnselectedHandles();
     m_selected = watermark;
     if (m_selected)
-        m_selected->updateHandles();
+        TWatermarkHandles(*m_selected).updateHandles();
     emit watermarkSelected();
     emit repaintNeeded();
 }
@@ -244,12 +246,22 @@ void TWatermarkView::reorder(TWatermark* watermark, int index)
     emit repaintNeeded();
 }
 
+void TWatermarkView::redrawWatermark(TWatermark* watermark)
+{
+    TWatermarkRenderer(*watermark).redraw();
+}
+
+void TWatermarkView::updateWatermarkHandles(TWatermark* watermark)
+{
+    TWatermarkHandles(*watermark).updateHandles();
+}
+
 void TWatermarkView::redrawWatermarks()
 {
     if (m_watermarks.empty())
         return;
     for (const auto& watermark : m_watermarks)
-        watermark->redraw();
+        TWatermarkRenderer(*watermark).redraw();
     emit repaintNeeded();
 }
 

@@ -242,6 +242,8 @@ public:
     QString expandText(const QString& format) override;
     QSize photoSize() const override { return outputSize(); }
     void watermarkDrawn(TWatermark* watermark) override { emit watermarkDrawed(watermark); }
+    void redrawWatermark(TWatermark* watermark) override;
+    void updateWatermarkHandles(TWatermark* watermark) override;
 
 signals:
     void beforeNewWatermark();

@@ -7,6 +7,7 @@
 #include "imaging/tiffdevice.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -228,7 +229,7 @@ TEST_F(SaveImageTest, WatermarksReachTheFileButNotTheOutputBitmap)
     show(path);
     TWatermark* mark = view.newTextWatermark(QStringLiteral("MARK"), false);
     mark->setRelativeSize(80);
-    mark->redraw();
+    TWatermarkRenderer(*mark).redraw();
     const QImage before = view.bitmap().copy();
     for (const char* name : {"marked.png", "marked.jpg"}) {
         SCOPED_TRACE(name);

@@ -3,6 +3,7 @@
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -50,8 +51,21 @@ protected:
     {
         TWatermark* watermark = view.newImageWatermark(
             writePng(QStringLiteral("pic%1.png").arg(view.watermarkCount()), solid(w, h, argb)), false);
-        watermark->redraw();
+        TWatermarkRenderer(*watermark).redraw();
         return watermark;
+    }
+
+    // A selected 120 x 50 picture watermark at (100, 200) that can be resized freely.
+    TWatermark* resizablePicture()
+    {
+        usePhoto(1000, 800);
+        TWatermark* w = pictureWatermark(120, 50);
+        w->setAutoWidth(false);
+        w->setAutoHeight(false);
+        TWatermarkRenderer(*w).redraw();
+        w->setLocation({100, 200, 220, 250});
+        w->setSelected(true);
+        return w;
     }
 
     QTemporaryDir dir;

@@ -1,6 +1,8 @@
 #include "document/preview/layerpainter.h"
 
 #include "metadata/macroexpander.h"
+#include "watermark/interaction/watermarkhandles.h"
+#include "watermark/render/watermarkrenderer.h"
 
 TLayerPainter::TLayerPainter(const QList<QByteArray>& watermarks, const TXmlDocument& attributes)
     : m_attributes(attributes)
@@ -18,7 +20,7 @@ std::vector<TWatermarkLayer> TLayerPainter::paint(const QSize& photoSize)
     m_photoSize = photoSize;
     std::vector<TWatermarkLayer> layers;
     for (const auto& watermark : m_watermarks) {
-        watermark->redraw();
+        TWatermarkRenderer(*watermark).redraw();
         layers.push_back(watermark->layer());
     }
     return layers;
@@ -35,4 +37,14 @@ int TLayerPainter::indexOf(const TWatermark* watermark) const
 QString TLayerPainter::expandText(const QString& format)
 {
     return expandMacros(format, m_attributes);
+}
+
+void TLayerPainter::redrawWatermark(TWatermark* watermark)
+{
+    TWatermarkRenderer(*watermark).redraw();
+}
+
+void TLayerPainter::updateWatermarkHandles(TWatermark* watermark)
+{
+    TWatermarkHandles(*watermark).updateHandles();
 }

@@ -33,6 +33,8 @@ public:
     void selectWatermark(TWatermark*) override {}
     void markModified(bool) override {}
     void watermarkDrawn(TWatermark*) override {}
+    void redrawWatermark(TWatermark* watermark) override;
+    void updateWatermarkHandles(TWatermark* watermark) override;
     QString expandText(const QString& format) override;
     QSize photoSize() const override { return m_photoSize; }
     TWatermark* addCopy(const QByteArray&) override { return nullptr; }

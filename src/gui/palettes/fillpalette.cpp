@@ -49,7 +49,7 @@ void TFillPalette::drawCells(TColor32 begin, TColor32 end, bool greyed)
         picture = QImage(CellSize, CellSize, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
         const TWatermarkFill fill{begin, end, 100, quint8(style)};
-        fillRectangle(picture, {0, 0, CellSize, CellSize}, fill, greyed ? fvGreyPreview : fvNormal);
+        fillRectangle(picture, {0, 0, CellSize, CellSize}, fill, greyed ? TFillVariant::GreyPreview : TFillVariant::Normal);
     }
     update();
 }

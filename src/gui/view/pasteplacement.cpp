@@ -2,6 +2,7 @@
 
 #include "document/watermarkview.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ void placePastedWatermark(TWatermarkView& view, TWatermark& pasted)
         return;
     // A new text or picture is placed by its first render.
     if (pasted.location().isEmpty())
-        pasted.redraw();
+        TWatermarkRenderer(pasted).redraw();
     const TFloatRect start = pasted.location();
     if (start.isEmpty())
         return;

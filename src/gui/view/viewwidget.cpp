@@ -3,6 +3,7 @@
 #include "document/watermarkview.h"
 #include "platform/straightdraw.h"
 #include "watermark/interaction/selectionpaint.h"
+#include "watermark/interaction/watermarkhandles.h"
 #include "watermark/model/watermark.h"
 
 #include <QKeyEvent>
@@ -228,27 +229,19 @@ void TViewWidget::paintSelection(QPainter& painter, const TScreenMapping& m)
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
-TWatermark* TViewWidget::draggedWatermark() const
-{
-    for (int i = 0; i < m_view.watermarkCount(); ++i)
-        if (m_view.watermarkAt(i)->dragging())
-            return m_view.watermarkAt(i);
-    return nullptr;
-}
-
 // The topmost visible watermark under the point; the resize handles of the
 // selected one come first, since they reach a little outside its layer.
 TWatermark* TViewWidget::watermarkAt(const QPointF& p, const TScreenMapping& m) const
 {
     TWatermark* selected = m_view.selectedWatermark();
     if (selected && selected->visible()) {
-        const TWatermarkHandle handle = selected->handleAt(p.x(), p.y(), m);
+        const TWatermarkHandle handle = TWatermarkHandles(*selected).handleAt(p.x(), p.y(), m);
         if (handle != whNone && handle != whMove)
             return selected;
     }
     for (int i = m_view.watermarkCount() - 1; i >= 0; --i) {
         TWatermark* watermark = m_view.watermarkAt(i);
-        if (watermark->visible() && watermark->handleAt(p.x(), p.y(), m) != whNone)
+        if (watermark->visible() && TWatermarkHandles(*watermark).handleAt(p.x(), p.y(), m) != whNone)
             return watermark;
     }
     return nullptr;
@@ -281,7 +274,7 @@ void TViewWidget::mousePressEvent(QMouseEvent* event)
         return;
     const TScreenMapping m = mapping();
     if (TWatermark* hit = watermarkAt(p, m)) {
-        hit->mousePress(p.x(), p.y(), event->modifiers(), m);
+        m_drag.mousePress(*hit, p.x(), p.y(), event->modifiers(), m);
     } else {
         m_view.selectWatermark(nullptr);
         if (scrollable())
@@ -300,13 +293,13 @@ void TViewWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const TScreenMapping m = mapping();
-    if (TWatermark* dragged = draggedWatermark()) {
-        dragged->mouseMove(p.x(), p.y(), event->modifiers(), m);
+    if (m_drag.dragging()) {
+        m_drag.mouseMove(p.x(), p.y(), event->modifiers(), m);
         viewport()->update();
         return;
     }
-    const TWatermark* hit = watermarkAt(p, m);
-    viewport()->setCursor(hit ? hit->cursorAt(p.x(), p.y(), m) : Qt::ArrowCursor);
+    TWatermark* hit = watermarkAt(p, m);
+    viewport()->setCursor(hit ? TWatermarkHandles(*hit).cursorAt(p.x(), p.y(), m) : Qt::ArrowCursor);
 }
 
 void TViewWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -318,8 +311,8 @@ void TViewWidget::mouseReleaseEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    if (TWatermark* dragged = draggedWatermark()) {
-        dragged->mouseRelease();
+    if (m_drag.dragging()) {
+        m_drag.mouseRelease();
         viewport()->update();
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/preview/viewmapping.h"
+#include "watermark/interaction/screenmapping.h"
+#include "watermark/interaction/watermarkdrag.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -11,7 +13,7 @@ class TWatermarkView;
 
 // The view on screen (wmView): the document's output bitmap under its
 // watermark layers, with the selected watermark's frame and handles; the
-// mouse moves and resizes watermarks through their own drag logic.
+// mouse moves, resizes and turns watermarks through one drag at a time.
 // It fits the photo to the window or shows it at a zoom: Ctrl+wheel zooms in
 // steps about the pointer; when zoomed the wheel scrolls, and dragging empty
 // photo (or anything with the middle button) pans.
@@ -35,6 +37,8 @@ public:
     void zoomIn();
     void zoomOut();
     TScreenMapping mapping() const;
+    // The drag of a watermark under way, if any.
+    const TWatermarkDrag& drag() const { return m_drag; }
     // A photo scaled elsewhere (off the user-interface thread) for the current size.
     void offerScaledPhoto(const TScaledPhoto& photo);
     // A watermark's layer scaled elsewhere; kept while the layer and its screen size stay.
@@ -70,7 +74,6 @@ private:
     void paintLayers(QPainter& painter, const TScreenMapping& mapping);
     void paintSelection(QPainter& painter, const TScreenMapping& mapping);
     const QImage& scaledLayer(const TWatermark* watermark, const QSize& size);
-    TWatermark* draggedWatermark() const;
     TWatermark* watermarkAt(const QPointF& point, const TScreenMapping& mapping) const;
 
     TWatermarkView& m_view;
@@ -82,4 +85,5 @@ private:
     QPoint m_panScroll; // the scroll position then
     TScaledPhoto m_scaled;
     QHash<const TWatermark*, TLayerCache> m_layers;
+    TWatermarkDrag m_drag;
 };

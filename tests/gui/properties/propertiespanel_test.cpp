@@ -12,6 +12,7 @@
 #include "gui/view/viewwidget.h"
 #include "guitestsupport.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -327,7 +328,7 @@ TEST_F(PropertiesPanelTest, MoveOnlyFreeWatermarksByTheStepWithoutRendering)
     m_view.clearWatermarks();
     TWatermark* w = select(TWatermarkProperties{});
     w->setLocation({100, 50, 200, 80});
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     const TFloatRect at = w->location();
     const qint64 picture = w->layerBitmap().cacheKey();
     EXPECT_TRUE(command("mvLeft")->isEnabled());
@@ -495,7 +496,7 @@ protected:
         m_view.clearWatermarks();
         m_view.clearHistory();
         TWatermark* w = m_view.newTextWatermark(QStringLiteral("Mark"), true);
-        w->redraw();
+        TWatermarkRenderer(*w).redraw();
         m_view.commitSnapshot();
         // The idle pass of the window: the commands of a selected free watermark.
         TIdleFacts facts;
@@ -637,7 +638,7 @@ TEST_F(PanelFollowsTheWatermarkTest, PlaceFieldsFollowTheFirstRenderAndMoveAFree
     m_view.clearWatermarks();
     TWatermark* w = m_view.newTextWatermark(QStringLiteral("Centred"), true);
     // Its place is known only when its first render has centred it.
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(control<QSpinBox>("mvX")->value(), int(w->left()));
     EXPECT_GT(control<QSpinBox>("mvX")->value(), 0);
     // A margin edit (which a free watermark ignores) leaves it where it is.

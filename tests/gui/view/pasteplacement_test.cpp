@@ -5,6 +5,7 @@
 #include "document/watermarkview.h"
 #include "guitestsupport.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +32,7 @@ protected:
     TWatermark* copied(float left, float top)
     {
         TWatermark* w = m_view.newTextWatermark(QStringLiteral("Copy me"), true);
-        w->redraw();
+        TWatermarkRenderer(*w).redraw();
         const TFloatRect r = w->location();
         w->changeLocation({left, top, left + r.width(), top + r.height()});
         EXPECT_TRUE(m_view.copyWatermark());

@@ -7,6 +7,7 @@
 #include "gui/view/viewwidget.h"
 #include "guitestsupport.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST_F(PhotoLoaderTest, TheWorkersLayersAreTakenOverAsTheViewWouldDrawThem)
 
     // Drawn here, the same watermark comes out the same.
     const TWatermarkLayer adopted = mark->layer();
-    mark->redraw();
+    TWatermarkRenderer(*mark).redraw();
     EXPECT_EQ(mark->location(), adopted.location);
     EXPECT_EQ(mark->layerBitmap(), adopted.bitmap);
 }

@@ -4,6 +4,7 @@
 #include "gui/view/viewwidget.h"
 #include "outputwindowfixture.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +24,7 @@ protected:
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         m_mark = m_window->view().newTextWatermark(QStringLiteral("Keys"), true);
-        m_mark->redraw();
+        TWatermarkRenderer(*m_mark).redraw();
         focusOn(m_window->viewWidget());
     }
     void TearDown() override { m_window.reset(); }

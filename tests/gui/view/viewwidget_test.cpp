@@ -5,6 +5,7 @@
 #include "document/watermarkview.h"
 #include "guitestsupport.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -66,17 +67,17 @@ protected:
 TEST_F(ViewWidgetTest, DragMovesTheWatermarkByTheMouseDeltaInPhotoPixels)
 {
     TWatermark* watermark = m_view.newTextWatermark(QStringLiteral("Drag me"), true);
-    watermark->redraw();
+    TWatermarkRenderer(*watermark).redraw();
     const TScreenMapping m = m_widget->mapping();
     ASSERT_DOUBLE_EQ(m.zoom, 0.25);
     const TFloatRect before = watermark->location();
     const QPointF start = m.toScreen(before).center();
     send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    ASSERT_TRUE(watermark->dragging());
+    ASSERT_EQ(m_widget->drag().watermark(), watermark);
     send(QEvent::MouseMove, start + QPointF(10, 5), Qt::LeftButton);
     send(QEvent::MouseMove, start + QPointF(20, 10), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, start + QPointF(20, 10), Qt::NoButton);
-    EXPECT_FALSE(watermark->dragging());
+    EXPECT_FALSE(m_widget->drag().dragging());
     EXPECT_NEAR(watermark->location().left - before.left, 80, 1);
     EXPECT_NEAR(watermark->location().top - before.top, 40, 1);
     EXPECT_NEAR(watermark->location().width(), before.width(), 1);
@@ -85,14 +86,14 @@ TEST_F(ViewWidgetTest, DragMovesTheWatermarkByTheMouseDeltaInPhotoPixels)
 TEST_F(ViewWidgetTest, RotationKnobTurnsTheWatermarkWithTheMouse)
 {
     TWatermark* watermark = m_view.newTextWatermark(QStringLiteral("Turn me"), true);
-    watermark->redraw();
+    TWatermarkRenderer(*watermark).redraw();
     const TScreenMapping m = m_widget->mapping();
     const QRectF screen = m.toScreen(watermark->location());
     const QPointF centre = screen.center();
     const QPointF knob(centre.x(), std::floor(screen.top() + 0.5) - 20);
     send(QEvent::MouseButtonPress, knob, Qt::LeftButton);
-    ASSERT_TRUE(watermark->dragging());
-    ASSERT_EQ(watermark->dragHandle(), whRotate);
+    ASSERT_EQ(m_widget->drag().watermark(), watermark);
+    ASSERT_EQ(m_widget->drag().dragHandle(), whRotate);
     send(QEvent::MouseMove, centre - QPointF(40, 0), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, centre - QPointF(40, 0), Qt::NoButton);
     EXPECT_NEAR(watermark->angle(), 90, 1);
@@ -104,7 +105,7 @@ TEST_F(ViewWidgetTest, RotationKnobTurnsTheWatermarkWithTheMouse)
 TEST_F(ViewWidgetTest, PressOnEmptyPhotoClearsTheSelection)
 {
     TWatermark* watermark = m_view.newTextWatermark(QStringLiteral("Mark"), true);
-    watermark->redraw();
+    TWatermarkRenderer(*watermark).redraw();
     ASSERT_TRUE(m_view.hasSelection());
     send(QEvent::MouseButtonPress, QPointF(3, 30), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, QPointF(3, 30), Qt::NoButton);
@@ -167,7 +168,7 @@ TEST_F(ViewWidgetTest, PlainWheelScrollsAZoomedPhotoAndLeavesAFittedOneAlone)
 TEST_F(ViewWidgetTest, DraggingEmptyPhotoOrWithTheMiddleButtonPansAZoomedPhoto)
 {
     TWatermark* watermark = m_view.newTextWatermark(QStringLiteral("Mark"), true);
-    watermark->redraw();
+    TWatermarkRenderer(*watermark).redraw();
     m_widget->setFit(false);
     m_widget->horizontalScrollBar()->setValue(800);
     m_widget->verticalScrollBar()->setValue(400);

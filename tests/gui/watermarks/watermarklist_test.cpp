@@ -6,6 +6,7 @@
 #include "guitestsupport.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QBrush>
 #include <QTemporaryDir>
@@ -123,9 +124,9 @@ TEST_F(WatermarkListTest, AnEntrySaysWhenTheOutputCutsItsWatermarkOffOrItIsEmpty
     const QString picture = m_dir.filePath(QStringLiteral("mark.png"));
     writeImage(picture, 40, 20, Qt::red);
     TWatermark* mark = m_view.newImageWatermark(picture, false);
-    mark->redraw();
+    TWatermarkRenderer(*mark).redraw();
     mark->changeLocation({150, 70, 190, 90});
-    m_view.newTextWatermark(QStringLiteral("none"), false)->redraw();
+    TWatermarkRenderer(*m_view.newTextWatermark(QStringLiteral("none"), false)).redraw();
     ASSERT_EQ(m_list.count(), 2);
     const auto marked = [&](int row) { return m_list.item(row)->data(Qt::BackgroundRole).canConvert<QBrush>(); };
     EXPECT_FALSE(marked(1));

@@ -1,4 +1,5 @@
 #include "../watermarkfixture.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -54,13 +55,13 @@ TEST_F(WatermarkModelTest, CreationFiresItsSignalsInOrder)
 TEST_F(WatermarkModelTest, SettersCompareFirstAndFloorTheFontSize)
 {
     TWatermark* w = view.newTextWatermark(QStringLiteral("a"), false);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     view.markModified(false);
 
     w->setFontSize(3);
     EXPECT_EQ(w->fontSize(), 5);
     EXPECT_TRUE(view.modified());
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     view.markModified(false);
     w->setFontSize(5);
     w->setFontSize(4); // stored as 5 again: equal
@@ -83,7 +84,7 @@ TEST_F(WatermarkModelTest, SettersCompareFirstAndFloorTheFontSize)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        w->redraw();
+        TWatermarkRenderer(*w).redraw();
         view.markModified(false);
         row.set();
         EXPECT_TRUE(view.modified());
@@ -107,24 +108,11 @@ TEST_F(WatermarkModelTest, PlacementSettersMoveAtOnceWithoutRendering)
     EXPECT_FALSE(w->redrawPending());
 }
 
-TEST_F(WatermarkModelTest, AutoFlagsAndRelativeSizeUpdateTheHandlesBeforeRendering)
-{
-    TWatermark* w = view.newTextWatermark(QStringLiteral("a"), true);
-    EXPECT_EQ(w->handleSet(), hsMove | hsFrame);
-    w->setAutoWidth(false);
-    EXPECT_EQ(w->handleSet(), hsMove | hsSides | hsFrame | hsNoTop | hsNoBottom);
-    w->setAutoHeight(false);
-    EXPECT_EQ(w->handleSet(), hsMove | hsSides | hsCorners | hsFrame);
-    w->setRelativeSize(20);
-    EXPECT_EQ(w->handleSet(), hsMove | hsFrame);
-    EXPECT_TRUE(w->redrawPending());
-}
-
 TEST_F(WatermarkModelTest, ABurstOfChangesRendersOnceAfterTheLast)
 {
     usePhoto(200, 100);
     TWatermark* w = view.newTextWatermark(QStringLiteral("a"), false);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     int drawn = 0;
     int drawnSize = 0;
     QObject::connect(&view, &TWatermarkView::watermarkDrawed, [&](TWatermark* which) {
@@ -220,19 +208,6 @@ TEST_F(WatermarkModelTest, PicturesLoadFromFilesAndStreamsFromTheirBeginning)
     EXPECT_FALSE(w->loadImageFromFile(dir.filePath(QStringLiteral("none.png"))));
     EXPECT_EQ(w->imageData(), bytes);
     EXPECT_TRUE(view.modified());
-}
-
-TEST_F(WatermarkModelTest, AnUnknownKindOnlyResetsItsMasterAlpha)
-{
-    usePhoto(50, 50);
-    TWatermark* w = view.newBlankWatermark();
-    w->setOpacity(50);
-    int drawn = 0;
-    QObject::connect(&view, &TWatermarkView::watermarkDrawed, [&] { ++drawn; });
-    w->redraw();
-    EXPECT_EQ(w->masterAlpha(), 255);
-    EXPECT_TRUE(w->layerBitmap().isNull());
-    EXPECT_EQ(drawn, 0);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-#include "watermark/model/watermark.h"
+#include "watermark/render/textcontent.h"
 
+#include "platform/blend.h"
+#include "watermark/model/layerlimits.h"
+#include "watermark/model/watermark.h"
 #include "watermark/render/fillpath.h"
 #include "watermark/render/halfsize.h"
-#include "watermark/render/layerlimits.h"
-#include "platform/blend.h"
 #include "watermark/render/textlayout.h"
 #include "watermark/render/tiling.h"
 
@@ -31,53 +32,57 @@ int alignedStart(TAlignment alignment, int innerStart, int innerEnd, int size)
 
 } // namespace
 
-bool TWatermark::renderText(QImage& bitmap)
+bool renderTextContent(const TWatermark& watermark, const QSize& effectRoom, QImage& bitmap)
 {
-    const QString text = this->text();
+    const QString text = watermark.text();
     if (text.isEmpty())
         return false;
+    const TWatermarkProperties& p = watermark.properties();
+    const QSize photo = watermark.photoSize();
+    const int extentX = effectRoom.width();
+    const int extentY = effectRoom.height();
 
     // Supersampling doubles the text and anti-aliases its edges. Under the
     // blurred shadows both are skipped: anti-aliasing a photo-sized text there
     // would triple the cost of the redraw for edges the shadow already softens.
-    const bool sampled = m_p.smooth && m_p.shadowStyle != ssSoftShadow && m_p.shadowStyle != ssDropShadow;
+    const bool sampled = p.smooth && p.shadowStyle != ssSoftShadow && p.shadowStyle != ssDropShadow;
     const bool antialiased = sampled;
     const int s = sampled ? 2 : 1;
-    const qint64 border = m_p.borderSize;
-    const qint64 relativeW = relativeSide(photoWidth(), m_p.relativeSize);
-    const qint64 relativeH = relativeSide(photoHeight(), m_p.relativeSize);
+    const qint64 border = p.borderSize;
+    const qint64 relativeW = relativeSide(photo.width(), p.relativeSize);
+    const qint64 relativeH = relativeSide(photo.height(), p.relativeSize);
 
-    qint64 f = m_p.fontSize;
-    if (m_p.relativeSize > 0 && (m_p.autoWidth || m_p.autoHeight)) {
-        const QSize m = measuredBox(text, 100, m_p.fontName, m_p.fontStyle);
-        const double bw = double(relativeW - 2 * border - m_extentX);
-        const double bh = double(relativeH - 2 * border - m_extentY);
+    qint64 f = p.fontSize;
+    if (p.relativeSize > 0 && (p.autoWidth || p.autoHeight)) {
+        const QSize m = measuredBox(text, 100, p.fontName, p.fontStyle);
+        const double bw = double(relativeW - 2 * border - extentX);
+        const double bh = double(relativeH - 2 * border - extentY);
         const double fitted = std::min(bw * 100 / m.width(), bh * 100 / m.height());
         f = qint64(std::clamp(std::trunc(fitted), -1.0, double(maxTextEmPixels) + 1));
     }
     if (f > maxTextEmPixels)
         return false;
-    const QSize box = measuredBox(text, int(f), m_p.fontName, m_p.fontStyle);
+    const QSize box = measuredBox(text, int(f), p.fontName, p.fontStyle);
     const int tw = box.width();
     const int th = box.height();
 
     // The sides that do not follow the text take the layout box (the location
     // upright, cut to whole pixels); an empty one (a reset size) the text's own.
-    const QSize layout = layoutSize();
+    const QSize layout = watermark.layoutSize();
     const TRect located{0, 0, layout.width(), layout.height()};
     qint64 W = tw + 2 * border;
-    if (!m_p.autoWidth) {
-        if (m_p.relativeSize > 0)
-            W = relativeW - m_extentX;
+    if (!p.autoWidth) {
+        if (p.relativeSize > 0)
+            W = relativeW - extentX;
         else if (located.width() > 0)
-            W = qint64(located.width()) - m_extentX;
+            W = qint64(located.width()) - extentX;
     }
     qint64 H = th + 2 * border;
-    if (!m_p.autoHeight) {
-        if (m_p.relativeSize > 0)
-            H = relativeH - m_extentY;
+    if (!p.autoHeight) {
+        if (p.relativeSize > 0)
+            H = relativeH - extentY;
         else if (located.height() > 0)
-            H = qint64(located.height()) - m_extentY;
+            H = qint64(located.height()) - extentY;
     }
     W = std::max<qint64>(W, 0);
     H = std::max<qint64>(H, 0);
@@ -91,18 +96,18 @@ bool TWatermark::renderText(QImage& bitmap)
     glyphs.fill(0);
     if (f > 0) {
         const int em = int(f) * s;
-        const QFont font = watermarkFont(m_p.fontName, em, m_p.fontStyle);
+        const QFont font = watermarkFont(p.fontName, em, p.fontStyle);
         const QPainterPath path = textPath(text, em, font, QRectF(0, 0, tw * s + 1, th * s + 1),
-                                           m_p.alignment, m_p.verticalAlignment);
+                                           p.alignment, p.verticalAlignment);
         const TRect whole{0, 0, glyphs.width(), glyphs.height()};
-        fillPath(glyphs, whole, path, 0, antialiased, m_p.fontColor);
-        if (qint64(m_p.outlineWidth) * s > 0) {
+        fillPath(glyphs, whole, path, 0, antialiased, p.fontColor);
+        if (qint64(p.outlineWidth) * s > 0) {
             QImage outline(glyphs.size(), QImage::Format_ARGB32);
             if (!outline.isNull()) {
                 outline.fill(0);
                 // A pen wider than the bitmap's sides together covers it all the same.
-                const qreal pen = std::min(qreal(m_p.outlineWidth) * s, qreal(glyphs.width() + glyphs.height()) * 2);
-                fillPath(outline, whole, path, pen, antialiased, m_p.outlineColor);
+                const qreal pen = std::min(qreal(p.outlineWidth) * s, qreal(glyphs.width() + glyphs.height()) * 2);
+                fillPath(outline, whole, path, pen, antialiased, p.outlineColor);
                 blendOver(glyphs, outline, 0, 0);
             }
         }
@@ -118,15 +123,15 @@ bool TWatermark::renderText(QImage& bitmap)
     const TRect outer{0, 0, int(W), int(H)};
     const TRect inner{b, b, int(W) - b, int(H) - b};
     if (b > 0)
-        fillFrame(bitmap, outer, inner, m_p.borderColor);
-    fillRectangle(bitmap, inner, m_p.fillColor);
+        fillFrame(bitmap, outer, inner, p.borderColor);
+    fillRectangle(bitmap, inner, p.fillColor);
     if (glyphs.isNull())
         return true;
-    if (m_p.tile) {
+    if (p.tile) {
         tileOver(bitmap, glyphs, inner);
     } else {
-        const int x = alignedStart(m_p.alignment, inner.left, inner.right, tw);
-        const int y = alignedStart(m_p.verticalAlignment, inner.top, inner.bottom, th);
+        const int x = alignedStart(p.alignment, inner.left, inner.right, tw);
+        const int y = alignedStart(p.verticalAlignment, inner.top, inner.bottom, th);
         blendOver(bitmap, glyphs, x, y);
     }
     return true;

@@ -1,7 +1,7 @@
 #include "watermark/model/watermark.h"
 
+#include "watermark/model/layerlimits.h"
 #include "watermark/model/watermarkhost.h"
-#include "watermark/render/layerlimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,31 +11,37 @@ void TWatermark::updatePlacement()
     // A layer without a picture keeps its place: sized to nothing, a free
     // watermark's location would become empty, and the next photo would
     // centre it instead of leaving it where it was put.
-    if (m_bitmap.isNull())
-        return;
-    const float pw = float(photoWidth());
-    const float ph = float(photoHeight());
-    const float w = float(m_bitmap.width());
-    const float h = float(m_bitmap.height());
+    if (!m_layer.bitmap.isNull())
+        m_layer.location = placedLocation(m_layer.bitmap.size());
+}
 
-    float left = m_location.left;
-    float top = m_location.top;
-    if (m_location.isEmpty()) {
+TFloatRect TWatermark::placedLocation(const QSize& size) const
+{
+    const QSize photo = photoSize();
+    const float pw = float(photo.width());
+    const float ph = float(photo.height());
+    const float w = float(size.width());
+    const float h = float(size.height());
+    const TFloatRect& location = m_layer.location;
+
+    float left = location.left;
+    float top = location.top;
+    if (location.isEmpty()) {
         left = (pw - w) / 2;
         top = (ph - h) / 2;
-    } else if (rotating()) {
+    } else if (m_turnOrigin) {
         // A turned watermark grows or shrinks about the centre it had when the turn started.
-        left = (m_dragStart.left + m_dragStart.right - w) / 2;
-        top = (m_dragStart.top + m_dragStart.bottom - h) / 2;
+        left = (m_turnOrigin->left + m_turnOrigin->right - w) / 2;
+        top = (m_turnOrigin->top + m_turnOrigin->bottom - h) / 2;
     }
-    float mx = m_p.marginX;
-    float my = m_p.marginY;
-    if (m_p.marginIsRelative) {
-        mx = pw * m_p.relativeMarginX / 100;
-        my = ph * m_p.relativeMarginY / 100;
+    float mx = m_properties.marginX;
+    float my = m_properties.marginY;
+    if (m_properties.marginIsRelative) {
+        mx = pw * m_properties.relativeMarginX / 100;
+        my = ph * m_properties.relativeMarginY / 100;
     }
 
-    switch (m_p.position) {
+    switch (m_properties.position) {
     case wpTopLeft: case wpMiddleLeft: case wpBottomLeft:
         left = mx;
         break;
@@ -48,7 +54,7 @@ void TWatermark::updatePlacement()
     default:
         break;
     }
-    switch (m_p.position) {
+    switch (m_properties.position) {
     case wpTopLeft: case wpTopCenter: case wpTopRight:
         top = my;
         break;
@@ -61,7 +67,7 @@ void TWatermark::updatePlacement()
     default:
         break;
     }
-    m_location = {left, top, left + w, top + h};
+    return {left, top, left + w, top + h};
 }
 
 namespace {
@@ -91,65 +97,66 @@ QSize resizedLayout(const QSize& layout, const TFloatRect& from, const TFloatRec
 
 bool TWatermark::turned() const
 {
-    return m_p.angle > 0 && std::isfinite(m_p.angle);
+    return m_properties.angle > 0 && std::isfinite(m_properties.angle);
 }
 
 QSize TWatermark::layoutSize() const
 {
-    if (!m_layoutSize.isEmpty())
-        return m_layoutSize;
-    return QSize(truncatedEdge(m_location.width()), truncatedEdge(m_location.height()));
+    if (!m_layer.layoutSize.isEmpty())
+        return m_layer.layoutSize;
+    return QSize(truncatedEdge(m_layer.location.width()), truncatedEdge(m_layer.location.height()));
 }
 
 void TWatermark::changeLocation(const TFloatRect& location)
 {
-    changeLocation(location, m_location, layoutSize());
+    changeLocation(location, m_layer.location, layoutSize());
 }
 
 void TWatermark::changeLocation(const TFloatRect& location, const TFloatRect& from, const QSize& fromLayout)
 {
-    const TRect before = truncatedRect(m_location.left, m_location.top, m_location.right, m_location.bottom);
+    const TFloatRect& current = m_layer.location;
+    const TRect before = truncatedRect(current.left, current.top, current.right, current.bottom);
     const TRect after = truncatedRect(location.left, location.top, location.right, location.bottom);
     // Upright, the location is the layout box. Turned, it is the box turned,
     // and a resize of it resizes the layout box in proportion.
-    m_layoutSize = turned() && !location.isEmpty() ? resizedLayout(fromLayout, from, location) : QSize();
-    m_location = location;
+    m_layer.layoutSize = turned() && !location.isEmpty() ? resizedLayout(fromLayout, from, location) : QSize();
+    m_layer.location = location;
     if (before.width() != after.width() || before.height() != after.height())
         scheduleRedraw();
     m_host->markModified(true);
 }
 
-float TWatermark::left() const { return std::trunc(m_location.left); }
-float TWatermark::top() const { return std::trunc(m_location.top); }
-float TWatermark::width() const { return std::trunc(m_location.width()); }
-float TWatermark::height() const { return std::trunc(m_location.height()); }
+float TWatermark::left() const { return std::trunc(m_layer.location.left); }
+float TWatermark::top() const { return std::trunc(m_layer.location.top); }
+float TWatermark::width() const { return std::trunc(m_layer.location.width()); }
+float TWatermark::height() const { return std::trunc(m_layer.location.height()); }
 
 void TWatermark::setLeft(float value)
 {
-    if (m_p.position != wpAny || value == left())
+    if (m_properties.position != wpAny || value == left())
         return;
     const float w = width();
-    changeLocation({value, m_location.top, value + w, m_location.bottom});
+    changeLocation({value, m_layer.location.top, value + w, m_layer.location.bottom});
 }
 
 void TWatermark::setTop(float value)
 {
-    if (m_p.position != wpAny || value == top())
+    if (m_properties.position != wpAny || value == top())
         return;
     const float h = height();
-    changeLocation({m_location.left, value, m_location.right, value + h});
+    changeLocation({m_layer.location.left, value, m_layer.location.right, value + h});
 }
 
 void TWatermark::setWidth(float value)
 {
     if (value == width())
         return;
-    changeLocation({m_location.left, m_location.top, m_location.left + value, m_location.bottom});
+    changeLocation({m_layer.location.left, m_layer.location.top, m_layer.location.left + value, m_layer.location.bottom});
 }
 
 void TWatermark::setHeight(float value)
 {
     if (value == height())
         return;
-    changeLocation({m_location.left, m_location.top, m_location.right, m_location.top + value});
+    changeLocation({m_layer.location.left, m_layer.location.top, m_layer.location.right, m_layer.location.top + value});
 }

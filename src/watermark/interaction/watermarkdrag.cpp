@@ -1,6 +1,8 @@
-#include "watermark/model/watermark.h"
+#include "watermark/interaction/watermarkdrag.h"
 
-#include "watermark/model/watermarkhost.h"
+#include "watermark/interaction/watermarkhandles.h"
+#include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,29 +21,32 @@ double pointerDirection(const QPointF& centre, double x, double y)
 
 } // namespace
 
-void TWatermark::mousePress(double x, double y, Qt::KeyboardModifiers, const TScreenMapping& mapping)
+void TWatermarkDrag::mousePress(TWatermark& watermark, double x, double y, Qt::KeyboardModifiers,
+                                const TScreenMapping& mapping)
 {
-    if (m_dragging)
+    if (dragging())
         return;
-    m_host->selectWatermark(this);
-    const TWatermarkHandle handle = handleAt(x, y, mapping);
+    watermark.setSelected(true);
+    const TWatermarkHandle handle = TWatermarkHandles(watermark).handleAt(x, y, mapping);
     if (handle == whNone)
         return;
-    m_dragging = true;
+    m_watermark = &watermark;
     m_dragHandle = handle;
-    m_dragStart = m_location;
-    m_dragStartLayout = layoutSize();
+    m_dragStart = watermark.location();
+    m_dragStartLayout = watermark.layoutSize();
     m_pending = {};
-    const QRectF screen = screenRect(mapping);
+    const QRectF screen = mapping.toScreen(m_dragStart);
     m_dragOffset = handle == whMove ? QPointF(x - screen.left(), y - screen.top()) : QPointF(0, 0);
-    m_turnStartAngle = m_p.angle;
+    m_turnStartAngle = watermark.angle();
     m_turnStartPointer = pointerDirection(screen.center(), x, y);
+    if (handle == whRotate)
+        watermark.setTurnOrigin(m_dragStart);
 }
 
 // Turns the watermark by the angle the pointer swept about its centre; Shift
 // keeps to steps of 15 degrees. Angles are whole degrees from 0 to 359, as
 // the watermark file keeps them.
-void TWatermark::turnTo(double x, double y, Qt::KeyboardModifiers modifiers, const TScreenMapping& mapping)
+void TWatermarkDrag::turnTo(double x, double y, Qt::KeyboardModifiers modifiers, const TScreenMapping& mapping)
 {
     const QPointF centre = mapping.toScreen(m_dragStart).center();
     double angle = m_turnStartAngle + pointerDirection(centre, x, y) - m_turnStartPointer;
@@ -49,25 +54,26 @@ void TWatermark::turnTo(double x, double y, Qt::KeyboardModifiers modifiers, con
     angle = std::fmod(std::round(angle / step) * step, 360.0);
     if (angle < 0)
         angle += 360;
-    setAngle(float(angle));
+    m_watermark->setAngle(float(angle));
 }
 
-void TWatermark::mouseMove(double x, double y, Qt::KeyboardModifiers modifiers, const TScreenMapping& mapping)
+void TWatermarkDrag::mouseMove(double x, double y, Qt::KeyboardModifiers modifiers, const TScreenMapping& mapping)
 {
-    if (!m_dragging)
+    if (!dragging())
         return;
     if (m_dragHandle == whRotate) {
         turnTo(x, y, modifiers, mapping);
         return;
     }
     // The pointer in photo pixels, through the current location and its picture on screen.
-    const QRectF screen = screenRect(mapping);
+    const TFloatRect location = m_watermark->location();
+    const QRectF screen = mapping.toScreen(location);
     if (screen.width() <= 0 || screen.height() <= 0)
         return;
-    const float w = std::trunc(m_location.width());
-    const float h = std::trunc(m_location.height());
-    const float px = m_location.left + float(w * (x - m_dragOffset.x() - screen.left()) / screen.width());
-    const float py = m_location.top + float(h * (y - m_dragOffset.y() - screen.top()) / screen.height());
+    const float w = std::trunc(location.width());
+    const float h = std::trunc(location.height());
+    const float px = location.left + float(w * (x - m_dragOffset.x() - screen.left()) / screen.width());
+    const float py = location.top + float(h * (y - m_dragOffset.y() - screen.top()) / screen.height());
 
     TFloatRect r = m_dragStart;
     const float w0 = std::trunc(r.width());
@@ -105,47 +111,30 @@ void TWatermark::mouseMove(double x, double y, Qt::KeyboardModifiers modifiers, 
     }
 
     m_pending = r;
-    if (r == m_location)
+    if (r == location)
         return;
-    const bool refused = handle == whMove ? m_p.position != wpAny : (m_p.autoWidth && m_p.autoHeight);
+    const bool refused = handle == whMove ? m_watermark->position() != wpAny
+                                          : (m_watermark->autoWidth() && m_watermark->autoHeight());
     if (refused) {
         m_pending = {};
         return;
     }
-    changeLocation(r, m_dragStart, m_dragStartLayout);
+    m_watermark->changeLocation(r, m_dragStart, m_dragStartLayout);
 }
 
-void TWatermark::mouseRelease()
+void TWatermarkDrag::mouseRelease()
 {
+    if (!dragging())
+        return;
     // The last turn is drawn while its centre is still known.
-    if (rotating() && redrawPending())
-        redraw();
-    if (m_dragging && !m_pending.isEmpty())
-        changeLocation(m_pending, m_dragStart, m_dragStartLayout);
-    m_pending = {};
-    m_dragging = false;
-    m_dragHandle = whNone;
-}
-
-Qt::CursorShape TWatermark::cursorAt(double x, double y, const TScreenMapping& mapping) const
-{
-    if (!selected())
-        return Qt::PointingHandCursor;
-    switch (handleAt(x, y, mapping)) {
-    case whMove:
-        return m_p.position == wpAny ? Qt::SizeAllCursor : Qt::ForbiddenCursor;
-    case whLeft: case whRight:
-        return Qt::SizeHorCursor;
-    case whTop: case whBottom:
-        return Qt::SizeVerCursor;
-    case whTopLeft: case whBottomRight:
-        return Qt::SizeFDiagCursor;
-    case whTopRight: case whBottomLeft:
-        return Qt::SizeBDiagCursor;
-    case whRotate:
-        return Qt::CrossCursor;
-    case whNone:
-        break;
+    if (m_dragHandle == whRotate) {
+        if (m_watermark->redrawPending())
+            TWatermarkRenderer(*m_watermark).redraw();
+        m_watermark->setTurnOrigin(std::nullopt);
     }
-    return Qt::ArrowCursor;
+    if (!m_pending.isEmpty())
+        m_watermark->changeLocation(m_pending, m_dragStart, m_dragStartLayout);
+    m_pending = {};
+    m_watermark = nullptr;
+    m_dragHandle = whNone;
 }

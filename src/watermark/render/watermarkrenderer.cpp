@@ -1,11 +1,13 @@
-#include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include "imaging/myimage.h"
-#include "watermark/model/watermarkhost.h"
-#include "watermark/render/layerlimits.h"
-#include "watermark/render/overlay.h"
 #include "watermark/effects/shadoweffect.h"
 #include "watermark/effects/shadowextent.h"
+#include "watermark/model/layerlimits.h"
+#include "watermark/model/watermark.h"
+#include "watermark/render/overlay.h"
+#include "watermark/render/picturecontent.h"
+#include "watermark/render/textcontent.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -58,56 +60,61 @@ QImage rotated(const QImage& content, double degrees, const QSize& box, const QS
 
 } // namespace
 
-bool TWatermark::renderContent(QImage& bitmap)
-{
-    return m_kind == wkImage ? renderImage(bitmap) : renderText(bitmap);
-}
-
-void TWatermark::rotateBitmap()
+QImage TWatermarkRenderer::turned(const QImage& content) const
 {
     // With a relative size the turned box is fitted into it proportionally; the
     // fit is folded into the rotation so the picture is resampled only once.
-    const QSize box = rotatedBox(m_bitmap.size(), m_p.angle);
+    const TWatermarkProperties& p = m_watermark.properties();
+    const QSize box = rotatedBox(content.size(), p.angle);
     QSize target = box;
-    if (m_p.relativeSize > 0 && !box.isEmpty()) {
-        const TRect limit{0, 0, saturatedInt(relativeSide(photoWidth(), m_p.relativeSize)),
-                          saturatedInt(relativeSide(photoHeight(), m_p.relativeSize))};
+    if (p.relativeSize > 0 && !box.isEmpty()) {
+        const QSize photo = m_watermark.photoSize();
+        const TRect limit{0, 0, saturatedInt(relativeSide(photo.width(), p.relativeSize)),
+                          saturatedInt(relativeSide(photo.height(), p.relativeSize))};
         const TRect fitted = fitRect({0, 0, box.width(), box.height()}, limit, false);
         target = QSize(std::max(fitted.width(), 0), std::max(fitted.height(), 0));
     }
-    m_bitmap = rotated(m_bitmap, m_p.angle, box, target);
+    return rotated(content, p.angle, box, target);
 }
 
-void TWatermark::redraw()
+void TWatermarkRenderer::redraw()
 {
-    m_extentX = shadowExtentX(m_p.shadowStyle, m_p.shadowParameters);
-    m_extentY = shadowExtentY(m_p.shadowStyle, m_p.shadowParameters);
-    m_masterAlpha = 255;
-    m_redrawTimer.stop();
-    if (m_kind == wkUnknown)
+    const TWatermarkProperties& p = m_watermark.properties();
+    TWatermarkLayer layer = m_watermark.layer();
+    layer.extentX = shadowExtentX(p.shadowStyle, p.shadowParameters);
+    layer.extentY = shadowExtentY(p.shadowStyle, p.shadowParameters);
+    layer.masterAlpha = 255;
+    if (m_watermark.kind() == wkUnknown) {
+        m_watermark.setLayer(layer);
         return;
+    }
 
     // A content step that draws nothing (no text on this photo, no picture)
     // leaves no picture: what an earlier photo showed must not stand in for it.
+    const QSize effectRoom(layer.extentX, layer.extentY);
     QImage content;
-    const bool drawn = renderContent(content);
+    const bool drawn = m_watermark.kind() == wkImage
+                           ? renderPictureContent(m_watermark, effectRoom, content, layer.vectorImage)
+                           : renderTextContent(m_watermark, effectRoom, content);
     if (drawn && !content.isNull()) {
         // The box the content was laid out in, as the location would hold it
         // upright (the effect's room included): the next redraw lays it out
         // there again, whatever the turn made of the location.
-        m_layoutSize = content.size() + QSize(m_extentX, m_extentY);
+        layer.layoutSize = content.size() + effectRoom;
     }
-    m_bitmap = drawn ? std::move(content) : QImage();
-    if (drawn && turned())
-        rotateBitmap();
+    layer.bitmap = drawn ? std::move(content) : QImage();
+    if (drawn && m_watermark.turned())
+        layer.bitmap = turned(layer.bitmap);
 
-    if (drawn && !m_bitmap.isNull()) {
-        if (m_p.overlayColor.style != flNone && m_p.shadowStyle != ssEmboss && m_p.shadowStyle != ssEngrave)
-            applyOverlay(m_bitmap, m_p.overlayColor);
-        if (m_p.shadowStyle != ssNone)
-            applyShadowEffect(m_bitmap, m_p.shadowStyle, m_p.shadowParameters);
+    if (drawn && !layer.bitmap.isNull()) {
+        if (p.overlayColor.style != flNone && p.shadowStyle != ssEmboss && p.shadowStyle != ssEngrave)
+            applyOverlay(layer.bitmap, p.overlayColor);
+        if (p.shadowStyle != ssNone)
+            applyShadowEffect(layer.bitmap, p.shadowStyle, p.shadowParameters);
     }
-    m_masterAlpha = std::clamp(int(m_p.opacity) * 255 / 100, 0, 255);
-    updatePlacement();
-    m_host->watermarkDrawn(this);
+    layer.masterAlpha = std::clamp(int(p.opacity) * 255 / 100, 0, 255);
+    // A layer without a picture keeps its place (see TWatermark::updatePlacement).
+    if (!layer.bitmap.isNull())
+        layer.location = m_watermark.placedLocation(layer.bitmap.size());
+    m_watermark.adoptLayer(layer);
 }
