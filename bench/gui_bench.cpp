@@ -264,7 +264,7 @@ void BatchStall(benchmark::State& state)
                 busiest = 0;
             }
         });
-        const TBatchSummary summary = window.runBatch(bmConvert);
+        const TBatchSummary summary = window.runBatch(TBatchMode::Convert);
         tick.stop();
         worst = std::max(worst, double(longest));
         worstBusy = std::max(worstBusy, busiest);
