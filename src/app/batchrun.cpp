@@ -95,7 +95,7 @@ TBatchRun::TBatchRun(TWatermarkView& view, TInputList& list, TRunState& runState
     , m_host(host)
     , m_attributes(attributes)
 {
-    m_view.setSoftwareName(applicationTitle());
+    m_view.saver().setSoftwareName(applicationTitle());
 }
 
 TBatchRun::~TBatchRun() = default;
@@ -139,9 +139,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
     run.summary.started = true;
 
     std::optional<TBusyCursor> busy(std::in_place);
-    run.rememberedRow = qMax(0, m_view.imageFile() ? m_view.imageFile()->index() : 0);
-    run.rememberedWatermark = m_view.selectedWatermark();
-    m_view.selectWatermark(nullptr);
+    run.rememberedRow = qMax(0, m_view.renderer().imageFile() ? m_view.renderer().imageFile()->index() : 0);
+    run.rememberedWatermark = m_view.stack().selectedWatermark();
+    m_view.stack().selectWatermark(nullptr);
     beginRecord(run);
     startProgress(run);
     coordinate(run);
@@ -185,7 +185,7 @@ void TBatchRun::beginRecord(TRun& run)
         header.destinationFolder = printablePath(s.destFolder);
         header.withWatermarkFile = s.mode == bmWatermark;
         if (header.withWatermarkFile)
-            header.watermarkFile = printablePath(m_view.watermarkFile());
+            header.watermarkFile = printablePath(m_view.file().watermarkFile());
         run.log << batchLogHeaderLines(header);
     }
     const QString caption = s.shardCount > 1
@@ -220,7 +220,7 @@ void TBatchRun::finish(TRun& run)
 {
     if (!run.converting) {
         // The rebuild frees every file object, the one the view shows too.
-        m_view.setImageFile(nullptr);
+        m_view.renderer().setImageFile(nullptr);
         m_list.rebuild();
     }
     m_host.progress(0, QString());
@@ -241,7 +241,7 @@ void TBatchRun::writeRecord(TRun& run)
     if (run.converting) {
         TBatchStatistics statistics;
         statistics.processed = run.summary.processed;
-        statistics.watermarkCount = m_view.watermarkCount();
+        statistics.watermarkCount = m_view.stack().watermarkCount();
         statistics.pixelSum = run.summary.pixelSum;
         statistics.elapsedMs = run.summary.elapsedMs;
         statistics.endCpuMhz = run.clock();
@@ -263,8 +263,8 @@ void TBatchRun::writeRecord(TRun& run)
 // the photo at the remembered position (the first when none was shown).
 void TBatchRun::restoreView(TRun& run)
 {
-    if (run.rememberedWatermark && m_view.indexOf(run.rememberedWatermark) >= 0)
-        m_view.selectWatermark(run.rememberedWatermark);
+    if (run.rememberedWatermark && m_view.stack().indexOf(run.rememberedWatermark) >= 0)
+        m_view.stack().selectWatermark(run.rememberedWatermark);
     if (run.s.showPhotoAfterwards)
-        m_view.setImageFile(m_list.fileAt(run.rememberedRow));
+        m_view.renderer().setImageFile(m_list.fileAt(run.rememberedRow));
 }

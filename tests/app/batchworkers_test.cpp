@@ -87,8 +87,8 @@ TRunResult runBatch(const QString& source, const QString& marks, int jobs)
     list.setFileTypeFilter(buildFileTypeLists().inputFileTypes.value(0));
     list.rebuild();
     TWatermarkView view;
-    EXPECT_TRUE(view.setWatermarkFile(marks));
-    view.setImageSize(QStringLiteral("50%"));
+    EXPECT_TRUE(view.file().setWatermarkFile(marks));
+    view.options().setImageSize(QStringLiteral("50%"));
     TQuietHost host;
     TBatchSettings s;
     s.mode = bmWatermark;

@@ -53,41 +53,41 @@ protected:
 
 TEST_F(WatermarkViewTest, RendersTheResizedPhotoOnceAndSkipsTheSameFile)
 {
-    QSignalSpy loaded(&view, &TWatermarkView::imageLoaded);
-    view.setImageSize(QStringLiteral("50%"));
+    QSignalSpy loaded(&view.renderer(), &TOutputRenderer::imageLoaded);
+    view.options().setImageSize(QStringLiteral("50%"));
     TImageFile* file = photo(writePng(QStringLiteral("a.png"), halves(100, 80)));
-    view.setImageFile(file);
+    view.renderer().setImageFile(file);
     EXPECT_EQ(loaded.count(), 1);
-    EXPECT_EQ(view.bitmap().size(), QSize(50, 40));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 2, 2, kRed));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 47, 37, kBlue));
-    EXPECT_EQ(view.frameCount(), 1);
-    view.setImageFile(file);
+    EXPECT_EQ(view.renderer().bitmap().size(), QSize(50, 40));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 2, 2, kRed));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 47, 37, kBlue));
+    EXPECT_EQ(view.renderer().frameCount(), 1);
+    view.renderer().setImageFile(file);
     EXPECT_EQ(loaded.count(), 1);
 }
 
 TEST_F(WatermarkViewTest, CanvasMarginsShowTheFillAroundThePhoto)
 {
-    view.setCanvas(20, 20, 20, 20, TWatermarkFill{0xFF00FF00, 0xFF00FF00, 100, 1});
-    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(1000, 800))));
-    ASSERT_EQ(view.bitmap().size(), QSize(1000, 800));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 10, 400, 0xFF00FF00));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 19, 400, 0xFF00FF00));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 20, 400, kRed));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 979, 400, kBlue));
+    view.options().setCanvas(20, 20, 20, 20, TWatermarkFill{0xFF00FF00, 0xFF00FF00, 100, 1});
+    view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(1000, 800))));
+    ASSERT_EQ(view.renderer().bitmap().size(), QSize(1000, 800));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 10, 400, 0xFF00FF00));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 19, 400, 0xFF00FF00));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 20, 400, kRed));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 979, 400, kBlue));
     // The photo's destination is one pixel wider and taller than the inner
     // rectangle, as every stretched draw of the program is.
-    EXPECT_TRUE(pixelIs(view.bitmap(), 980, 400, kBlue));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 981, 400, 0xFF00FF00));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 500, 780, kBlue));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 500, 781, 0xFF00FF00));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 980, 400, kBlue));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 981, 400, 0xFF00FF00));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 500, 780, kBlue));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 500, 781, 0xFF00FF00));
 }
 
 TEST_F(WatermarkViewTest, DropShadowFallsRightAndBelowInsideTheInnerRectangle)
 {
-    view.setDropShadow(true);
-    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(200, 100))));
-    const QImage& out = view.bitmap();
+    view.options().setDropShadow(true);
+    view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(200, 100))));
+    const QImage& out = view.renderer().bitmap();
     ASSERT_EQ(out.size(), QSize(200, 100));
     EXPECT_TRUE(pixelIs(out, 0, 0, kRed));
     // The photo is squeezed into 192 x 92 of the 200 x 100 rectangle; the band
@@ -107,22 +107,22 @@ TEST_F(WatermarkViewTest, FrameFileIsLaidOverTheWholeOutput)
         frame.setPixel(i, 0, 0xFF123456);
         frame.setPixel(0, i, 0xFF123456);
     }
-    view.setFrameFile(writePng(QStringLiteral("frame.png"), frame));
-    view.setInterpolationMode(5);
-    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 100))));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 50, 0, 0xFF123456));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 0, 50, 0xFF123456));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 30, 50, kRed));
+    view.options().setFrameFile(writePng(QStringLiteral("frame.png"), frame));
+    view.options().setInterpolationMode(5);
+    view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 100))));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 50, 0, 0xFF123456));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 0, 50, 0xFF123456));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 30, 50, kRed));
 }
 
 TEST_F(WatermarkViewTest, RotationTurnsThePhotoBeforeCropAndResize)
 {
-    view.setRotation(tr90);
-    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
-    ASSERT_EQ(view.bitmap().size(), QSize(80, 100));
+    view.options().setRotation(tr90);
+    view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    ASSERT_EQ(view.renderer().bitmap().size(), QSize(80, 100));
     // Rotated clockwise: the red left half is now on top.
-    EXPECT_TRUE(pixelIs(view.bitmap(), 40, 5, kRed));
-    EXPECT_TRUE(pixelIs(view.bitmap(), 40, 95, kBlue));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 40, 5, kRed));
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 40, 95, kBlue));
 }
 
 TEST_F(WatermarkViewTest, ALargeJpegIsDecodedReducedForASmallOutput)
@@ -133,18 +133,18 @@ TEST_F(WatermarkViewTest, ALargeJpegIsDecodedReducedForASmallOutput)
     Exiv2::ExifData exif;
     exif["Exif.Image.Orientation"] = uint16_t(6);
     writeExif(path, exif);
-    view.setImageSize(QStringLiteral("300x225"));
-    view.setInterpolationMode(7);
-    view.setImageFile(photo(path));
-    ASSERT_EQ(view.bitmap().size(), QSize(168, 225));
+    view.options().setImageSize(QStringLiteral("300x225"));
+    view.options().setInterpolationMode(7);
+    view.renderer().setImageFile(photo(path));
+    ASSERT_EQ(view.renderer().bitmap().size(), QSize(168, 225));
     auto near = [](QRgb actual, QRgb expected) {
         return std::abs(qRed(actual) - qRed(expected)) < 24 && std::abs(qBlue(actual) - qBlue(expected)) < 24
                && std::abs(qGreen(actual) - qGreen(expected)) < 24;
     };
-    EXPECT_TRUE(near(view.bitmap().pixel(84, 10), kRed)) << argbText(view.bitmap().pixel(84, 10)).toStdString();
-    EXPECT_TRUE(near(view.bitmap().pixel(84, 215), kBlue)) << argbText(view.bitmap().pixel(84, 215)).toStdString();
-    EXPECT_TRUE(near(view.bitmap().pixel(0, 100), kRed));
-    EXPECT_TRUE(near(view.bitmap().pixel(167, 124), kBlue));
+    EXPECT_TRUE(near(view.renderer().bitmap().pixel(84, 10), kRed)) << argbText(view.renderer().bitmap().pixel(84, 10)).toStdString();
+    EXPECT_TRUE(near(view.renderer().bitmap().pixel(84, 215), kBlue)) << argbText(view.renderer().bitmap().pixel(84, 215)).toStdString();
+    EXPECT_TRUE(near(view.renderer().bitmap().pixel(0, 100), kRed));
+    EXPECT_TRUE(near(view.renderer().bitmap().pixel(167, 124), kBlue));
 }
 
 TEST_F(WatermarkViewTest, PagesOfATiffAreFramesAndTheIndexStaysBelowTheCount)
@@ -160,36 +160,36 @@ TEST_F(WatermarkViewTest, PagesOfATiffAreFramesAndTheIndexStaysBelowTheCount)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(writer.bytes());
     file.close();
-    view.setImageFile(photo(file.fileName()));
-    EXPECT_EQ(view.frameCount(), 3);
-    EXPECT_TRUE(pixelIs(view.bitmap(), 5, 5, kRed));
-    view.setFrameIndex(2);
-    EXPECT_TRUE(pixelIs(view.bitmap(), 5, 5, 0xFF00FF00));
-    view.setFrameIndex(3);
-    EXPECT_EQ(view.frameIndex(), 2);
+    view.renderer().setImageFile(photo(file.fileName()));
+    EXPECT_EQ(view.renderer().frameCount(), 3);
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 5, 5, kRed));
+    view.renderer().setFrameIndex(2);
+    EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 5, 5, 0xFF00FF00));
+    view.renderer().setFrameIndex(3);
+    EXPECT_EQ(view.renderer().frameIndex(), 2);
 }
 
 TEST_F(WatermarkViewTest, AnImpossibleSizeKeepsThePreviousOutput)
 {
-    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
-    view.setImageSize(QStringLiteral("0%"));
-    EXPECT_FALSE(view.render());
-    EXPECT_FALSE(view.renderError().isEmpty());
-    EXPECT_EQ(view.bitmap().size(), QSize(100, 80));
+    view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    view.options().setImageSize(QStringLiteral("0%"));
+    EXPECT_FALSE(view.renderer().render());
+    EXPECT_FALSE(view.renderer().renderError().isEmpty());
+    EXPECT_EQ(view.renderer().bitmap().size(), QSize(100, 80));
 }
 
 TEST_F(WatermarkViewTest, AnUndecodablePhotoLeavesNoOutputOfThePreviousOne)
 {
-    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
-    ASSERT_FALSE(view.bitmap().isNull());
+    view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    ASSERT_FALSE(view.renderer().bitmap().isNull());
     const QString broken = dir.filePath(QStringLiteral("broken.png"));
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\x89PNG garbage");
     file.close();
-    QSignalSpy loaded(&view, &TWatermarkView::imageLoaded);
-    view.setImageFile(photo(broken));
-    EXPECT_TRUE(view.bitmap().isNull());
+    QSignalSpy loaded(&view.renderer(), &TOutputRenderer::imageLoaded);
+    view.renderer().setImageFile(photo(broken));
+    EXPECT_TRUE(view.renderer().bitmap().isNull());
     EXPECT_EQ(loaded.count(), 0);
 }
 
@@ -216,31 +216,31 @@ TEST_F(WatermarkViewTest, APhotoBeyondTheLimitsSaysWhichLimit)
         if (c.sparseSize > 0) {
             ASSERT_TRUE(QFile(path).resize(c.sparseSize)) << "sparse: nothing is written";
         }
-        view.setImageFile(photo(path));
-        EXPECT_EQ(view.renderError(), c.says);
+        view.renderer().setImageFile(photo(path));
+        EXPECT_EQ(view.renderer().renderError(), c.says);
     }
 }
 
 TEST_F(WatermarkViewTest, OutputSettingsRenderOnceAfterHalfASecond)
 {
-    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
-    QSignalSpy loaded(&view, &TWatermarkView::imageLoaded);
-    view.setImageSize(QStringLiteral("50%"));
-    view.setLargeOnly(false);
-    view.setImageSize(QStringLiteral("25%"));
+    view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    QSignalSpy loaded(&view.renderer(), &TOutputRenderer::imageLoaded);
+    view.options().setImageSize(QStringLiteral("50%"));
+    view.options().setLargeOnly(false);
+    view.options().setImageSize(QStringLiteral("25%"));
     EXPECT_EQ(loaded.count(), 0);
     EXPECT_TRUE(loaded.wait(2000));
     QTest::qWait(600);
     EXPECT_EQ(loaded.count(), 1);
-    EXPECT_EQ(view.bitmap().size(), QSize(25, 20));
+    EXPECT_EQ(view.renderer().bitmap().size(), QSize(25, 20));
 }
 
 TEST_F(WatermarkViewTest, OutputSizeIsKnownBeforeTheRenderAndARunnerTakesTheRender)
 {
-    EXPECT_FALSE(view.predictedOutputSize()) << "no photo";
-    view.setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
+    EXPECT_FALSE(view.renderer().predictedOutputSize()) << "no photo";
+    view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
     int runs = 0;
-    view.setRenderRunner([&runs] { ++runs; });
+    view.renderer().setRenderRunner([&runs] { ++runs; });
     const struct {
         const char* size;
         TRotation rotation;
@@ -254,71 +254,71 @@ TEST_F(WatermarkViewTest, OutputSizeIsKnownBeforeTheRenderAndARunnerTakesTheRend
         {"0%", tr0, 0, {}},
     };
     for (const auto& c : cases) {
-        view.setImageSize(QString::fromLatin1(c.size));
-        view.setRotation(c.rotation);
-        view.setCropRatio(c.crop);
-        EXPECT_EQ(view.predictedOutputSize().value_or(QSize()), c.expected) << c.size << " " << c.rotation;
+        view.options().setImageSize(QString::fromLatin1(c.size));
+        view.options().setRotation(c.rotation);
+        view.options().setCropRatio(c.crop);
+        EXPECT_EQ(view.renderer().predictedOutputSize().value_or(QSize()), c.expected) << c.size << " " << c.rotation;
     }
     QTest::qWait(700);
     EXPECT_EQ(runs, 1) << "the timer hands one render to the runner";
-    EXPECT_EQ(view.bitmap().size(), QSize(100, 80)) << "and renders nothing itself";
+    EXPECT_EQ(view.renderer().bitmap().size(), QSize(100, 80)) << "and renders nothing itself";
 }
 
 TEST_F(WatermarkViewTest, DeletingTheTopWatermarkSelectsTheBottomOne)
 {
     for (int i = 0; i < 3; ++i)
-        view.newBlankWatermark();
-    QSignalSpy counted(&view, &TWatermarkView::watermarkCountChange);
-    TWatermark* bottom = view.watermarkAt(0);
-    view.selectWatermark(view.watermarkAt(2));
-    view.deleteSelected();
-    EXPECT_EQ(view.watermarkCount(), 2);
-    EXPECT_EQ(view.selectedWatermark(), bottom);
+        view.stack().newBlankWatermark();
+    QSignalSpy counted(&view.stack(), &TWatermarkStack::watermarkCountChange);
+    TWatermark* bottom = view.stack().watermarkAt(0);
+    view.stack().selectWatermark(view.stack().watermarkAt(2));
+    view.stack().deleteSelected();
+    EXPECT_EQ(view.stack().watermarkCount(), 2);
+    EXPECT_EQ(view.stack().selectedWatermark(), bottom);
     EXPECT_EQ(counted.count(), 1);
-    EXPECT_TRUE(view.modified());
+    EXPECT_TRUE(view.stack().modified());
 }
 
 TEST_F(WatermarkViewTest, UpAndDownWrapAroundTheStack)
 {
     for (int i = 0; i < 3; ++i)
-        view.newBlankWatermark();
-    TWatermark* top = view.watermarkAt(2);
-    view.selectWatermark(top);
-    QSignalSpy selected(&view, &TWatermarkView::watermarkSelected);
-    view.moveSelectedUp();
-    EXPECT_EQ(view.indexOf(top), 0);
-    view.moveSelectedDown();
-    EXPECT_EQ(view.indexOf(top), 2);
+        view.stack().newBlankWatermark();
+    TWatermark* top = view.stack().watermarkAt(2);
+    view.stack().selectWatermark(top);
+    QSignalSpy selected(&view.stack(), &TWatermarkStack::watermarkSelected);
+    view.stack().moveSelectedUp();
+    EXPECT_EQ(view.stack().indexOf(top), 0);
+    view.stack().moveSelectedDown();
+    EXPECT_EQ(view.stack().indexOf(top), 2);
     EXPECT_EQ(selected.count(), 2);
-    EXPECT_EQ(view.reverseIndex(0), 2);
+    EXPECT_EQ(view.stack().reverseIndex(0), 2);
 }
 
 TEST_F(WatermarkViewTest, SelectingFiresOnlyOnChangeAndSelectedFalseKeepsTheSelection)
 {
-    TWatermark* w = view.newBlankWatermark();
-    QSignalSpy selected(&view, &TWatermarkView::watermarkSelected);
+    TWatermark* w = view.stack().newBlankWatermark();
+    QSignalSpy selected(&view.stack(), &TWatermarkStack::watermarkSelected);
     w->setSelected(true);
     w->setSelected(true);
     w->setSelected(false);
     EXPECT_TRUE(w->selected());
     EXPECT_EQ(selected.count(), 1);
-    view.selectWatermark(nullptr);
+    view.stack().selectWatermark(nullptr);
     EXPECT_FALSE(w->selected());
     EXPECT_EQ(selected.count(), 2);
 }
 
 TEST_F(WatermarkViewTest, EveryChangeOfAWatermarkIsAnnouncedButReadingIsNot)
 {
-    TWatermark* w = view.newTextWatermark(QStringLiteral("Told"), true);
-    QSignalSpy changed(&view, &TWatermarkView::watermarkChanged);
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("Told"), true);
+    QSignalSpy changed(&view.stack(), &TWatermarkStack::watermarkChanged);
     const std::function<void()> changes[] = {
         [&] { w->setAngle(300); },
         [&] { w->setOpacity(40); },
         [&] { w->changeLocation({10, 20, 60, 40}); },
         [&] { w->setRelativeSize(50); },
-        [&] { view.newTextWatermark(QStringLiteral("Second"), true); },
-        [&] { view.moveSelectedDown(); },
-        [&] { view.deleteSelected(); },
+        [&] { view.stack().newTextWatermark(QStringLiteral("Second"), true); },
+        [&] { view.stack().moveSelectedDown(); },
+        [&] { view.stack().deleteSelected(); },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         changes[i]();
@@ -329,41 +329,41 @@ TEST_F(WatermarkViewTest, EveryChangeOfAWatermarkIsAnnouncedButReadingIsNot)
     w->setAngle(300);
     EXPECT_EQ(changed.count(), 0);
     // Reading a document (undo, a file) is announced by the selection instead.
-    const QByteArray snapshot = view.takeSnapshot();
-    view.loadSnapshot(snapshot);
+    const QByteArray snapshot = view.history().takeSnapshot();
+    view.history().loadSnapshot(snapshot);
     EXPECT_EQ(changed.count(), 0);
 }
 
 TEST_F(WatermarkViewTest, ABurstOfChangesIsOneUndoStep)
 {
-    view.commitSnapshot(); // the empty document
+    view.history().commitSnapshot(); // the empty document
     for (int i = 0; i < 5; ++i) {
         TXmlNode element(QStringLiteral("Watermark"));
         element.writeAttributeInteger(QStringLiteral("Kind"), 1);
-        view.newBlankWatermark()->readFromXml(&element);
-        view.markModified(true);
+        view.stack().newBlankWatermark()->readFromXml(&element);
+        view.stack().markModified(true);
         QTest::qWait(100);
     }
     QTest::qWait(1200);
-    EXPECT_TRUE(view.canUndo());
-    EXPECT_EQ(view.watermarkCount(), 5);
-    view.undo();
-    EXPECT_EQ(view.watermarkCount(), 0);
-    EXPECT_FALSE(view.canUndo());
-    EXPECT_TRUE(view.canRedo());
-    view.redo();
-    EXPECT_EQ(view.watermarkCount(), 5);
-    view.undo();
-    view.newBlankWatermark();
-    view.markModified(true);
-    view.commitSnapshot();
-    EXPECT_FALSE(view.canRedo());
+    EXPECT_TRUE(view.history().canUndo());
+    EXPECT_EQ(view.stack().watermarkCount(), 5);
+    view.history().undo();
+    EXPECT_EQ(view.stack().watermarkCount(), 0);
+    EXPECT_FALSE(view.history().canUndo());
+    EXPECT_TRUE(view.history().canRedo());
+    view.history().redo();
+    EXPECT_EQ(view.stack().watermarkCount(), 5);
+    view.history().undo();
+    view.stack().newBlankWatermark();
+    view.stack().markModified(true);
+    view.history().commitSnapshot();
+    EXPECT_FALSE(view.history().canRedo());
 }
 
 TEST_F(WatermarkViewTest, BindingCreatesAMissingFileAndNeverOverwritesARejectedOne)
 {
     const QString fresh = dir.filePath(QStringLiteral("Watermark file.xml"));
-    ASSERT_TRUE(view.setWatermarkFile(fresh));
+    ASSERT_TRUE(view.file().setWatermarkFile(fresh));
     TXmlDocument created;
     ASSERT_TRUE(created.loadFromFile(fresh));
     EXPECT_EQ(created.root()->name(), QStringLiteral("wmk.xml"));
@@ -375,12 +375,12 @@ TEST_F(WatermarkViewTest, BindingCreatesAMissingFileAndNeverOverwritesARejectedO
     file.write("<?xml version=\"1.0\"?><settings><a>1</a></settings>");
     file.close();
     QString error;
-    EXPECT_FALSE(view.setWatermarkFile(foreign, &error));
+    EXPECT_FALSE(view.file().setWatermarkFile(foreign, &error));
     EXPECT_EQ(error, QStringLiteral("The specified xml file is not a valid watermark file"));
-    EXPECT_TRUE(view.watermarkFile().isEmpty());
-    view.newBlankWatermark();
-    view.markModified(true);
-    view.setWatermarkFile(QString());
+    EXPECT_TRUE(view.file().watermarkFile().isEmpty());
+    view.stack().newBlankWatermark();
+    view.stack().markModified(true);
+    view.file().setWatermarkFile(QString());
     QFile check(foreign);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("<?xml version=\"1.0\"?><settings><a>1</a></settings>"));
@@ -395,13 +395,13 @@ TEST_F(WatermarkViewTest, DocumentKeepsOrderSelectionAndSkipsKindZero)
         TXmlNode* element = document.root()->nodeNew(QStringLiteral("Layer"));
         element->writeAttributeInteger(QStringLiteral("Kind"), kind);
     }
-    ASSERT_TRUE(view.readDocument(document));
-    ASSERT_EQ(view.watermarkCount(), 2);
-    EXPECT_EQ(view.watermarkAt(0)->kind(), wkText);
-    EXPECT_EQ(view.watermarkAt(1)->kind(), wkImage);
-    EXPECT_EQ(view.selectedWatermark(), view.watermarkAt(1)) << "5 mod 2 = 1";
+    ASSERT_TRUE(view.stack().readDocument(document));
+    ASSERT_EQ(view.stack().watermarkCount(), 2);
+    EXPECT_EQ(view.stack().watermarkAt(0)->kind(), wkText);
+    EXPECT_EQ(view.stack().watermarkAt(1)->kind(), wkImage);
+    EXPECT_EQ(view.stack().selectedWatermark(), view.stack().watermarkAt(1)) << "5 mod 2 = 1";
     TXmlDocument written;
-    view.writeDocument(written);
+    view.stack().writeDocument(written);
     EXPECT_EQ(written.root()->nodes(1)->name(), QStringLiteral("Watermark1"));
     EXPECT_EQ(written.root()->readAttributeInteger(QStringLiteral("Selected"), -1), 1);
 }

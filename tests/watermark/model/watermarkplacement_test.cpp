@@ -76,10 +76,10 @@ TEST_F(WatermarkPlacementTest, ChangeLocationRendersOnlyForANewWholePixelSize)
 {
     usePhoto(500, 500);
     TWatermark* w = pictureWatermark(100, 50);
-    view.markModified(false);
+    view.stack().markModified(false);
     w->changeLocation({10.2f, 10, 110.9f, 60});
     EXPECT_FALSE(w->redrawPending());
-    EXPECT_TRUE(view.modified());
+    EXPECT_TRUE(view.stack().modified());
     w->changeLocation({10.2f, 10, 111.9f, 60});
     EXPECT_TRUE(w->redrawPending());
 }
@@ -134,7 +134,7 @@ TEST_F(WatermarkHandleTest, HandleSetsFollowSelectionAndAutoFlags)
     EXPECT_EQ(w->handleAt(224, 254, identity), whNone);
     EXPECT_EQ(w->handleAt(219, 224, identity), whRight);
     EXPECT_EQ(w->handleAt(159, 248, identity), whMove);
-    view.selectWatermark(nullptr);
+    view.stack().selectWatermark(nullptr);
     EXPECT_EQ(w->handleSet(), hsMove | hsFrame);
     EXPECT_EQ(w->handleAt(218, 224, identity), whMove);
 }
@@ -206,7 +206,7 @@ TEST_F(WatermarkHandleTest, RotationHandleTurnsAboutTheCentreWithoutGrowing)
     EXPECT_NEAR((r.left + r.right) / 2, 160, 0.5);
     EXPECT_NEAR((r.top + r.bottom) / 2, 225, 0.5);
 
-    view.selectWatermark(nullptr);
+    view.stack().selectWatermark(nullptr);
     EXPECT_EQ(w->handleAt(160, r.top - 20, identity), whNone);
 }
 
@@ -257,8 +257,8 @@ TEST_F(WatermarkHandleTest, ResetSizeGivesAFixedPictureItsOwnSizeAgain)
     w->changeLocation({100, 200, 400, 300});
     w->redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(300, 100));
-    ASSERT_TRUE(view.isFixedSizeImageSelected());
-    view.resetSelectedImageSize();
+    ASSERT_TRUE(view.stack().isFixedSizeImageSelected());
+    view.stack().resetSelectedImageSize();
     w->redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(120, 50));
     EXPECT_EQ(w->location(), (TFloatRect{440, 375, 560, 425}));
@@ -276,7 +276,7 @@ TEST_F(WatermarkHandleTest, SelectionPaintListsTheOfferedHandlesInOrder)
     w->setAutoWidth(true);
     paint = selectionPaint(*w, TScreenMapping{});
     EXPECT_EQ(paint.handles, (QList<TRect>{all[4], all[7]}));
-    view.selectWatermark(nullptr);
+    view.stack().selectWatermark(nullptr);
     paint = selectionPaint(*w, TScreenMapping{});
     EXPECT_FALSE(paint.frame);
     EXPECT_TRUE(paint.handles.isEmpty());
