@@ -1,20 +1,15 @@
 #include "document/imagefile.h"
+#include "document/watermarkview.h"
 #include "imaging/myimage.h"
 #include "imaging/tiffwriter.h"
-#include "document/watermarkview.h"
-#include "platform/xmldocument.h"
 #include "testsupport.h"
-#include "watermark/model/watermark.h"
 
 #include <QFile>
-#include <exiv2/exiv2.hpp>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <iterator>
 
 namespace {
 
@@ -31,7 +26,7 @@ QImage halves(int w, int h)
     return image;
 }
 
-class WatermarkViewTest : public ::testing::Test {
+class OutputRendererTest : public ::testing::Test {
 protected:
     QString writePng(const QString& name, const QImage& image)
     {
@@ -51,7 +46,7 @@ protected:
     TWatermarkView view;
 };
 
-TEST_F(WatermarkViewTest, RendersTheResizedPhotoOnceAndSkipsTheSameFile)
+TEST_F(OutputRendererTest, RendersTheResizedPhotoOnceAndSkipsTheSameFile)
 {
     QSignalSpy loaded(&view.renderer(), &TOutputRenderer::imageLoaded);
     view.options().setImageSize(QStringLiteral("50%"));
@@ -66,7 +61,7 @@ TEST_F(WatermarkViewTest, RendersTheResizedPhotoOnceAndSkipsTheSameFile)
     EXPECT_EQ(loaded.count(), 1);
 }
 
-TEST_F(WatermarkViewTest, CanvasMarginsShowTheFillAroundThePhoto)
+TEST_F(OutputRendererTest, CanvasMarginsShowTheFillAroundThePhoto)
 {
     view.options().setCanvas(20, 20, 20, 20, TWatermarkFill{0xFF00FF00, 0xFF00FF00, 100, 1});
     view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(1000, 800))));
@@ -83,7 +78,7 @@ TEST_F(WatermarkViewTest, CanvasMarginsShowTheFillAroundThePhoto)
     EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 500, 781, 0xFF00FF00));
 }
 
-TEST_F(WatermarkViewTest, DropShadowFallsRightAndBelowInsideTheInnerRectangle)
+TEST_F(OutputRendererTest, DropShadowFallsRightAndBelowInsideTheInnerRectangle)
 {
     view.options().setDropShadow(true);
     view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(200, 100))));
@@ -99,7 +94,7 @@ TEST_F(WatermarkViewTest, DropShadowFallsRightAndBelowInsideTheInnerRectangle)
     EXPECT_TRUE(pixelIs(out, 199, 0, 0)) << "no shadow above its offset";
 }
 
-TEST_F(WatermarkViewTest, FrameFileIsLaidOverTheWholeOutput)
+TEST_F(OutputRendererTest, FrameFileIsLaidOverTheWholeOutput)
 {
     QImage frame(10, 10, QImage::Format_ARGB32);
     frame.fill(0);
@@ -115,7 +110,7 @@ TEST_F(WatermarkViewTest, FrameFileIsLaidOverTheWholeOutput)
     EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 30, 50, kRed));
 }
 
-TEST_F(WatermarkViewTest, RotationTurnsThePhotoBeforeCropAndResize)
+TEST_F(OutputRendererTest, RotationTurnsThePhotoBeforeCropAndResize)
 {
     view.options().setRotation(tr90);
     view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
@@ -125,7 +120,7 @@ TEST_F(WatermarkViewTest, RotationTurnsThePhotoBeforeCropAndResize)
     EXPECT_TRUE(pixelIs(view.renderer().bitmap(), 40, 95, kBlue));
 }
 
-TEST_F(WatermarkViewTest, ALargeJpegIsDecodedReducedForASmallOutput)
+TEST_F(OutputRendererTest, ALargeJpegIsDecodedReducedForASmallOutput)
 {
     // Turned on its side by its EXIF orientation: the reduced decode must turn too.
     const QString path = dir.filePath(QStringLiteral("big.jpg"));
@@ -147,7 +142,7 @@ TEST_F(WatermarkViewTest, ALargeJpegIsDecodedReducedForASmallOutput)
     EXPECT_TRUE(near(view.renderer().bitmap().pixel(167, 124), kBlue));
 }
 
-TEST_F(WatermarkViewTest, PagesOfATiffAreFramesAndTheIndexStaysBelowTheCount)
+TEST_F(OutputRendererTest, PagesOfATiffAreFramesAndTheIndexStaysBelowTheCount)
 {
     TTiffWriter writer;
     for (quint32 colour : {kRed, kBlue, 0xFF00FF00u}) {
@@ -169,7 +164,7 @@ TEST_F(WatermarkViewTest, PagesOfATiffAreFramesAndTheIndexStaysBelowTheCount)
     EXPECT_EQ(view.renderer().frameIndex(), 2);
 }
 
-TEST_F(WatermarkViewTest, AnImpossibleSizeKeepsThePreviousOutput)
+TEST_F(OutputRendererTest, AnImpossibleSizeKeepsThePreviousOutput)
 {
     view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
     view.options().setImageSize(QStringLiteral("0%"));
@@ -178,7 +173,7 @@ TEST_F(WatermarkViewTest, AnImpossibleSizeKeepsThePreviousOutput)
     EXPECT_EQ(view.renderer().bitmap().size(), QSize(100, 80));
 }
 
-TEST_F(WatermarkViewTest, AnUndecodablePhotoLeavesNoOutputOfThePreviousOne)
+TEST_F(OutputRendererTest, AnUndecodablePhotoLeavesNoOutputOfThePreviousOne)
 {
     view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
     ASSERT_FALSE(view.renderer().bitmap().isNull());
@@ -193,7 +188,7 @@ TEST_F(WatermarkViewTest, AnUndecodablePhotoLeavesNoOutputOfThePreviousOne)
     EXPECT_EQ(loaded.count(), 0);
 }
 
-TEST_F(WatermarkViewTest, APhotoBeyondTheLimitsSaysWhichLimit)
+TEST_F(OutputRendererTest, APhotoBeyondTheLimitsSaysWhichLimit)
 {
     struct Case {
         const char* name;
@@ -221,7 +216,7 @@ TEST_F(WatermarkViewTest, APhotoBeyondTheLimitsSaysWhichLimit)
     }
 }
 
-TEST_F(WatermarkViewTest, OutputSettingsRenderOnceAfterHalfASecond)
+TEST_F(OutputRendererTest, OutputSettingsRenderOnceAfterHalfASecond)
 {
     view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
     QSignalSpy loaded(&view.renderer(), &TOutputRenderer::imageLoaded);
@@ -235,7 +230,7 @@ TEST_F(WatermarkViewTest, OutputSettingsRenderOnceAfterHalfASecond)
     EXPECT_EQ(view.renderer().bitmap().size(), QSize(25, 20));
 }
 
-TEST_F(WatermarkViewTest, OutputSizeIsKnownBeforeTheRenderAndARunnerTakesTheRender)
+TEST_F(OutputRendererTest, OutputSizeIsKnownBeforeTheRenderAndARunnerTakesTheRender)
 {
     EXPECT_FALSE(view.renderer().predictedOutputSize()) << "no photo";
     view.renderer().setImageFile(photo(writePng(QStringLiteral("a.png"), halves(100, 80))));
@@ -262,148 +257,6 @@ TEST_F(WatermarkViewTest, OutputSizeIsKnownBeforeTheRenderAndARunnerTakesTheRend
     QTest::qWait(700);
     EXPECT_EQ(runs, 1) << "the timer hands one render to the runner";
     EXPECT_EQ(view.renderer().bitmap().size(), QSize(100, 80)) << "and renders nothing itself";
-}
-
-TEST_F(WatermarkViewTest, DeletingTheTopWatermarkSelectsTheBottomOne)
-{
-    for (int i = 0; i < 3; ++i)
-        view.stack().newBlankWatermark();
-    QSignalSpy counted(&view.stack(), &TWatermarkStack::watermarkCountChange);
-    TWatermark* bottom = view.stack().watermarkAt(0);
-    view.stack().selectWatermark(view.stack().watermarkAt(2));
-    view.stack().deleteSelected();
-    EXPECT_EQ(view.stack().watermarkCount(), 2);
-    EXPECT_EQ(view.stack().selectedWatermark(), bottom);
-    EXPECT_EQ(counted.count(), 1);
-    EXPECT_TRUE(view.stack().modified());
-}
-
-TEST_F(WatermarkViewTest, UpAndDownWrapAroundTheStack)
-{
-    for (int i = 0; i < 3; ++i)
-        view.stack().newBlankWatermark();
-    TWatermark* top = view.stack().watermarkAt(2);
-    view.stack().selectWatermark(top);
-    QSignalSpy selected(&view.stack(), &TWatermarkStack::watermarkSelected);
-    view.stack().moveSelectedUp();
-    EXPECT_EQ(view.stack().indexOf(top), 0);
-    view.stack().moveSelectedDown();
-    EXPECT_EQ(view.stack().indexOf(top), 2);
-    EXPECT_EQ(selected.count(), 2);
-    EXPECT_EQ(view.stack().reverseIndex(0), 2);
-}
-
-TEST_F(WatermarkViewTest, SelectingFiresOnlyOnChangeAndSelectedFalseKeepsTheSelection)
-{
-    TWatermark* w = view.stack().newBlankWatermark();
-    QSignalSpy selected(&view.stack(), &TWatermarkStack::watermarkSelected);
-    w->setSelected(true);
-    w->setSelected(true);
-    w->setSelected(false);
-    EXPECT_TRUE(w->selected());
-    EXPECT_EQ(selected.count(), 1);
-    view.stack().selectWatermark(nullptr);
-    EXPECT_FALSE(w->selected());
-    EXPECT_EQ(selected.count(), 2);
-}
-
-TEST_F(WatermarkViewTest, EveryChangeOfAWatermarkIsAnnouncedButReadingIsNot)
-{
-    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("Told"), true);
-    QSignalSpy changed(&view.stack(), &TWatermarkStack::watermarkChanged);
-    const std::function<void()> changes[] = {
-        [&] { w->setAngle(300); },
-        [&] { w->setOpacity(40); },
-        [&] { w->changeLocation({10, 20, 60, 40}); },
-        [&] { w->setRelativeSize(50); },
-        [&] { view.stack().newTextWatermark(QStringLiteral("Second"), true); },
-        [&] { view.stack().moveSelectedDown(); },
-        [&] { view.stack().deleteSelected(); },
-    };
-    for (size_t i = 0; i < std::size(changes); ++i) {
-        changes[i]();
-        EXPECT_GE(changed.count(), 1) << i;
-        changed.clear();
-    }
-    // A value set again is no change.
-    w->setAngle(300);
-    EXPECT_EQ(changed.count(), 0);
-    // Reading a document (undo, a file) is announced by the selection instead.
-    const QByteArray snapshot = view.history().takeSnapshot();
-    view.history().loadSnapshot(snapshot);
-    EXPECT_EQ(changed.count(), 0);
-}
-
-TEST_F(WatermarkViewTest, ABurstOfChangesIsOneUndoStep)
-{
-    view.history().commitSnapshot(); // the empty document
-    for (int i = 0; i < 5; ++i) {
-        TXmlNode element(QStringLiteral("Watermark"));
-        element.writeAttributeInteger(QStringLiteral("Kind"), 1);
-        view.stack().newBlankWatermark()->readFromXml(&element);
-        view.stack().markModified(true);
-        QTest::qWait(100);
-    }
-    QTest::qWait(1200);
-    EXPECT_TRUE(view.history().canUndo());
-    EXPECT_EQ(view.stack().watermarkCount(), 5);
-    view.history().undo();
-    EXPECT_EQ(view.stack().watermarkCount(), 0);
-    EXPECT_FALSE(view.history().canUndo());
-    EXPECT_TRUE(view.history().canRedo());
-    view.history().redo();
-    EXPECT_EQ(view.stack().watermarkCount(), 5);
-    view.history().undo();
-    view.stack().newBlankWatermark();
-    view.stack().markModified(true);
-    view.history().commitSnapshot();
-    EXPECT_FALSE(view.history().canRedo());
-}
-
-TEST_F(WatermarkViewTest, BindingCreatesAMissingFileAndNeverOverwritesARejectedOne)
-{
-    const QString fresh = dir.filePath(QStringLiteral("Watermark file.xml"));
-    ASSERT_TRUE(view.file().setWatermarkFile(fresh));
-    TXmlDocument created;
-    ASSERT_TRUE(created.loadFromFile(fresh));
-    EXPECT_EQ(created.root()->name(), QStringLiteral("wmk.xml"));
-    EXPECT_EQ(created.root()->nodeCount(), 0);
-
-    const QString foreign = dir.filePath(QStringLiteral("settings.xml"));
-    QFile file(foreign);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\"?><settings><a>1</a></settings>");
-    file.close();
-    QString error;
-    EXPECT_FALSE(view.file().setWatermarkFile(foreign, &error));
-    EXPECT_EQ(error, QStringLiteral("The specified xml file is not a valid watermark file"));
-    EXPECT_TRUE(view.file().watermarkFile().isEmpty());
-    view.stack().newBlankWatermark();
-    view.stack().markModified(true);
-    view.file().setWatermarkFile(QString());
-    QFile check(foreign);
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("<?xml version=\"1.0\"?><settings><a>1</a></settings>"));
-}
-
-TEST_F(WatermarkViewTest, DocumentKeepsOrderSelectionAndSkipsKindZero)
-{
-    TXmlDocument document;
-    document.root()->setName(QStringLiteral("wmk.xml"));
-    document.root()->writeAttributeInteger(QStringLiteral("Selected"), 5);
-    for (int kind : {1, 0, 2}) {
-        TXmlNode* element = document.root()->nodeNew(QStringLiteral("Layer"));
-        element->writeAttributeInteger(QStringLiteral("Kind"), kind);
-    }
-    ASSERT_TRUE(view.stack().readDocument(document));
-    ASSERT_EQ(view.stack().watermarkCount(), 2);
-    EXPECT_EQ(view.stack().watermarkAt(0)->kind(), wkText);
-    EXPECT_EQ(view.stack().watermarkAt(1)->kind(), wkImage);
-    EXPECT_EQ(view.stack().selectedWatermark(), view.stack().watermarkAt(1)) << "5 mod 2 = 1";
-    TXmlDocument written;
-    view.stack().writeDocument(written);
-    EXPECT_EQ(written.root()->nodes(1)->name(), QStringLiteral("Watermark1"));
-    EXPECT_EQ(written.root()->readAttributeInteger(QStringLiteral("Selected"), -1), 1);
 }
 
 } // namespace

@@ -29,9 +29,9 @@ QImage noisy(int w, int h)
     return image;
 }
 
-class SaveImageTest : public ::testing::Test {
+class OutputSaverTest : public ::testing::Test {
 protected:
-    SaveImageTest() { view.saver().setSoftwareName(QStringLiteral("Velamark Ruruzazidave")); }
+    OutputSaverTest() { view.saver().setSoftwareName(QStringLiteral("Velamark Ruruzazidave")); }
 
     // A camera JPEG turned on its side: orientation 6 and the camera's own software tag.
     QString cameraJpeg()
@@ -77,7 +77,7 @@ protected:
     TWatermarkView view;
 };
 
-TEST_F(SaveImageTest, JpegCarriesTheCameraTagsUprightWithOurSoftwareTag)
+TEST_F(OutputSaverTest, JpegCarriesTheCameraTagsUprightWithOurSoftwareTag)
 {
     show(cameraJpeg());
     int asked = 0;
@@ -97,7 +97,7 @@ TEST_F(SaveImageTest, JpegCarriesTheCameraTagsUprightWithOurSoftwareTag)
     EXPECT_EQ(exifValue(out, "Exif.Image.ResolutionUnit"), "2");
 }
 
-TEST_F(SaveImageTest, ListenersChooseTheJpegQuality)
+TEST_F(OutputSaverTest, TheAdvisorChoosesTheJpegQuality)
 {
     show(cameraJpeg());
     quint32 quality = 20;
@@ -111,7 +111,7 @@ TEST_F(SaveImageTest, ListenersChooseTheJpegQuality)
     EXPECT_LT(QFileInfo(low).size(), QFileInfo(high).size());
 }
 
-TEST_F(SaveImageTest, PngGetsNoEncoderQuestionsAndNoExif)
+TEST_F(OutputSaverTest, PngGetsNoEncoderQuestionsAndNoExif)
 {
     show(cameraJpeg());
     int asked = 0;
@@ -124,7 +124,7 @@ TEST_F(SaveImageTest, PngGetsNoEncoderQuestionsAndNoExif)
     EXPECT_EQ(exifValue(out, "Exif.Image.Make"), "(absent)");
 }
 
-TEST_F(SaveImageTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
+TEST_F(OutputSaverTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
 {
     show(threePageTiff());
     const TEncoderAnswer advisor([](TEncoderParameter& p) {
@@ -157,9 +157,9 @@ TEST_F(SaveImageTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
     EXPECT_EQ(exifValue(out, "Exif.Image.Software"), "Velamark Ruruzazidave");
 }
 
-// Converted at the photo's own depth (no listener answers), a BigTIFF keeps
+// Converted at the photo's own depth (no advisor answers), a BigTIFF keeps
 // its alpha as the same classic TIFF does: Exiv2 cannot read a BigTIFF's tags.
-TEST_F(SaveImageTest, TiffAtThePhotosOwnDepthKeepsTheAlphaOfABigTiff)
+TEST_F(OutputSaverTest, TiffAtThePhotosOwnDepthKeepsTheAlphaOfABigTiff)
 {
     const QImage picture = randomAlphaShape(24, 16, 9);
     for (const bool bigTiff : {false, true}) {
@@ -185,7 +185,7 @@ TEST_F(SaveImageTest, TiffAtThePhotosOwnDepthKeepsTheAlphaOfABigTiff)
     }
 }
 
-TEST_F(SaveImageTest, FurtherFramesOfOtherFormatsBecomeFilesOfTheirOwn)
+TEST_F(OutputSaverTest, FurtherFramesOfOtherFormatsBecomeFilesOfTheirOwn)
 {
     show(threePageTiff());
     const QString out = dir.filePath(QStringLiteral("photo.png"));
@@ -196,7 +196,7 @@ TEST_F(SaveImageTest, FurtherFramesOfOtherFormatsBecomeFilesOfTheirOwn)
     EXPECT_EQ(view.renderer().frameIndex(), 2);
 }
 
-TEST_F(SaveImageTest, SizeLimitKeepsTheJpegUnderTheLimit)
+TEST_F(OutputSaverTest, SizeLimitKeepsTheJpegUnderTheLimit)
 {
     const QString path = dir.filePath(QStringLiteral("big.png"));
     ASSERT_TRUE(noisy(500, 400).save(path));
@@ -208,7 +208,7 @@ TEST_F(SaveImageTest, SizeLimitKeepsTheJpegUnderTheLimit)
     EXPECT_GT(QFileInfo(out).size(), 0);
 }
 
-TEST_F(SaveImageTest, AFailedEncodeLeavesAnExistingFileAlone)
+TEST_F(OutputSaverTest, AFailedEncodeLeavesAnExistingFileAlone)
 {
     show(cameraJpeg());
     const QString out = dir.filePath(QStringLiteral("keep.ico"));
@@ -222,7 +222,7 @@ TEST_F(SaveImageTest, AFailedEncodeLeavesAnExistingFileAlone)
     EXPECT_EQ(readBytes(out), QByteArray("precious"));
 }
 
-TEST_F(SaveImageTest, WatermarksReachTheFileButNotTheOutputBitmap)
+TEST_F(OutputSaverTest, WatermarksReachTheFileButNotTheOutputBitmap)
 {
     const QString path = dir.filePath(QStringLiteral("grey.png"));
     QImage grey(300, 200, QImage::Format_ARGB32);

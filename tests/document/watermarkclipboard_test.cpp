@@ -28,9 +28,9 @@ void putOnClipboard(QMimeData* data)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-class ViewClipboardTest : public ::testing::Test {
+class WatermarkClipboardTest : public ::testing::Test {
 protected:
-    ViewClipboardTest()
+    WatermarkClipboardTest()
     {
         QGuiApplication::clipboard()->clear();
         QObject::connect(&view.stack(), &TWatermarkStack::beforeNewWatermark, [this] { ++beforeNew; });
@@ -42,7 +42,7 @@ protected:
     int countChanges = 0;
 };
 
-TEST_F(ViewClipboardTest, CopyPutsOnlyTheWatermarkFormatAndPasteMakesASelectedEqualCopy)
+TEST_F(WatermarkClipboardTest, CopyPutsOnlyTheWatermarkFormatAndPasteMakesASelectedEqualCopy)
 {
     TWatermarkView source;
     TWatermark* original = source.stack().newTextWatermark(QStringLiteral("copied & pasted"), true);
@@ -73,7 +73,7 @@ TEST_F(ViewClipboardTest, CopyPutsOnlyTheWatermarkFormatAndPasteMakesASelectedEq
     EXPECT_TRUE(view.stack().modified());
 }
 
-TEST_F(ViewClipboardTest, CutCopiesThenDeletesAndNothingSelectedDoesNothing)
+TEST_F(WatermarkClipboardTest, CutCopiesThenDeletesAndNothingSelectedDoesNothing)
 {
     EXPECT_FALSE(view.clipboard().copyWatermark());
     EXPECT_FALSE(view.clipboard().cutWatermark());
@@ -88,7 +88,7 @@ TEST_F(ViewClipboardTest, CutCopiesThenDeletesAndNothingSelectedDoesNothing)
     EXPECT_EQ(view.stack().watermarkAt(1)->formatString(), QStringLiteral("goes"));
 }
 
-TEST_F(ViewClipboardTest, PasteTakesTheFirstFormatInItsOrder)
+TEST_F(WatermarkClipboardTest, PasteTakesTheFirstFormatInItsOrder)
 {
     const struct {
         const char* name;
@@ -133,7 +133,7 @@ TEST_F(ViewClipboardTest, PasteTakesTheFirstFormatInItsOrder)
     }
 }
 
-TEST_F(ViewClipboardTest, PasteAsPngKeepsThePixelsAndAlpha)
+TEST_F(WatermarkClipboardTest, PasteAsPngKeepsThePixelsAndAlpha)
 {
     auto* data = new QMimeData;
     data->setImageData(picture(7, 5));
@@ -145,7 +145,7 @@ TEST_F(ViewClipboardTest, PasteAsPngKeepsThePixelsAndAlpha)
     EXPECT_EQ(decoded, picture(7, 5));
 }
 
-TEST_F(ViewClipboardTest, MissingFormatsAndForeignWatermarkBytesPasteNothing)
+TEST_F(WatermarkClipboardTest, MissingFormatsAndForeignWatermarkBytesPasteNothing)
 {
     auto* text = new QMimeData;
     text->setText(QStringLiteral("only text"));
