@@ -91,7 +91,7 @@ void SelectionToFinalView(benchmark::State& state)
     TWatermarkView view;
     TAttributeSource attributes;
     attributes.connectView(view);
-    view.newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
+    view.stack().newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
     TViewWidget widget(view);
     widget.resize(1400, 800);
     widget.show();
@@ -115,8 +115,8 @@ void SelectionToFinalView(benchmark::State& state)
     }
     // The share of the user-interface thread: taking the render over, redrawing the watermark, painting.
     state.counters["GuiMs"] = benchmark::Counter(guiNs / 1e6 / n);
-    view.clearWatermarks();
-    view.setImageFile(nullptr);
+    view.stack().clearWatermarks();
+    view.renderer().setImageFile(nullptr);
 }
 
 // The worker's share of a selection: decode, render and the fit-size scaling.
@@ -126,11 +126,11 @@ void WorkerRender(benchmark::State& state)
     TWatermarkView view;
     TAttributeSource attributes;
     attributes.connectView(view);
-    view.newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
+    view.stack().newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
     const TPhotoRequest request = TPhotoRequest::of(file, view, QSize(1400, 800));
     for (auto _ : state)
         benchmark::DoNotOptimize(loadPhoto(request));
-    view.clearWatermarks();
+    view.stack().clearWatermarks();
 }
 
 // Presses on the watermark at start, then moves it about by one mouse move,
@@ -167,13 +167,13 @@ void DragFrame(benchmark::State& state)
     TWatermarkView view;
     TAttributeSource attributes;
     attributes.connectView(view);
-    view.setImageFile(&file);
+    view.renderer().setImageFile(&file);
     TViewWidget widget(view);
     widget.resize(1400, 800);
     widget.show();
     // Painting happens only once the platform has exposed the window.
     waitFor([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); });
-    TWatermark* mark = view.newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
+    TWatermark* mark = view.stack().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
     TWatermarkRenderer(*mark).redraw();
     widget.viewport()->repaint();
@@ -184,8 +184,8 @@ void DragFrame(benchmark::State& state)
         return;
     }
     dragAround(state, widget, mark, start, false);
-    view.clearWatermarks();
-    view.setImageFile(nullptr);
+    view.stack().clearWatermarks();
+    view.renderer().setImageFile(nullptr);
 }
 
 double threadCpuMs()
@@ -206,15 +206,15 @@ void WindowDragFrame(benchmark::State& state)
     initProcessValues(program.path());
     TFrmMain window({QStringLiteral("/s"), photos});
     window.show();
-    waitFor([&] { return window.settingsLoads() > 0 && window.view().imageFile() && !window.photoLoader().pending(); });
-    TWatermark* mark = window.view().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
+    waitFor([&] { return window.settingsLoads() > 0 && window.view().renderer().imageFile() && !window.photoLoader().pending(); });
+    TWatermark* mark = window.view().stack().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
     TWatermarkRenderer(*mark).redraw();
     TViewWidget* widget = window.viewWidget();
     widget->viewport()->repaint();
     const QPointF start = widget->mapping().toScreen(mark->location()).center();
     dragAround(state, *widget, mark, start, true);
-    window.view().clearWatermarks();
+    window.view().stack().clearWatermarks();
 }
 
 void BatchStall(benchmark::State& state)

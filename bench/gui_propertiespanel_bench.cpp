@@ -63,13 +63,13 @@ struct TEditingSetup {
 
     TEditingSetup()
     {
-        view.setImageFile(&file);
+        view.renderer().setImageFile(&file);
         panel.addTextWatermark(QStringLiteral("\u00A9 Velamark"));
-        watermark = view.selectedWatermark();
+        watermark = view.stack().selectedWatermark();
         watermark->setOutlineColor({0xFFFFFFFF, 0xFF000000, 100, 1});
         watermark->setShadowStyle(ssDropShadow);
-        view.selectWatermark(nullptr);
-        view.selectWatermark(watermark);
+        view.stack().selectWatermark(nullptr);
+        view.stack().selectWatermark(watermark);
         TWatermarkRenderer(*watermark).redraw();
     }
 };

@@ -1,3 +1,4 @@
+#include "document/formatexpander.h"
 #include "document/imagefile.h"
 #include "imaging/myimage.h"
 #include "document/watermarkview.h"
@@ -50,18 +51,24 @@ Photo& photo()
     return instance;
 }
 
+// Texts are shown as written.
+class TAsWritten : public TFormatExpander {
+public:
+    QString formatString(TImageFile*, const QString& format) override { return format; }
+};
+
 // A view showing the photo, its text watermarks expanding to their format string.
 struct Scene {
     TImageFile file{photo().path};
+    TAsWritten asWritten;
     TWatermarkView view;
     TWatermark* watermark = nullptr;
 
     Scene()
     {
-        QObject::connect(&view, &TWatermarkView::formatString,
-                         [](TImageFile*, const QString& format, QString& text) { text = format; });
-        view.setImageFile(&file);
-        watermark = view.newTextWatermark(QStringLiteral("Copyright 2026 Velamark"), false);
+        view.stack().setFormatExpander(&asWritten);
+        view.renderer().setImageFile(&file);
+        watermark = view.stack().newTextWatermark(QStringLiteral("Copyright 2026 Velamark"), false);
         watermark->setShadowStyle(ssDropShadow);
         watermark->setRelativeSize(50);
     }

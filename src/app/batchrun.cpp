@@ -91,7 +91,7 @@ TBatchRun::TBatchRun(TWatermarkView& view, TInputList& list, TRunState& runState
     , m_host(host)
     , m_attributes(attributes)
 {
-    m_view.setSoftwareName(applicationTitle());
+    m_view.saver().setSoftwareName(applicationTitle());
 }
 
 TBatchRun::~TBatchRun() = default;
@@ -135,9 +135,9 @@ TBatchSummary TBatchRun::run(const TBatchSettings& settings)
     run.summary.started = true;
 
     std::optional<TBusyCursor> busy(std::in_place);
-    m_rememberedRow = qMax(0, m_view.imageFile() ? m_view.imageFile()->index() : 0);
-    m_rememberedWatermark = m_view.selectedWatermark();
-    m_view.selectWatermark(nullptr);
+    m_rememberedRow = qMax(0, m_view.renderer().imageFile() ? m_view.renderer().imageFile()->index() : 0);
+    m_rememberedWatermark = m_view.stack().selectedWatermark();
+    m_view.stack().selectWatermark(nullptr);
     beginRecord(run);
     startProgress(run);
     // The workers are joined when the coordinator goes, before the finishing.
@@ -180,7 +180,7 @@ void TBatchRun::beginRecord(TBatchRunState& run)
         header.destinationFolder = printablePath(s.destFolder);
         header.withWatermarkFile = s.mode == TBatchMode::Watermark;
         if (header.withWatermarkFile)
-            header.watermarkFile = printablePath(m_view.watermarkFile());
+            header.watermarkFile = printablePath(m_view.file().watermarkFile());
         run.log << batchLogHeaderLines(header);
     }
     const QString caption = s.shardCount > 1
@@ -218,7 +218,7 @@ void TBatchRun::finish(TBatchRunState& run)
 {
     if (!run.converting) {
         // The rebuild frees every file object, the one the view shows too.
-        m_view.setImageFile(nullptr);
+        m_view.renderer().setImageFile(nullptr);
         m_list.rebuild();
     }
     m_host.progress(0, QString());
@@ -239,7 +239,7 @@ void TBatchRun::writeRecord(TBatchRunState& run)
     if (run.converting) {
         TBatchStatistics statistics;
         statistics.processed = run.summary.processed;
-        statistics.watermarkCount = m_view.watermarkCount();
+        statistics.watermarkCount = m_view.stack().watermarkCount();
         statistics.pixelSum = run.summary.pixelSum;
         statistics.elapsedMs = run.summary.elapsedMs;
         statistics.endCpuMhz = run.clock();
@@ -261,8 +261,8 @@ void TBatchRun::writeRecord(TBatchRunState& run)
 // the photo at the remembered position (the first when none was shown).
 void TBatchRun::restoreView(const TBatchRunState& run)
 {
-    if (m_rememberedWatermark && m_view.indexOf(m_rememberedWatermark) >= 0)
-        m_view.selectWatermark(m_rememberedWatermark);
+    if (m_rememberedWatermark && m_view.stack().indexOf(m_rememberedWatermark) >= 0)
+        m_view.stack().selectWatermark(m_rememberedWatermark);
     if (run.settings.showPhotoAfterwards)
-        m_view.setImageFile(m_list.fileAt(m_rememberedRow));
+        m_view.renderer().setImageFile(m_list.fileAt(m_rememberedRow));
 }

@@ -2,6 +2,7 @@
 
 #include "app/attributesource.h"
 #include "app/batchrun.h"
+#include "app/encoderoptions.h"
 #include "app/framelist.h"
 #include "app/inputlist.h"
 #include "app/mywatermarksfolder.h"
@@ -151,15 +152,15 @@ bool loadWatermarks(const TBatchRequest& request, const TOptions& options, TWate
         return false;
     }
     QString error;
-    if (!view.setWatermarkFile(file, &error)) {
+    if (!view.file().setWatermarkFile(file, &error)) {
         printError(QStringLiteral("the watermark file %1 cannot be read: %2").arg(file, error));
         return false;
     }
-    if (view.watermarkCount() == 0) {
+    if (view.stack().watermarkCount() == 0) {
         printError(QStringLiteral("the watermark file %1 holds no watermark").arg(file));
         return false;
     }
-    const QStringList problems = view.pictureProblems();
+    const QStringList problems = view.stack().pictureProblems();
     if (!problems.isEmpty()) {
         printError(QStringLiteral("the watermark file %1 cannot be used: %2").arg(file, problems.join(QStringLiteral("; "))));
         return false;
@@ -169,7 +170,6 @@ bool loadWatermarks(const TBatchRequest& request, const TOptions& options, TWate
 
 void prepareView(const TBatchRequest& request, const TOptions& options, TWatermarkView& view)
 {
-    connectEncoderOptions(options, view);
     applyOptionsToView(options, view);
     applyJpegSizeLimit(options, request.jpegSizeLimit, view);
 }
@@ -259,7 +259,9 @@ int runBatchCommand(const QStringList& arguments)
     if (!dest)
         return beSetup;
 
+    const TEncoderOptions encoderOptions(options);
     TWatermarkView view;
+    view.saver().setEncoderAdvisor(&encoderOptions);
     TAttributeSource attributes;
     attributes.connectView(view);
     prepareView(request, options, view);

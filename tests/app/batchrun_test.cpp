@@ -158,7 +158,7 @@ TEST(BatchRun, ConvertMirrorsTheSourceTreeAndLogsTheRun)
     EXPECT_EQ(f.state.busyState(), 0);
     ASSERT_EQ(f.host.status.size(), 2);
     EXPECT_EQ(f.host.status.at(1), QStringLiteral("sub/b.jpg -> ") + f.dest + QStringLiteral("/sub/b.jpg (2/2)"));
-    EXPECT_EQ(f.view.imageFile(), f.list.fileAt(0)) << "the photo shown before comes back";
+    EXPECT_EQ(f.view.renderer().imageFile(), f.list.fileAt(0)) << "the photo shown before comes back";
 
     const QStringList log = f.logLines();
     ASSERT_EQ(log.size(), 1 + 9 + 1 + 2 + 1 + 8 + 1);
@@ -465,7 +465,7 @@ TEST(FrameList, PngFilesOfBothFoldersSortedAndPickedAtRandom)
     f.run(s);
     // The opaque frame lies over the whole photo.
     EXPECT_EQ(QImage(f.dest + "/a.png").pixelColor(16, 12), QColor(Qt::darkCyan)) << "the batch picked a frame";
-    EXPECT_TRUE(f.view.frameFile().isEmpty()) << "the window's view keeps its own frame";
+    EXPECT_TRUE(f.view.options().frameFile().isEmpty()) << "the window's view keeps its own frame";
 }
 
 TEST(BatchRun, WatermarkBatchLogsItsWatermarkFile)
@@ -476,8 +476,8 @@ TEST(BatchRun, WatermarkBatchLogsItsWatermarkFile)
     writeBytes(marks, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<wmk.xml version=\"1\">\r\n"
                       "<Watermark0 Kind=\"1\"><FormatString>{File|FileName|f}</FormatString></Watermark0>\r\n"
                       "</wmk.xml>\r\n");
-    ASSERT_TRUE(f.view.setWatermarkFile(marks));
-    ASSERT_EQ(f.view.watermarkCount(), 1);
+    ASSERT_TRUE(f.view.file().setWatermarkFile(marks));
+    ASSERT_EQ(f.view.stack().watermarkCount(), 1);
     f.scan();
     TBatchSettings s = f.settings(TBatchMode::Watermark);
     s.caption = QStringLiteral("Batch watermark");
@@ -501,8 +501,8 @@ TEST(BatchRun, KeptJpegBlocksAreForTheRunOnlyAndEachFallbackSaysWhy)
     const TBatchSummary summary = f.run(s);
     EXPECT_EQ(summary.succeeded, 2);
     EXPECT_EQ(summary.pixelSum, 64.0 * 48 + 40.0 * 30);
-    EXPECT_FALSE(f.view.keepJpegQuality()) << "the window's own renders decode as always";
-    EXPECT_FALSE(f.view.bitmap().isNull()) << "the photo shown afterwards is decoded";
+    EXPECT_FALSE(f.view.options().keepJpegQuality()) << "the window's own renders decode as always";
+    EXPECT_FALSE(f.view.renderer().bitmap().isNull()) << "the photo shown afterwards is decoded";
     ASSERT_EQ(f.host.results.size(), 2);
     EXPECT_TRUE(f.host.results.at(0).reason.isEmpty()) << f.host.results.at(0).reason.toStdString();
     EXPECT_TRUE(f.host.results.at(1).reason.contains(QStringLiteral("not a JPEG")));
@@ -612,7 +612,7 @@ struct TMixedRun {
                           "<Watermark0 Kind=\"1\"><FormatString>No. {File|Index|###}</FormatString>"
                           "<Position>9</Position><Opacity>255</Opacity>"
                           "<Font><Name>DejaVu Sans</Name><Size>14</Size></Font></Watermark0>\r\n</wmk.xml>\r\n");
-        EXPECT_TRUE(f.view.setWatermarkFile(marks));
+        EXPECT_TRUE(f.view.file().setWatermarkFile(marks));
         f.scan(true);
         f.host.answers = {{TOverwriteAnswer::Rename, false}, {TOverwriteAnswer::Yes, false}};
         TBatchSettings s = f.settings(TBatchMode::Watermark, ofJpeg);

@@ -36,7 +36,7 @@ TEST_F(WatermarkFitTest, WhereTheLayerFallsOnTheOutput)
 TEST_F(WatermarkFitTest, AWatermarkWithoutPictureIsEmpty)
 {
     usePhoto(200, 100);
-    TWatermark* w = view.newTextWatermark(QStringLiteral("Text"), false);
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("Text"), false);
     TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(watermarkFit(*w, QSize(200, 100)), wfInside);
     w->setFormatString(QString());

@@ -32,7 +32,7 @@ protected:
         auto window = std::make_unique<TFrmMain>(QStringList{});
         window->show();
         EXPECT_TRUE(waitUntil([&] {
-            return window->settingsLoads() > 0 && !window->photoLoader().pending() && window->view().imageFile();
+            return window->settingsLoads() > 0 && !window->photoLoader().pending() && window->view().renderer().imageFile();
         }));
         window->updateCommands();
         return window;
@@ -56,7 +56,7 @@ protected:
     // Waits until the view shows an output of that size (the debounced render has run).
     static bool waitForOutput(TFrmMain& window, QSize size)
     {
-        return waitUntil([&] { return window.view().bitmap().size() == size && !window.photoLoader().pending(); });
+        return waitUntil([&] { return window.view().renderer().bitmap().size() == size && !window.photoLoader().pending(); });
     }
 
     QString programFolder() const { return m_folders.programFolder(); }

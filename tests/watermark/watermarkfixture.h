@@ -3,6 +3,7 @@
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "watermark/model/watermark.h"
+#include "viewanswers.h"
 #include "watermark/render/watermarkrenderer.h"
 
 #include <QImage>
@@ -18,8 +19,7 @@ class WatermarkFixture : public ::testing::Test {
 protected:
     WatermarkFixture()
     {
-        QObject::connect(&view, &TWatermarkView::formatString,
-                         [](TImageFile*, const QString& format, QString& text) { text = format; });
+        view.stack().setFormatExpander(&asWritten);
     }
 
     QString writePng(const QString& name, const QImage& image)
@@ -41,16 +41,16 @@ protected:
     {
         files.push_back(std::make_unique<TImageFile>(writePng(QStringLiteral("photo%1.png").arg(files.size()),
                                                               solid(w, h, argb))));
-        view.setImageFile(files.back().get());
-        ASSERT_EQ(view.bitmap().size(), QSize(w, h));
+        view.renderer().setImageFile(files.back().get());
+        ASSERT_EQ(view.renderer().bitmap().size(), QSize(w, h));
     }
 
     // A picture watermark of a plain w x h picture: its bitmap is exactly w x h
     // (no border, no fill, no effect) after a redraw.
     TWatermark* pictureWatermark(int w, int h, quint32 argb = 0xFFFF0000)
     {
-        TWatermark* watermark = view.newImageWatermark(
-            writePng(QStringLiteral("pic%1.png").arg(view.watermarkCount()), solid(w, h, argb)), false);
+        TWatermark* watermark = view.stack().newImageWatermark(
+            writePng(QStringLiteral("pic%1.png").arg(view.stack().watermarkCount()), solid(w, h, argb)), false);
         TWatermarkRenderer(*watermark).redraw();
         return watermark;
     }
@@ -70,5 +70,6 @@ protected:
 
     QTemporaryDir dir;
     std::vector<std::unique_ptr<TImageFile>> files;
+    TFormatAnswer asWritten;
     TWatermarkView view;
 };

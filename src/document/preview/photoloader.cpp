@@ -35,7 +35,7 @@ QSize expectedOutputSize(const TWatermarkView& view, const QString& path)
     if (image.isNull())
         return {};
     applyExifOrientation(image);
-    return view.outputSizeFor(QSize(image.width(), image.height())).value_or(QSize());
+    return view.options().outputSizeFor(QSize(image.width(), image.height())).value_or(QSize());
 }
 
 } // namespace
@@ -43,8 +43,8 @@ QSize expectedOutputSize(const TWatermarkView& view, const QString& path)
 QList<QByteArray> watermarkDocuments(const TWatermarkView& view)
 {
     QList<QByteArray> documents;
-    for (int i = 0; i < view.watermarkCount(); ++i)
-        documents << view.watermarkAt(i)->saveToBytes();
+    for (int i = 0; i < view.stack().watermarkCount(); ++i)
+        documents << view.stack().watermarkAt(i)->saveToBytes();
     return documents;
 }
 
@@ -57,7 +57,7 @@ TPhotoRequest TPhotoRequest::of(TImageFile& file, const TWatermarkView& view, co
     if (file.hasAttributeDocument())
         request.attributes = file.attributeDocument()->saveToBytes();
     request.watermarks = watermarkDocuments(view);
-    request.settings = TOutputSettings::of(view);
+    request.settings = TOutputSettings::of(view.options());
     request.fitArea = fitArea;
     return request;
 }
@@ -75,7 +75,7 @@ TLoadedPhoto loadPhoto(const TPhotoRequest& request)
         photo.attributes = attributes.saveToBytes();
 
     TWatermarkView view;
-    request.settings.applyTo(view);
+    request.settings.applyTo(view.options());
     // The watermarks need only the output's size, known from the header: they
     // are drawn on a second core while this one decodes the photo.
     const QSize expected = expectedOutputSize(view, request.path);
@@ -86,21 +86,21 @@ TLoadedPhoto loadPhoto(const TPhotoRequest& request)
     QFuture<std::vector<TWatermarkLayer>> layers;
     if (!expected.isEmpty() && !request.watermarks.isEmpty())
         layers = QtConcurrent::run(paintLayers, expected);
-    view.setImageFile(&file);
+    view.renderer().setImageFile(&file);
     if (request.settings.frameIndex > 0)
-        view.setFrameIndex(request.settings.frameIndex);
+        view.renderer().setFrameIndex(request.settings.frameIndex);
     layers.waitForFinished();
-    photo.ok = !view.bitmap().isNull() && view.renderError().isEmpty();
-    photo.error = view.renderError();
+    photo.ok = !view.renderer().bitmap().isNull() && view.renderer().renderError().isEmpty();
+    photo.error = view.renderer().renderError();
     if (photo.ok) {
-        photo.render = view.renderResult();
+        photo.render = view.renderer().renderResult();
         if (!request.watermarks.isEmpty()) {
-            const QSize output = view.bitmap().size();
+            const QSize output = view.renderer().bitmap().size();
             photo.render.layers = output == expected ? layers.result() : paintLayers(output);
         }
         scaleToFit(photo, request.fitArea);
     }
-    view.setImageFile(nullptr);
+    view.renderer().setImageFile(nullptr);
     return photo;
 }
 

@@ -37,7 +37,7 @@ struct TLoadedPhoto {
     bool ok = false;
     QString error;
     // The output and the watermark layers drawn over it.
-    TWatermarkView::TRenderResult render;
+    TOutputRenderer::TRenderResult render;
     // The watermarks the layers were drawn from (the request's).
     QList<QByteArray> watermarks;
     // The attribute document the worker built, when the request had none.

@@ -14,7 +14,7 @@ class TWatermarkView;
 // The output format and its encoder settings: JPEG quality and file-size
 // limit (shown for JPEG only), TIFF compression and colour depth (shown for
 // TIFF only), and multi-frame support. The view's encoder questions are
-// answered from the same options (connectEncoderOptions).
+// answered from the same options (TEncoderOptions).
 class TOutputFormatPanel : public QWidget {
     Q_OBJECT
 public:

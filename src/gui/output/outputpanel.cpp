@@ -76,7 +76,7 @@ TOutputPanel::TOutputPanel(TCommands& commands, TOptions& options, TWatermarkVie
 
     connect(m_canvas, &TCanvasPanel::canvasReset, this, &TOutputPanel::applyToView);
     connect(&options, &TOptions::changed, this, &TOutputPanel::optionChanged);
-    connect(&view, &TWatermarkView::imageLoaded, this, &TOutputPanel::refillFrames);
+    connect(&view.renderer(), &TOutputRenderer::imageLoaded, this, &TOutputPanel::refillFrames);
     for (const char* name : rotationCommands)
         connect(commands[QString::fromLatin1(name)], &QAction::toggled, this, &TOutputPanel::rotationChanged);
     optionChanged(TOptionName::imageSize);
@@ -164,7 +164,7 @@ void TOutputPanel::takeTypedSize()
     if (acceptsTypedSize(typed))
         m_options.setValue(TOptionName::imageSize, typed);
     else
-        m_imageSize->setEditText(m_view.imageSize());
+        m_imageSize->setEditText(m_view.options().imageSize());
     m_imageSize->lineEdit()->selectAll();
 }
 
@@ -196,7 +196,7 @@ void TOutputPanel::rotationChanged()
     for (int i = 0; i < 5; ++i)
         if (m_commands[QString::fromLatin1(rotationCommands[i])]->isChecked())
             rotation = i + 1;
-    m_view.setRotation(TRotation(rotation));
+    m_view.options().setRotation(TRotation(rotation));
     emit settingsApplied();
 }
 
@@ -204,9 +204,9 @@ void TOutputPanel::refillFrames()
 {
     const QSignalBlocker block(m_frames);
     m_frames->clear();
-    for (int frame = 1; frame <= m_view.frameCount(); ++frame)
+    for (int frame = 1; frame <= m_view.renderer().frameCount(); ++frame)
         m_frames->addItem(QString::number(frame));
-    m_frames->setCurrentIndex(m_view.frameIndex());
+    m_frames->setCurrentIndex(m_view.renderer().frameIndex());
 }
 
 void TOutputPanel::updateEnabled(bool free)

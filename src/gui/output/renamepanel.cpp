@@ -80,7 +80,7 @@ TRenamePanel::TRenamePanel(TCommands& commands, TOptions& options, TWatermarkVie
                                 TOptionName::renIncrement, TOptionName::renNameCase, TOptionName::renExtCase})
         optionChanged(name);
     connect(commands["renRename"], &QAction::toggled, this, &TRenamePanel::templateChanged);
-    connect(&view, &TWatermarkView::imageLoaded, this, &TRenamePanel::templateChanged);
+    connect(&view.renderer(), &TOutputRenderer::imageLoaded, this, &TRenamePanel::templateChanged);
 }
 
 QWidget* TRenamePanel::buildTemplateRow()
@@ -174,7 +174,7 @@ void TRenamePanel::insertMacro(const QString& macro)
 
 void TRenamePanel::templateChanged()
 {
-    TImageFile* file = m_view.imageFile();
+    TImageFile* file = m_view.renderer().imageFile();
     if (!file || !m_commands["renRename"]->isChecked())
         return;
     using namespace TOptionName;
@@ -185,7 +185,7 @@ void TRenamePanel::templateChanged()
         int(m_options.numberValue(renStart)));
     m_example->setText(name);
     file->setNewFileName(name);
-    m_view.redrawWatermarks();
+    m_view.stack().redrawWatermarks();
 }
 
 void TRenamePanel::updateEnabled(bool free)

@@ -64,17 +64,17 @@ TPropertiesPanel::TPropertiesPanel(TWatermarkView& view, TCommands& commands, QW
     connect(m_text->insertMenu(), &TInsertMenu::macroChosen, this, &TPropertiesPanel::insertMacro);
     connect(m_general, &TGeneralSection::shadowParameterChanged, this, [this] { updateEnabled(m_lastFacts); });
     connect(m_position, &TPositionSection::marginUnitSwitched, this, &TPropertiesPanel::marginUnitSwitched);
-    connect(&m_view, &TWatermarkView::watermarkSelected, this, [this] {
+    connect(&m_view.stack(), &TWatermarkStack::watermarkSelected, this, [this] {
         if (!m_selectionEventsHeld)
             refreshPanel();
     });
     // Changes made elsewhere (the mouse, the keys, a paste, the history) show
     // at once; the panel's own writes are already on it.
-    connect(&m_view, &TWatermarkView::watermarkChanged, this, &TPropertiesPanel::watermarkChanged);
+    connect(&m_view.stack(), &TWatermarkStack::watermarkChanged, this, &TPropertiesPanel::watermarkChanged);
     // A redraw places the watermark again (a new one is centred, an anchored
     // one follows its size) without any change of its properties.
-    connect(&m_view, &TWatermarkView::watermarkDrawed, this, [this](TWatermark* drawn) {
-        if (drawn == m_view.selectedWatermark() && !m_refreshing)
+    connect(&m_view.stack(), &TWatermarkStack::watermarkDrawn, this, [this](TWatermark* drawn) {
+        if (drawn == m_view.stack().selectedWatermark() && !m_refreshing)
             refreshPlace();
     });
     connectCommands();
@@ -106,7 +106,7 @@ void TPropertiesPanel::connectCommands()
     connect(c["hReplaceImage"], &QAction::triggered, this, &TPropertiesPanel::replaceImageRequested);
     // The symbols are drawn in the font of the text they go into.
     connect(m_text, &TTextSection::symbolsOpening, this, [this] {
-        const TWatermark* w = m_view.selectedWatermark();
+        const TWatermark* w = m_view.stack().selectedWatermark();
         m_text->symbols()->setSymbolFamily(w ? w->fontName() : m_font->fontName());
     });
 }
@@ -114,7 +114,7 @@ void TPropertiesPanel::connectCommands()
 void TPropertiesPanel::refreshPanel()
 {
     m_refreshing = true;
-    const TWatermark* w = m_view.selectedWatermark();
+    const TWatermark* w = m_view.stack().selectedWatermark();
     // A text box refilled with its own text would lose its caret.
     if (!w || w->kind() != wkText)
         m_text->clearText();
@@ -136,7 +136,7 @@ void TPropertiesPanel::watermarkChanged()
 {
     if (m_selectionEventsHeld || m_writing)
         return;
-    const TWatermark* w = m_view.selectedWatermark();
+    const TWatermark* w = m_view.stack().selectedWatermark();
     if (w && w == m_shownWatermark && w->properties() == m_shownProperties)
         refreshPlace();
     else
@@ -152,13 +152,13 @@ void TPropertiesPanel::remember(const TWatermark* watermark)
 void TPropertiesPanel::refreshPlace()
 {
     const QScopedValueRollback refreshing(m_refreshing, true);
-    if (const TWatermark* w = m_view.selectedWatermark())
+    if (const TWatermark* w = m_view.stack().selectedWatermark())
         m_move->refresh(*w);
 }
 
 void TPropertiesPanel::applyPanel(int flags)
 {
-    TWatermark* w = m_view.selectedWatermark();
+    TWatermark* w = m_view.stack().selectedWatermark();
     if (m_refreshing || !w)
         return;
     if (flags == 0)
@@ -174,7 +174,7 @@ void TPropertiesPanel::applyPanel(int flags)
     }
     // A placement change moves the layer without a render: the screen follows now.
     if (flags & (afPlacement | afPlace))
-        emit m_view.repaintNeeded();
+        emit m_view.stack().repaintNeeded();
     remember(w);
     highlight(w);
     updateEnabled(m_lastFacts);
@@ -188,7 +188,7 @@ void TPropertiesPanel::highlight(const TWatermark* watermark)
 
 void TPropertiesPanel::memoEdited()
 {
-    TWatermark* w = m_view.selectedWatermark();
+    TWatermark* w = m_view.stack().selectedWatermark();
     if (m_refreshing || !w || w->kind() != wkText)
         return;
     const QScopedValueRollback writing(m_writing, true);
@@ -198,7 +198,7 @@ void TPropertiesPanel::memoEdited()
 
 void TPropertiesPanel::marginUnitSwitched(bool relative)
 {
-    if (TWatermark* w = m_view.selectedWatermark()) {
+    if (TWatermark* w = m_view.stack().selectedWatermark()) {
         const QScopedValueRollback writing(m_writing, true);
         w->setMarginIsRelative(relative);
     }
@@ -209,7 +209,7 @@ void TPropertiesPanel::marginUnitSwitched(bool relative)
 void TPropertiesPanel::addTextWatermark(const QString& text)
 {
     m_selectionEventsHeld = true;
-    m_view.newTextWatermark(text, true);
+    m_view.stack().newTextWatermark(text, true);
     applyPanel(afLook);
     m_selectionEventsHeld = false;
     refreshPanel();
@@ -218,7 +218,7 @@ void TPropertiesPanel::addTextWatermark(const QString& text)
 void TPropertiesPanel::addImageWatermark(const QString& fileName)
 {
     m_selectionEventsHeld = true;
-    m_view.newImageWatermark(fileName, true);
+    m_view.stack().newImageWatermark(fileName, true);
     applyPanel(afLook);
     m_selectionEventsHeld = false;
     refreshPanel();
@@ -226,14 +226,14 @@ void TPropertiesPanel::addImageWatermark(const QString& fileName)
 
 void TPropertiesPanel::replaceImage(const QString& fileName)
 {
-    TWatermark* w = m_view.selectedWatermark();
+    TWatermark* w = m_view.stack().selectedWatermark();
     if (w && w->kind() == wkImage)
         w->loadImageFromFile(fileName);
 }
 
 void TPropertiesPanel::moveSelected(int dx, int dy)
 {
-    TWatermark* w = m_view.selectedWatermark();
+    TWatermark* w = m_view.stack().selectedWatermark();
     if (!w || w->position() != wpAny)
         return;
     TFloatRect location = w->location();
@@ -242,7 +242,7 @@ void TPropertiesPanel::moveSelected(int dx, int dy)
     location.top += float(dy);
     location.bottom += float(dy);
     w->changeLocation(location);
-    emit m_view.repaintNeeded();
+    emit m_view.stack().repaintNeeded();
 }
 
 void TPropertiesPanel::insertMacro(const QString& macro)
@@ -265,7 +265,7 @@ TPanelFacts TPropertiesPanel::panelFacts(const TIdleFacts& idle) const
     f.selected = idle.watermarkSelected && idle.free;
     f.text = f.selected && idle.textSelected;
     f.image = f.selected && idle.imageSelected;
-    const TWatermark* w = m_view.selectedWatermark();
+    const TWatermark* w = m_view.stack().selectedWatermark();
     f.freePosition = w && w->position() == wpAny;
     f.customShadow = m_general->customShadowTicked();
     f.radius = m_general->radius();

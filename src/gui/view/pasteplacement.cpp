@@ -21,8 +21,8 @@ constexpr int MaxSteps = 10000;
 
 bool liesOnAnother(const TWatermarkView& view, const TWatermark& pasted, const TFloatRect& r)
 {
-    for (int i = 0; i < view.watermarkCount(); ++i) {
-        const TWatermark* other = view.watermarkAt(i);
+    for (int i = 0; i < view.stack().watermarkCount(); ++i) {
+        const TWatermark* other = view.stack().watermarkAt(i);
         if (other != &pasted && std::trunc(other->location().left) == std::trunc(r.left)
             && std::trunc(other->location().top) == std::trunc(r.top))
             return true;
@@ -54,7 +54,7 @@ void placePastedWatermark(TWatermarkView& view, TWatermark& pasted)
     const TFloatRect start = pasted.location();
     if (start.isEmpty())
         return;
-    const QSize output = view.outputSize();
+    const QSize output = view.renderer().outputSize();
     const float step = stepFor(output);
     TFloatRect r = start;
     float by = step;

@@ -14,14 +14,14 @@ void showLoadedPhoto(TWatermarkView& view, TViewWidget& widget, TImageFile* file
         if (document->loadFromBytes(photo.attributes))
             file->adoptAttributeDocument(std::move(document));
     }
-    TWatermarkView::TRenderResult render = photo.render;
+    TOutputRenderer::TRenderResult render = photo.render;
     // Watermarks edited while the photo loaded are drawn again here instead.
     const bool layersHold = watermarkDocuments(view) == photo.watermarks;
     if (!layersHold)
         render.layers.clear();
     widget.offerScaledPhoto(photo.scaled);
-    view.adoptRender(file, render);
+    view.renderer().adoptRender(file, render);
     if (layersHold)
-        for (int i = 0; i < view.watermarkCount() && i < photo.scaledLayers.size(); ++i)
-            widget.offerScaledLayer(view.watermarkAt(i), photo.scaledLayers[i]);
+        for (int i = 0; i < view.stack().watermarkCount() && i < photo.scaledLayers.size(); ++i)
+            widget.offerScaledLayer(view.stack().watermarkAt(i), photo.scaledLayers[i]);
 }

@@ -20,14 +20,14 @@ TViewWidget::TViewWidget(TWatermarkView& view, QWidget* parent) : QAbstractScrol
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&m_view, &TWatermarkView::repaintNeeded, viewport(), qOverload<>(&QWidget::update));
-    connect(&m_view, &TWatermarkView::watermarkSelected, viewport(), qOverload<>(&QWidget::update));
-    connect(&m_view, &TWatermarkView::watermarkDrawed, viewport(), qOverload<>(&QWidget::update));
-    connect(&m_view, &TWatermarkView::watermarkCountChange, this, [this] {
+    connect(&m_view.stack(), &TWatermarkStack::repaintNeeded, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_view.stack(), &TWatermarkStack::watermarkSelected, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_view.stack(), &TWatermarkStack::watermarkDrawn, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_view.stack(), &TWatermarkStack::watermarkCountChange, this, [this] {
         m_layers.clear();
         viewport()->update();
     });
-    connect(&m_view, &TWatermarkView::imageLoaded, this, [this] {
+    connect(&m_view.renderer(), &TOutputRenderer::imageLoaded, this, [this] {
         updateScrollBars();
         viewport()->update();
     });
@@ -76,7 +76,7 @@ void TViewWidget::zoomOut()
 
 TScreenMapping TViewWidget::mapping() const
 {
-    return viewMapping(m_view.bitmap().size(), viewport()->size(), m_fit, horizontalScrollBar()->value(),
+    return viewMapping(m_view.renderer().bitmap().size(), viewport()->size(), m_fit, horizontalScrollBar()->value(),
                        verticalScrollBar()->value(), m_zoom);
 }
 
@@ -101,7 +101,7 @@ void TViewWidget::offerScaledLayer(const TWatermark* watermark, const TScaledPho
 
 void TViewWidget::updateScrollBars()
 {
-    const QSize shown = screenSize(m_view.bitmap().size(), m_zoom);
+    const QSize shown = screenSize(m_view.renderer().bitmap().size(), m_zoom);
     const QSize area = viewport()->size();
     const bool scroll = !m_fit && !shown.isEmpty();
     horizontalScrollBar()->setRange(0, scroll ? std::max(0, shown.width() - area.width()) : 0);
@@ -128,12 +128,12 @@ void TViewWidget::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     // The view has no colour of its own: white shows through.
     painter.fillRect(viewport()->rect(), Qt::white);
-    if (m_view.bitmap().isNull())
+    if (m_view.renderer().bitmap().isNull())
         return;
     const TScreenMapping m = mapping();
     paintPhoto(painter, m);
     // A watermark reaching beyond the photo is cut at its edge.
-    painter.setClipRect(QRect(QPoint(int(m.offsetX), int(m.offsetY)), screenSize(m_view.bitmap().size(), m.zoom)));
+    painter.setClipRect(QRect(QPoint(int(m.offsetX), int(m.offsetY)), screenSize(m_view.renderer().bitmap().size(), m.zoom)));
     paintLayers(painter, m);
     painter.setClipping(false);
     paintSelection(painter, m);
@@ -141,7 +141,7 @@ void TViewWidget::paintEvent(QPaintEvent*)
 
 void TViewWidget::paintPhoto(QPainter& painter, const TScreenMapping& m)
 {
-    const QImage& bitmap = m_view.bitmap();
+    const QImage& bitmap = m_view.renderer().bitmap();
     if (m.zoom == 1) {
         painter.drawImage(QPointF(m.offsetX, m.offsetY), bitmap);
         return;
@@ -160,7 +160,7 @@ void TViewWidget::paintPhoto(QPainter& painter, const TScreenMapping& m)
 // enlarged eight times would not fit in memory.
 void TViewWidget::paintEnlarged(QPainter& painter, const TScreenMapping& m)
 {
-    const QImage& bitmap = m_view.bitmap();
+    const QImage& bitmap = m_view.renderer().bitmap();
     const QRectF whole(m.offsetX, m.offsetY, bitmap.width() * m.zoom, bitmap.height() * m.zoom);
     const QRectF shown = whole.intersected(QRectF(viewport()->rect()));
     if (shown.isEmpty())
@@ -184,8 +184,8 @@ const QImage& TViewWidget::scaledLayer(const TWatermark* watermark, const QSize&
 
 void TViewWidget::paintLayers(QPainter& painter, const TScreenMapping& m)
 {
-    for (int i = 0; i < m_view.watermarkCount(); ++i) {
-        const TWatermark* watermark = m_view.watermarkAt(i);
+    for (int i = 0; i < m_view.stack().watermarkCount(); ++i) {
+        const TWatermark* watermark = m_view.stack().watermarkAt(i);
         if (!watermark->visible() || watermark->layerBitmap().isNull() || watermark->masterAlpha() <= 0)
             continue;
         const TRect photo = layerDestination(watermark->location());
@@ -205,7 +205,7 @@ void TViewWidget::paintLayers(QPainter& painter, const TScreenMapping& m)
 
 void TViewWidget::paintSelection(QPainter& painter, const TScreenMapping& m)
 {
-    const TWatermark* selected = m_view.selectedWatermark();
+    const TWatermark* selected = m_view.stack().selectedWatermark();
     if (!selected)
         return;
     const TSelectionPaint paint = selectionPaint(*selected, m);
@@ -233,14 +233,14 @@ void TViewWidget::paintSelection(QPainter& painter, const TScreenMapping& m)
 // selected one come first, since they reach a little outside its layer.
 TWatermark* TViewWidget::watermarkAt(const QPointF& p, const TScreenMapping& m) const
 {
-    TWatermark* selected = m_view.selectedWatermark();
+    TWatermark* selected = m_view.stack().selectedWatermark();
     if (selected && selected->visible()) {
         const TWatermarkHandle handle = TWatermarkHandles(*selected).handleAt(p.x(), p.y(), m);
         if (handle != whNone && handle != whMove)
             return selected;
     }
-    for (int i = m_view.watermarkCount() - 1; i >= 0; --i) {
-        TWatermark* watermark = m_view.watermarkAt(i);
+    for (int i = m_view.stack().watermarkCount() - 1; i >= 0; --i) {
+        TWatermark* watermark = m_view.stack().watermarkAt(i);
         if (watermark->visible() && TWatermarkHandles(*watermark).handleAt(p.x(), p.y(), m) != whNone)
             return watermark;
     }
@@ -262,7 +262,7 @@ void TViewWidget::startPan(const QPointF& at)
 
 void TViewWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (m_view.bitmap().isNull())
+    if (m_view.renderer().bitmap().isNull())
         return;
     const QPointF p = event->position();
     if (event->button() == Qt::MiddleButton) {
@@ -276,7 +276,7 @@ void TViewWidget::mousePressEvent(QMouseEvent* event)
     if (TWatermark* hit = watermarkAt(p, m)) {
         m_drag.mousePress(*hit, p.x(), p.y(), event->modifiers(), m);
     } else {
-        m_view.selectWatermark(nullptr);
+        m_view.stack().selectWatermark(nullptr);
         if (scrollable())
             startPan(p);
     }
@@ -329,7 +329,7 @@ void TViewWidget::wheelEvent(QWheelEvent* event)
     // Touchpads send a notch in many small steps.
     m_wheel += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
     const int notches = m_wheel / QWheelEvent::DefaultDeltasPerStep;
-    if (notches == 0 || m_view.bitmap().isNull())
+    if (notches == 0 || m_view.renderer().bitmap().isNull())
         return;
     m_wheel -= notches * QWheelEvent::DefaultDeltasPerStep;
     const double zoom = zoomStep(this->zoom(), notches);

@@ -57,9 +57,9 @@ TLibraryPanel::TLibraryPanel(TWatermarkView& work, const QList<QAction*>& comman
     layout->addLayout(buttons);
     layout->addWidget(m_gallery, 1);
 
-    connect(&m_library, &TWatermarkView::watermarkCountChange, this, &TLibraryPanel::rebuild);
-    connect(&m_library, &TWatermarkView::watermarkDrawed, this, &TLibraryPanel::renewPicture);
-    connect(&m_library, &TWatermarkView::watermarkSelected, this, &TLibraryPanel::followSelection);
+    connect(&m_library.stack(), &TWatermarkStack::watermarkCountChange, this, &TLibraryPanel::rebuild);
+    connect(&m_library.stack(), &TWatermarkStack::watermarkDrawn, this, &TLibraryPanel::renewPicture);
+    connect(&m_library.stack(), &TWatermarkStack::watermarkSelected, this, &TLibraryPanel::followSelection);
     connect(m_gallery, &QListWidget::itemSelectionChanged, this, &TLibraryPanel::passSelection);
     connect(m_gallery, &QListWidget::itemDoubleClicked, this, &TLibraryPanel::insertSelected);
     connect(m_scaler, &TThumbnailScaler::ready, this, &TLibraryPanel::pictureReady);
@@ -68,29 +68,29 @@ TLibraryPanel::TLibraryPanel(TWatermarkView& work, const QList<QAction*>& comman
 TLibraryPanel::~TLibraryPanel()
 {
     // The photo belongs to the input list, which may already be gone.
-    m_library.setImageFile(nullptr);
+    m_library.renderer().setImageFile(nullptr);
     // The gallery outlives the library view by a moment; its teardown must not reach it.
     m_gallery->blockSignals(true);
 }
 
 bool TLibraryPanel::open(const QString& folder, QString* error)
 {
-    return m_library.setWatermarkFile(QDir(folder).filePath(libraryFileName()), error);
+    return m_library.file().setWatermarkFile(QDir(folder).filePath(libraryFileName()), error);
 }
 
 void TLibraryPanel::followWorkPhoto()
 {
-    if (!m_work.imageFile()) {
+    if (!m_work.renderer().imageFile()) {
         dropPhoto();
         return;
     }
-    m_library.adoptRender(m_work.imageFile(), m_work.renderResult());
+    m_library.renderer().adoptRender(m_work.renderer().imageFile(), m_work.renderer().renderResult());
 }
 
 void TLibraryPanel::dropPhoto()
 {
-    if (m_library.imageFile())
-        m_library.setImageFile(nullptr);
+    if (m_library.renderer().imageFile())
+        m_library.renderer().setImageFile(nullptr);
 }
 
 bool TLibraryPanel::picturesPending() const
@@ -102,41 +102,41 @@ void TLibraryPanel::writeBack()
 {
     // Reading the bound name writes the pending changes, so an added
     // watermark survives whatever ends the program.
-    const QString file = m_library.watermarkFile();
-    if (m_library.modified())
+    const QString file = m_library.file().watermarkFile();
+    if (m_library.stack().modified())
         emit failed(QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(file)));
 }
 
 void TLibraryPanel::addSelected()
 {
-    const TWatermark* selected = m_work.selectedWatermark();
+    const TWatermark* selected = m_work.stack().selectedWatermark();
     if (!selected)
         return;
-    selected->copyToView(&m_library);
+    selected->copyToView(&m_library.stack());
     writeBack();
 }
 
 void TLibraryPanel::insertSelected()
 {
-    const TWatermark* selected = m_library.selectedWatermark();
+    const TWatermark* selected = m_library.stack().selectedWatermark();
     if (selected)
-        selected->copyToView(&m_work);
+        selected->copyToView(&m_work.stack());
 }
 
 void TLibraryPanel::deleteSelected()
 {
-    if (!m_library.selectedWatermark())
+    if (!m_library.stack().selectedWatermark())
         return;
-    m_library.deleteSelected();
+    m_library.stack().deleteSelected();
     writeBack();
 }
 
 QListWidgetItem* TLibraryPanel::entryOf(const TWatermark* watermark) const
 {
-    const int index = m_library.indexOf(watermark);
-    if (index < 0 || m_gallery->count() != m_library.watermarkCount())
+    const int index = m_library.stack().indexOf(watermark);
+    if (index < 0 || m_gallery->count() != m_library.stack().watermarkCount())
         return nullptr;
-    return m_gallery->item(m_library.reverseIndex(index));
+    return m_gallery->item(m_library.stack().reverseIndex(index));
 }
 
 void TLibraryPanel::rebuild()
@@ -144,8 +144,8 @@ void TLibraryPanel::rebuild()
     m_following = true;
     m_gallery->clear();
     QHash<const TWatermark*, QIcon> kept;
-    for (int entry = 0; entry < m_library.watermarkCount(); ++entry) {
-        TWatermark* watermark = m_library.watermarkAt(m_library.reverseIndex(entry));
+    for (int entry = 0; entry < m_library.stack().watermarkCount(); ++entry) {
+        TWatermark* watermark = m_library.stack().watermarkAt(m_library.stack().reverseIndex(entry));
         auto* item = new QListWidgetItem(m_gallery);
         item->setToolTip(TWatermarkList::captionOf(*watermark));
         item->setSizeHint(m_gallery->gridSize());
@@ -183,7 +183,7 @@ void TLibraryPanel::pictureReady(const void* key, const QImage& picture)
 
 void TLibraryPanel::followSelection()
 {
-    QListWidgetItem* item = entryOf(m_library.selectedWatermark());
+    QListWidgetItem* item = entryOf(m_library.stack().selectedWatermark());
     if (!item || item->isSelected())
         return;
     m_following = true;
@@ -198,5 +198,5 @@ void TLibraryPanel::passSelection()
         return;
     const QList<QListWidgetItem*> picked = m_gallery->selectedItems();
     const int entry = picked.isEmpty() ? -1 : m_gallery->row(picked.first());
-    m_library.selectWatermark(entry < 0 ? nullptr : m_library.watermarkAt(m_library.reverseIndex(entry)));
+    m_library.stack().selectWatermark(entry < 0 ? nullptr : m_library.stack().watermarkAt(m_library.stack().reverseIndex(entry)));
 }

@@ -32,7 +32,7 @@ public:
     void followWorkPhoto();
     // The photo is going away (the input list is being rebuilt).
     void dropPhoto();
-    bool hasSelection() const { return m_library.selectedWatermark() != nullptr; }
+    bool hasSelection() const { return m_library.stack().selectedWatermark() != nullptr; }
     bool picturesPending() const;
 
     // "Add": the work view's selected watermark copied on top of the library.

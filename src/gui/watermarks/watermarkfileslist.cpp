@@ -36,7 +36,7 @@ QString TWatermarkFilesList::selectedFile() const
 
 void TWatermarkFilesList::showBoundFile()
 {
-    relist(m_view.watermarkFile());
+    relist(m_view.file().watermarkFile());
 }
 
 void TWatermarkFilesList::watchFolder(const QString& folder)
@@ -88,9 +88,9 @@ void TWatermarkFilesList::pickChanged()
         return;
     // Unbinding first writes the old file's pending changes and empties the view.
     QString error;
-    m_view.setWatermarkFile(QString());
+    m_view.file().setWatermarkFile(QString());
     const QString path = selectedFile();
-    if (!path.isEmpty() && !m_view.setWatermarkFile(path, &error))
+    if (!path.isEmpty() && !m_view.file().setWatermarkFile(path, &error))
         emit failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error));
 }
 
@@ -98,7 +98,7 @@ void TWatermarkFilesList::bindNewFile()
 {
     const QString path = newWatermarkFileName(m_folder());
     QString error;
-    if (!m_view.setWatermarkFile(path, &error)) {
+    if (!m_view.file().setWatermarkFile(path, &error)) {
         emit failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error));
         return;
     }
@@ -110,13 +110,13 @@ void TWatermarkFilesList::newFile()
     m_listing = true;
     clearSelection();
     m_listing = false;
-    m_view.setWatermarkFile(QString());
+    m_view.file().setWatermarkFile(QString());
     bindNewFile();
 }
 
 void TWatermarkFilesList::ensureBoundFile()
 {
-    if (m_view.watermarkFile().isEmpty())
+    if (m_view.file().watermarkFile().isEmpty())
         bindNewFile();
 }
 

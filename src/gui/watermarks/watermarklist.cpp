@@ -41,13 +41,13 @@ TWatermarkList::TWatermarkList(TWatermarkView& view, QWidget* parent)
     setSpacing(1);
     setItemDelegate(new TCaptionLinesDelegate(kPictureBox, 3, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(&m_view, &TWatermarkView::watermarkCountChange, this, &TWatermarkList::rebuild);
-    connect(&m_view, &TWatermarkView::watermarkDrawed, this, &TWatermarkList::renewEntry);
-    connect(&m_view, &TWatermarkView::watermarkSelected, this, &TWatermarkList::followSelection);
-    connect(&m_view, &TWatermarkView::imageLoaded, this, &TWatermarkList::refreshMarks);
-    connect(&m_view, &TWatermarkView::repaintNeeded, this, &TWatermarkList::refreshMarks);
+    connect(&m_view.stack(), &TWatermarkStack::watermarkCountChange, this, &TWatermarkList::rebuild);
+    connect(&m_view.stack(), &TWatermarkStack::watermarkDrawn, this, &TWatermarkList::renewEntry);
+    connect(&m_view.stack(), &TWatermarkStack::watermarkSelected, this, &TWatermarkList::followSelection);
+    connect(&m_view.renderer(), &TOutputRenderer::imageLoaded, this, &TWatermarkList::refreshMarks);
+    connect(&m_view.stack(), &TWatermarkStack::repaintNeeded, this, &TWatermarkList::refreshMarks);
     // A drag moves a watermark without drawing it: the marks follow it here.
-    connect(&m_view, &TWatermarkView::watermarkChanged, this, &TWatermarkList::refreshMarks);
+    connect(&m_view.stack(), &TWatermarkStack::watermarkChanged, this, &TWatermarkList::refreshMarks);
     connect(this, &QListWidget::itemSelectionChanged, this, &TWatermarkList::passSelection);
     connect(m_scaler, &TThumbnailScaler::ready, this, &TWatermarkList::pictureReady);
     rebuild();
@@ -61,9 +61,9 @@ TWatermarkList::~TWatermarkList()
 
 TWatermark* TWatermarkList::watermarkOfRow(int row) const
 {
-    if (row < 0 || row >= m_view.watermarkCount())
+    if (row < 0 || row >= m_view.stack().watermarkCount())
         return nullptr;
-    return m_view.watermarkAt(m_view.reverseIndex(row));
+    return m_view.stack().watermarkAt(m_view.stack().reverseIndex(row));
 }
 
 QString TWatermarkList::captionOf(const TWatermark& watermark)
@@ -89,7 +89,7 @@ bool TWatermarkList::picturesPending() const
 
 bool TWatermarkList::inViewOrder() const
 {
-    if (count() != m_view.watermarkCount())
+    if (count() != m_view.stack().watermarkCount())
         return false;
     for (int row = 0; row < count(); ++row)
         if (item(row)->data(Qt::UserRole).value<quintptr>() != quintptr(watermarkOfRow(row)))
@@ -102,7 +102,7 @@ void TWatermarkList::rebuild()
     m_following = true;
     clear();
     QHash<const TWatermark*, QIcon> kept;
-    for (int row = 0; row < m_view.watermarkCount(); ++row) {
+    for (int row = 0; row < m_view.stack().watermarkCount(); ++row) {
         TWatermark* watermark = watermarkOfRow(row);
         auto* entry = new QListWidgetItem(captionOf(*watermark), this);
         entry->setData(Qt::UserRole, QVariant::fromValue(quintptr(watermark)));
@@ -121,10 +121,10 @@ void TWatermarkList::rebuild()
 
 void TWatermarkList::renewEntry(TWatermark* watermark)
 {
-    const int index = m_view.indexOf(watermark);
+    const int index = m_view.stack().indexOf(watermark);
     if (index < 0 || !inViewOrder())
         return;
-    const int row = m_view.reverseIndex(index);
+    const int row = m_view.stack().reverseIndex(index);
     QListWidgetItem* entry = item(row);
     entry->setText(captionOf(*watermark));
     markEntry(entry, row);
@@ -149,12 +149,12 @@ void TWatermarkList::refreshMarks()
 void TWatermarkList::pictureReady(const void* key, const QImage& picture)
 {
     const auto* watermark = static_cast<const TWatermark*>(key);
-    const int index = m_view.indexOf(watermark);
+    const int index = m_view.stack().indexOf(watermark);
     if (index < 0 || !inViewOrder())
         return;
     const QIcon icon(QPixmap::fromImage(TThumbnailScaler::overChecks(picture)));
     m_pictures.insert(watermark, icon);
-    item(m_view.reverseIndex(index))->setIcon(icon);
+    item(m_view.stack().reverseIndex(index))->setIcon(icon);
 }
 
 void TWatermarkList::followSelection()
@@ -165,8 +165,8 @@ void TWatermarkList::followSelection()
         return;
     }
     m_following = true;
-    const int index = m_view.indexOf(m_view.selectedWatermark());
-    const int row = index < 0 ? -1 : m_view.reverseIndex(index);
+    const int index = m_view.stack().indexOf(m_view.stack().selectedWatermark());
+    const int row = index < 0 ? -1 : m_view.stack().reverseIndex(index);
     if (row < 0) {
         clearSelection();
         setCurrentRow(-1);
@@ -182,5 +182,5 @@ void TWatermarkList::passSelection()
     if (m_following)
         return;
     const QList<QListWidgetItem*> picked = selectedItems();
-    m_view.selectWatermark(picked.isEmpty() ? nullptr : watermarkOfRow(row(picked.first())));
+    m_view.stack().selectWatermark(picked.isEmpty() ? nullptr : watermarkOfRow(row(picked.first())));
 }

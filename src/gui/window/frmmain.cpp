@@ -116,9 +116,9 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     applyPresets();
     (*m_commands)["_lanUpdate"]->setVisible(m_presets.updateLanguageVisible);
     updateCaption();
-    m_view.setSoftwareName(applicationTitle());
+    m_view.saver().setSoftwareName(applicationTitle());
     m_attributes.connectView(m_view);
-    connectEncoderOptions(m_options, m_view);
+    m_view.saver().setEncoderAdvisor(&m_encoderOptions);
     bindToggles();
     connectCommands();
     m_helpMenu = new THelpMenu(findChild<QMenu*>(QStringLiteral("mHelp")), *m_commands, m_options, this,
@@ -136,7 +136,7 @@ TFrmMain::~TFrmMain()
     m_loader->waitForDone();
     // The strip and the view must not outlive the list's files they show.
     m_fileStrip->setModel(nullptr);
-    m_view.setImageFile(nullptr);
+    m_view.renderer().setImageFile(nullptr);
 }
 
 // The command line's presets: filters switched on stay on whatever the
@@ -184,22 +184,22 @@ void TFrmMain::connectCommands()
     on("hBatchRename", [this] { runBatch(TBatchMode::Rename); });
     on("hPrint", [this] { printCurrent(); });
     on("hBatchPrint", [this] { printBatch(); });
-    on("hCopy", [this] { m_view.copyWatermark(); });
-    on("hCut", [this] { m_view.cutWatermark(); });
+    on("hCopy", [this] { m_view.clipboard().copyWatermark(); });
+    on("hCut", [this] { m_view.clipboard().cutWatermark(); });
     // A paste lands beside the watermark it would cover.
     const auto place = [this](bool pasted) {
-        if (pasted && m_view.selectedWatermark())
-            placePastedWatermark(m_view, *m_view.selectedWatermark());
+        if (pasted && m_view.stack().selectedWatermark())
+            placePastedWatermark(m_view, *m_view.stack().selectedWatermark());
     };
-    on("hPaste", [this, place] { place(m_view.paste()); });
-    on("hPasteAsPNG", [this, place] { place(m_view.pasteAsPng()); });
-    on("hPasteAsEMF", [this, place] { place(m_view.pasteAsEmf()); });
-    on("hDelete", [this] { m_view.deleteSelected(); });
-    on("hUndo", [this] { m_view.undo(); });
-    on("hRedo", [this] { m_view.redo(); });
-    on("hUp", [this] { m_view.moveSelectedUp(); });
-    on("hDown", [this] { m_view.moveSelectedDown(); });
-    on("hResetImage", [this] { m_view.resetSelectedImageSize(); });
+    on("hPaste", [this, place] { place(m_view.clipboard().paste()); });
+    on("hPasteAsPNG", [this, place] { place(m_view.clipboard().pasteAsPng()); });
+    on("hPasteAsEMF", [this, place] { place(m_view.clipboard().pasteAsEmf()); });
+    on("hDelete", [this] { m_view.stack().deleteSelected(); });
+    on("hUndo", [this] { m_view.history().undo(); });
+    on("hRedo", [this] { m_view.history().redo(); });
+    on("hUp", [this] { m_view.stack().moveSelectedUp(); });
+    on("hDown", [this] { m_view.stack().moveSelectedDown(); });
+    on("hResetImage", [this] { m_view.stack().resetSelectedImageSize(); });
     on("hTextWatermark", [this] { m_properties->addTextWatermark(); });
     on("hImageWatermark", [this] { newImageWatermark(); });
     on("opViewLog", [this] { viewLog(); });
@@ -211,7 +211,7 @@ void TFrmMain::connectCommands()
     for (const char* filter : {"inRecursive", "inLandscape", "inSquare", "inPortrait"})
         on(filter, [this] { rebuildInputList(); });
     connect(c["opFitImage"], &QAction::toggled, m_viewWidget, &TViewWidget::setFit);
-    connect(c["opMultiFrameSupport"], &QAction::toggled, this, [this](bool checked) { m_view.setMultiFrameSupport(checked); });
+    connect(c["opMultiFrameSupport"], &QAction::toggled, this, [this](bool checked) { m_view.saver().setMultiFrameSupport(checked); });
     connect(m_viewWidget, &TViewWidget::fitChanged, c["opFitImage"], &QAction::setChecked);
     bindEditKeys(m_viewWidget, c);
     bindMoveKeys(m_viewWidget, c);
@@ -232,7 +232,7 @@ void TFrmMain::connectCommands()
     connect(&m_list, &TInputList::statusText, m_stText, &QLabel::setText);
     connect(&m_list, &TInputList::progressCaption, m_pBar, &TProgressBar::setCaption);
     connect(m_loader.get(), &TPhotoLoader::loaded, this, &TFrmMain::photoLoaded);
-    connect(&m_view, &TWatermarkView::imageLoaded, this, &TFrmMain::imageLoaded);
+    connect(&m_view.renderer(), &TOutputRenderer::imageLoaded, this, &TFrmMain::imageLoaded);
     connectWatermarkPanes();
     connect(&m_runState, &TRunState::busyStateChanged, this, &TFrmMain::busyStateChanged);
     connect(m_properties, &TPropertiesPanel::replaceImageRequested, this, &TFrmMain::replaceImage);
@@ -247,9 +247,9 @@ void TFrmMain::connectCommands()
         m_tray->hide();
     });
     const auto clipboardChanged = [this] {
-        m_clipboardFlags[0] = m_view.canPaste();
-        m_clipboardFlags[1] = m_view.canPasteBitmap();
-        m_clipboardFlags[2] = m_view.canPasteMetafile();
+        m_clipboardFlags[0] = m_view.clipboard().canPaste();
+        m_clipboardFlags[1] = m_view.clipboard().canPasteBitmap();
+        m_clipboardFlags[2] = m_view.clipboard().canPasteMetafile();
     };
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, clipboardChanged);
     clipboardChanged();
@@ -290,7 +290,7 @@ void TFrmMain::loadSettingsNow()
         showMessageDialog(message, mtWarning, mbOK, mrOk, this);
     QString error;
     applyOptionsToView(m_options, m_view);
-    m_view.setMultiFrameSupport(m_options.boolValue(TOptionName::multiFrameSupport));
+    m_view.saver().setMultiFrameSupport(m_options.boolValue(TOptionName::multiFrameSupport));
     m_viewWidget->setFit(m_options.boolValue(TOptionName::fitImage));
     const int type = m_options.integerValue(TOptionName::fileType);
     m_fileType->setCurrentIndex(type >= 0 && type < m_fileType->count() ? type : 0);
@@ -329,14 +329,14 @@ void TFrmMain::bindWatermarkFile(const QString& commandLineValue)
     const QString file = resolveStartWatermarkFile(commandLineValue, m_options.textValue(TOptionName::watermarkFile),
                                                    myWatermarksFolder());
     QString error;
-    const bool bound = m_view.setWatermarkFile(file, &error);
+    const bool bound = m_view.file().setWatermarkFile(file, &error);
     m_watermarkFiles->showBoundFile();
     if (!bound) {
         m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error));
         return;
     }
     // A watermark whose picture cannot be drawn would be left out of every photo without a word.
-    const QStringList problems = m_view.pictureProblems();
+    const QStringList problems = m_view.stack().pictureProblems();
     if (!problems.isEmpty())
         showMessageDialog(QStringLiteral("Some watermarks of %1 cannot be drawn and are left out of the photos:\n%2")
                               .arg(QDir::toNativeSeparators(file), problems.join(QLatin1Char('\n'))),
@@ -352,7 +352,7 @@ void TFrmMain::saveSettingsNow()
     m_options.setValue(TOptionName::lastInputFolder, m_list.folder());
     m_options.setValue(TOptionName::fileType, m_fileType->currentIndex());
     m_options.setValue(TOptionName::languageId, int(currentLanguageId()));
-    const QString file = m_view.watermarkFile();
+    const QString file = m_view.file().watermarkFile();
     const QString root = myWatermarksFolder();
     m_options.setValue(TOptionName::watermarkFile, file.startsWith(root) ? file.mid(root.size()) : file);
     QString error;
@@ -508,7 +508,7 @@ void TFrmMain::currentFileChanged(TImageFile* file)
     m_attributesTab->setImageFile(file);
     if (!file) {
         m_loader->cancel();
-        m_view.setImageFile(nullptr);
+        m_view.renderer().setImageFile(nullptr);
         imageLoaded();
         return;
     }
@@ -524,8 +524,8 @@ void TFrmMain::photoLoaded(TImageFile* file, const TLoadedPhoto& photo)
         return;
     if (!photo.ok) {
         // Settings that give no picture leave the photo's last output in place.
-        if (file != m_view.imageFile()) {
-            m_view.setImageFile(nullptr);
+        if (file != m_view.renderer().imageFile()) {
+            m_view.renderer().setImageFile(nullptr);
             imageLoaded();
         }
         m_stText->setText(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file->fullPath()), photo.error));
@@ -536,7 +536,7 @@ void TFrmMain::photoLoaded(TImageFile* file, const TLoadedPhoto& photo)
 
 void TFrmMain::imageLoaded()
 {
-    TImageFile* file = m_view.imageFile();
+    TImageFile* file = m_view.renderer().imageFile();
     // A view left without a photo reports nothing itself.
     m_viewWidget->viewport()->update();
     if (!file) {
@@ -547,14 +547,14 @@ void TFrmMain::imageLoaded()
         return;
     }
     m_stInputSize->setText(QStringLiteral("%1x%2").arg(file->inputWidth()).arg(file->inputHeight()));
-    m_stOutputSize->setText(QStringLiteral("%1x%2").arg(m_view.bitmap().width()).arg(m_view.bitmap().height()));
+    m_stOutputSize->setText(QStringLiteral("%1x%2").arg(m_view.renderer().bitmap().width()).arg(m_view.renderer().bitmap().height()));
     if (m_runState.busyState() != TRunState::bsBatch) {
         m_stText->setText(QStringLiteral("%1 (%2/%3)")
                               .arg(QDir::toNativeSeparators(file->fullPath()))
                               .arg(m_list.currentRow() + 1)
                               .arg(m_list.count()));
-        if (!m_view.photoDamage().isEmpty())
-            m_stText->setText(m_stText->text() + QStringLiteral(": the photo is damaged (%1)").arg(m_view.photoDamage()));
+        if (!m_view.renderer().photoDamage().isEmpty())
+            m_stText->setText(m_stText->text() + QStringLiteral(": the photo is damaged (%1)").arg(m_view.renderer().photoDamage()));
         m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
     }
 }

@@ -4,6 +4,7 @@
 #include "app/batchprint.h"
 #include "app/batchrun.h"
 #include "app/commandline.h"
+#include "app/encoderoptions.h"
 #include "app/inputlist.h"
 #include "app/options.h"
 #include "app/runstate.h"
@@ -155,6 +156,7 @@ private:
 
     TCommandLinePresets m_presets;
     TOptions m_options;
+    TEncoderOptions m_encoderOptions{m_options};
     TRunState m_runState;
     TInputList m_list;
     TWatermarkView m_view;

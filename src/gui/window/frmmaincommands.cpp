@@ -50,14 +50,14 @@ TIdleFacts TFrmMain::idleFacts() const
 {
     TIdleFacts f;
     f.free = !m_runState.busy();
-    f.watermarkCount = m_view.watermarkCount();
-    const TWatermark* selected = m_view.selectedWatermark();
+    f.watermarkCount = m_view.stack().watermarkCount();
+    const TWatermark* selected = m_view.stack().selectedWatermark();
     f.watermarkSelected = selected && f.free;
     f.textSelected = f.watermarkSelected && selected->kind() == wkText;
     f.imageSelected = f.watermarkSelected && selected->kind() == wkImage;
-    f.resetImagePossible = m_view.isFixedSizeImageSelected();
-    f.canUndo = m_view.canUndo();
-    f.canRedo = m_view.canRedo();
+    f.resetImagePossible = m_view.stack().isFixedSizeImageSelected();
+    f.canUndo = m_view.history().canUndo();
+    f.canRedo = m_view.history().canRedo();
     f.canPaste = m_clipboardFlags[0];
     f.canPasteBitmap = m_clipboardFlags[1];
     f.canPasteMetafile = m_clipboardFlags[2];
@@ -173,7 +173,7 @@ TBatchPrintSummary TFrmMain::printBatch()
 
 void TFrmMain::saveCurrentImage()
 {
-    TImageFile* file = m_view.imageFile();
+    TImageFile* file = m_view.renderer().imageFile();
     if (!file || m_runState.busy())
         return;
     const QList<const TCodecInfo*> table = codecTable();
@@ -214,7 +214,7 @@ void TFrmMain::saveCurrentImage()
     QString error;
     if (!encoder)
         error = QStringLiteral("No image format is known for the extension of this name.");
-    else if (m_view.saveImage(target, *encoder, true, &error))
+    else if (m_view.saver().saveImage(target, *encoder, true, &error))
         return;
     showMessageDialog(QStringLiteral("%1 could not be saved. %2").arg(QDir::toNativeSeparators(target), error),
                       mtError, mbOK, mrOk, this);

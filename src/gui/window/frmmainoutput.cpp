@@ -46,7 +46,7 @@ void TFrmMain::buildOutputPanels()
 
     connect(m_outputPanel, &TOutputPanel::settingsApplied, this, &TFrmMain::showOutputSize);
     connect(m_outputPanel, &TOutputPanel::frameChosen, this, &TFrmMain::requestRender);
-    m_view.setRenderRunner([this] { requestRender(m_view.frameIndex()); });
+    m_view.renderer().setRenderRunner([this] { requestRender(m_view.renderer().frameIndex()); });
 }
 
 // A render of the photo in the view runs on the loader's worker; the window
@@ -54,9 +54,9 @@ void TFrmMain::buildOutputPanels()
 // own photos in place.
 void TFrmMain::requestRender(int frameIndex)
 {
-    TImageFile* file = m_view.imageFile();
+    TImageFile* file = m_view.renderer().imageFile();
     if (!file || m_runState.busy() || file != m_list.currentFile()) {
-        m_view.render();
+        m_view.renderer().render();
         return;
     }
     TPhotoRequest request = TPhotoRequest::of(*file, m_view, m_viewWidget->viewport()->size());
@@ -67,7 +67,7 @@ void TFrmMain::requestRender(int frameIndex)
 // The output size the settings give, shown before the render has made it.
 void TFrmMain::showOutputSize()
 {
-    if (const std::optional<QSize> size = m_view.predictedOutputSize())
+    if (const std::optional<QSize> size = m_view.renderer().predictedOutputSize())
         m_stOutputSize->setText(QStringLiteral("%1x%2").arg(size->width()).arg(size->height()));
 }
 

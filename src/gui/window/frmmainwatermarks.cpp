@@ -20,7 +20,7 @@ void TFrmMain::connectWatermarkPanes()
     connect(c["liAdd"], &QAction::triggered, m_libraryPanel, &TLibraryPanel::addSelected);
     connect(c["liInsert"], &QAction::triggered, m_libraryPanel, &TLibraryPanel::insertSelected);
     connect(c["liDelete"], &QAction::triggered, m_libraryPanel, &TLibraryPanel::deleteSelected);
-    connect(&m_view, &TWatermarkView::beforeNewWatermark, m_watermarkFiles, &TWatermarkFilesList::ensureBoundFile);
+    connect(&m_view.stack(), &TWatermarkStack::beforeNewWatermark, m_watermarkFiles, &TWatermarkFilesList::ensureBoundFile);
     connect(m_watermarkFiles, &TWatermarkFilesList::failed, m_stText, &QLabel::setText);
     connect(m_libraryPanel, &TLibraryPanel::failed, m_stText, &QLabel::setText);
 
@@ -29,7 +29,7 @@ void TFrmMain::connectWatermarkPanes()
         if (libraryShown())
             m_libraryPanel->followWorkPhoto();
     });
-    connect(&m_view, &TWatermarkView::imageLoaded, this, [this, libraryShown] {
+    connect(&m_view.renderer(), &TOutputRenderer::imageLoaded, this, [this, libraryShown] {
         // A batch shows its photos in the work view only.
         if (libraryShown() && m_runState.busyState() != TRunState::bsBatch)
             m_libraryPanel->followWorkPhoto();

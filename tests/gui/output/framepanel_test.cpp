@@ -72,26 +72,26 @@ TEST_F(FramePanelTest, UseNoneAndRandomFollowTheirRules)
     window->updateCommands();
     EXPECT_FALSE(none->isChecked());
     EXPECT_TRUE(random->isEnabled());
-    EXPECT_EQ(window->view().frameFile(), window->framePanel()->frames().at(1));
+    EXPECT_EQ(window->view().options().frameFile(), window->framePanel()->frames().at(1));
 
     none->trigger();
     window->updateCommands();
     EXPECT_TRUE(none->isChecked()) << "None stays on when invoked again";
-    EXPECT_TRUE(window->view().frameFile().isEmpty());
+    EXPECT_TRUE(window->view().options().frameFile().isEmpty());
     EXPECT_FALSE(random->isEnabled());
 
     emit list->itemDoubleClicked(list->item(0));
-    EXPECT_EQ(window->view().frameFile(), window->framePanel()->frames().at(0));
+    EXPECT_EQ(window->view().options().frameFile(), window->framePanel()->frames().at(0));
     window->updateCommands();
     random->trigger();
     EXPECT_TRUE(random->isChecked());
-    EXPECT_TRUE(window->framePanel()->frames().contains(window->view().frameFile()));
+    EXPECT_TRUE(window->framePanel()->frames().contains(window->view().options().frameFile()));
     window->close();
     TOptions saved;
     ASSERT_TRUE(loadSettings(settingsFilePath(), saved, {}));
     EXPECT_TRUE(saved.boolValue(TOptionName::frameRandom));
     EXPECT_FALSE(saved.boolValue(TOptionName::frameNone));
-    EXPECT_EQ(saved.textValue(TOptionName::frameFile), window->view().frameFile());
+    EXPECT_EQ(saved.textValue(TOptionName::frameFile), window->view().options().frameFile());
 }
 
 TEST_F(FramePanelTest, ChosenFrameIsDrawnByTheNextRender)
@@ -100,7 +100,7 @@ TEST_F(FramePanelTest, ChosenFrameIsDrawnByTheNextRender)
     QListWidget* list = child<QListWidget>(*window, "elvFrames");
     emit list->itemDoubleClicked(list->item(1)); // Wide: red band a quarter deep
     ASSERT_TRUE(waitUntil([&] {
-        const QImage& out = window->view().bitmap();
+        const QImage& out = window->view().renderer().bitmap();
         return !out.isNull() && QColor(out.pixel(2, 150)) == QColor(Qt::red) && !window->photoLoader().pending();
     }));
 }

@@ -55,7 +55,7 @@ TEST_F(OutputWindowTest, SizeLimitDisablesTheQualityAndSetsTheViewsLimit)
         window->updateCommands();
         EXPECT_EQ(quality->isEnabled(), c.qualityEnabled) << c.kilobytes << " " << c.format;
         EXPECT_EQ(fileSize->isEnabled(), c.limitOn);
-        EXPECT_EQ(window->view().jpegSizeLimit(), c.viewLimit) << c.kilobytes << " " << c.format;
+        EXPECT_EQ(window->view().options().jpegSizeLimit(), c.viewLimit) << c.kilobytes << " " << c.format;
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(OutputWindowTest, TiffSettingsReachTheSavedFile)
             QTest::mouseClick(compressed, Qt::LeftButton, {}, QPoint(4, compressed->height() / 2));
         EXPECT_EQ(action(*window, "oTiffCompression")->isChecked(), c.compressed);
         choose(depth, int(depth->findText(QString::fromLatin1(c.depth))));
-        ASSERT_TRUE(window->view().saveImage(out, *findEncoderByExtension(out), true));
+        ASSERT_TRUE(window->view().saver().saveImage(out, *findEncoderByExtension(out), true));
         QFile file(out);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QByteArray bytes = file.readAll();

@@ -25,12 +25,12 @@ TEST_F(OutputWindowTest, TypedImageSizesAreTakenOnEnterOrRefused)
         size->setEditText(QString::fromLatin1(c.typed));
         QTest::keyClick(size->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(size->currentText(), QString::fromLatin1(c.shown)) << c.typed;
-        EXPECT_EQ(window->view().imageSize(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(window->view().options().imageSize(), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_EQ(window->options().textValue(TOptionName::imageSize), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_EQ(size->lineEdit()->selectedText(), size->currentText()) << c.typed;
     }
     choose(size, int(size->findText(QStringLiteral("25%"))));
-    EXPECT_EQ(window->view().imageSize(), QStringLiteral("25%"));
+    EXPECT_EQ(window->view().options().imageSize(), QStringLiteral("25%"));
 }
 
 TEST_F(OutputWindowTest, InterpolationIsEnabledOnlyAwayFromFullSize)
@@ -47,7 +47,7 @@ TEST_F(OutputWindowTest, InterpolationIsEnabledOnlyAwayFromFullSize)
         EXPECT_EQ(interpolation->isEnabled(), enabled) << text;
     }
     choose(interpolation, 3);
-    EXPECT_EQ(window->view().interpolationMode(), 4);
+    EXPECT_EQ(window->view().options().interpolationMode(), 4);
 }
 
 TEST_F(OutputWindowTest, LockChangeSetsAllFourMarginsAndResetClearsThem)
@@ -69,8 +69,8 @@ TEST_F(OutputWindowTest, LockChangeSetsAllFourMarginsAndResetClearsThem)
     for (const auto& c : cases) {
         action(*window, "oLockChange")->setChecked(c.lock);
         canvas->margin(c.side)->setValue(c.value);
-        const int shown[4] = {window->view().canvasLeft(), window->view().canvasTop(), window->view().canvasRight(),
-                              window->view().canvasBottom()};
+        const int shown[4] = {window->view().options().canvasLeft(), window->view().options().canvasTop(), window->view().options().canvasRight(),
+                              window->view().options().canvasBottom()};
         for (int side = 0; side < 4; ++side) {
             EXPECT_EQ(canvas->margin(side)->value(), c.expected[side]) << c.value << " side " << side;
             EXPECT_EQ(shown[side], c.expected[side]) << c.value << " side " << side;
@@ -79,7 +79,7 @@ TEST_F(OutputWindowTest, LockChangeSetsAllFourMarginsAndResetClearsThem)
     action(*window, "oResetCanvas")->trigger();
     for (int side = 0; side < 4; ++side)
         EXPECT_EQ(canvas->margin(side)->value(), 0);
-    EXPECT_EQ(window->view().canvasRight(), 0);
+    EXPECT_EQ(window->view().options().canvasRight(), 0);
 }
 
 TEST_F(OutputWindowTest, CanvasFillAndColoursReachTheView)
@@ -91,7 +91,7 @@ TEST_F(OutputWindowTest, CanvasFillAndColoursReachTheView)
     emit canvas->fillPalette()->cellClicked();
     canvas->beginColor()->setColor(0xFF00FF00);
     emit canvas->beginColor()->colorChanged();
-    const TWatermarkFill fill = window->view().canvasFill();
+    const TWatermarkFill fill = window->view().options().canvasFill();
     EXPECT_EQ(fill.style, 10);
     EXPECT_EQ(fill.color1, 0xFF00FF00u);
     EXPECT_EQ(fill.color2, 0xFF0000FFu);
@@ -129,7 +129,7 @@ TEST_F(OutputWindowTest, OutputSizeIsShownAsTheSettingsChangeAndTheRenderFollows
     EXPECT_EQ(output->text(), QStringLiteral("200x150"));
     action(*window, "oRotate90")->trigger();
     EXPECT_EQ(output->text(), QStringLiteral("150x200"));
-    EXPECT_EQ(window->view().bitmap().size(), QSize(400, 300)) << "the render waits for the view's timer";
+    EXPECT_EQ(window->view().renderer().bitmap().size(), QSize(400, 300)) << "the render waits for the view's timer";
     ASSERT_TRUE(waitForOutput(*window, QSize(150, 200)));
     action(*window, "oCrop")->trigger();
     EXPECT_EQ(output->text(), QStringLiteral("150x112")) << "the 1.33 crop of 300 x 400 is 300 x 225";
@@ -150,8 +150,8 @@ TEST_F(OutputWindowTest, ControlsShowTheSettingsFileAndWriteItBack)
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*window, "oCropRatio")->value(), 1.5);
     EXPECT_EQ(child<QSpinBox>(*window, "CanvasTop")->value(), 12);
     EXPECT_EQ(window->outputPanel()->canvas()->fillPalette()->style(), 4);
-    EXPECT_EQ(window->view().canvasTop(), 12);
-    EXPECT_EQ(window->view().canvasFill().style, 4);
+    EXPECT_EQ(window->view().options().canvasTop(), 12);
+    EXPECT_EQ(window->view().options().canvasFill().style, 4);
     child<QSpinBox>(*window, "CanvasLeft")->setValue(30);
     window->close();
     TOptions saved;

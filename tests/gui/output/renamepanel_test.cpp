@@ -49,7 +49,7 @@ TEST_F(OutputWindowTest, ExampleFollowsTheTemplateAndItsOptions)
     }
     EXPECT_EQ(window->options().integerValue(TOptionName::renExtCase), 0);
     EXPECT_EQ(window->options().textValue(TOptionName::renTemplate), QString());
-    const TXmlNode* newName = findAttributeVariable(*window->view().imageFile()->attributeDocument(),
+    const TXmlNode* newName = findAttributeVariable(*window->view().renderer().imageFile()->attributeDocument(),
                                                     QStringLiteral("File"), QStringLiteral("NewFileName"));
     ASSERT_NE(newName, nullptr);
     EXPECT_TRUE(newName->value().endsWith(QStringLiteral("/a1.jpg"))) << newName->value().toStdString();

@@ -76,19 +76,19 @@ TEST_F(PropertiesPageTest, TextCommandAddsTheStartLookAndUpWrapsTheTopToTheBotto
     TFrmMain window({});
     window.updateCommands();
     window.commands()["hTextWatermark"]->trigger();
-    ASSERT_EQ(window.view().watermarkCount(), 1);
-    const TWatermark* first = window.view().watermarkAt(0);
+    ASSERT_EQ(window.view().stack().watermarkCount(), 1);
+    const TWatermark* first = window.view().stack().watermarkAt(0);
     EXPECT_EQ(first->fontName(), QStringLiteral("Tahoma"));
     EXPECT_EQ(first->relativeSize(), 50);
     EXPECT_EQ(first->fontColor().style, flForwardDiagonal);
     window.commands()["hTextWatermark"]->trigger();
-    ASSERT_EQ(window.view().watermarkCount(), 2);
-    TWatermark* top = window.view().watermarkAt(1);
-    ASSERT_EQ(window.view().selectedWatermark(), top);
+    ASSERT_EQ(window.view().stack().watermarkCount(), 2);
+    TWatermark* top = window.view().stack().watermarkAt(1);
+    ASSERT_EQ(window.view().stack().selectedWatermark(), top);
     window.updateCommands();
     ASSERT_TRUE(window.commands()["hUp"]->isEnabled());
     window.commands()["hUp"]->trigger();
-    EXPECT_EQ(window.view().indexOf(top), 0);
+    EXPECT_EQ(window.view().stack().indexOf(top), 0);
     window.commands()["hDown"]->trigger();
-    EXPECT_EQ(window.view().indexOf(top), 1);
+    EXPECT_EQ(window.view().stack().indexOf(top), 1);
 }

@@ -76,10 +76,10 @@ protected:
     // A watermark of that kind with these properties, selected.
     TWatermark* select(const TWatermarkProperties& properties, TWatermarkKind kind = wkText)
     {
-        TWatermark* w = kind == wkText ? m_view.newTextWatermark(QString(), false)
-                                       : m_view.newImageWatermark(QString(), false);
+        TWatermark* w = kind == wkText ? m_view.stack().newTextWatermark(QString(), false)
+                                       : m_view.stack().newImageWatermark(QString(), false);
         w->assignProperties(properties);
-        m_view.selectWatermark(w);
+        m_view.stack().selectWatermark(w);
         enable();
         return w;
     }
@@ -87,8 +87,8 @@ protected:
     void enable()
     {
         TIdleFacts facts;
-        const TWatermark* w = m_view.selectedWatermark();
-        facts.watermarkCount = m_view.watermarkCount();
+        const TWatermark* w = m_view.stack().selectedWatermark();
+        facts.watermarkCount = m_view.stack().watermarkCount();
         facts.watermarkSelected = w != nullptr;
         facts.textSelected = w && w->kind() == wkText;
         facts.imageSelected = w && w->kind() == wkImage;
@@ -253,7 +253,7 @@ TEST_F(PropertiesPanelTest, ChangingOneControlChangesItsPropertyAndNothingElse)
          [](auto& p) { p.formatString = QStringLiteral("New\r\ntext"); }},
     };
     for (const Case& c : cases) {
-        m_view.clearWatermarks();
+        m_view.stack().clearWatermarks();
         TWatermark* w = select(knownValues());
         TWatermarkProperties expected = knownValues();
         c.expect(expected);
@@ -302,7 +302,7 @@ TEST_F(PropertiesPanelTest, StrikeoutFollowsTheSelectedFont)
     EXPECT_TRUE(command("fStrikeout")->isChecked());
     select(TWatermarkProperties{});
     EXPECT_FALSE(command("fStrikeout")->isChecked());
-    m_view.selectWatermark(first);
+    m_view.stack().selectWatermark(first);
     EXPECT_TRUE(command("fStrikeout")->isChecked());
 }
 
@@ -325,7 +325,7 @@ TEST_F(PropertiesPanelTest, MoveOnlyFreeWatermarksByTheStepWithoutRendering)
     anchored.position = wpTopLeft;
     select(anchored);
     EXPECT_FALSE(command("mvLeft")->isEnabled());
-    m_view.clearWatermarks();
+    m_view.stack().clearWatermarks();
     TWatermark* w = select(TWatermarkProperties{});
     w->setLocation({100, 50, 200, 80});
     TWatermarkRenderer(*w).redraw();
@@ -357,7 +357,7 @@ TEST_F(PropertiesPanelTest, FontEndColourOnlyForGradients)
 TEST_F(PropertiesPanelTest, NewTextWatermarkBeforeAnySelectionTakesTheStartLook)
 {
     m_panel.addTextWatermark();
-    const TWatermark* w = m_view.selectedWatermark();
+    const TWatermark* w = m_view.stack().selectedWatermark();
     ASSERT_NE(w, nullptr);
     const TWatermarkProperties& p = w->properties();
     EXPECT_EQ(p.formatString, QStringLiteral("Enter your text"));
@@ -395,13 +395,13 @@ TEST_F(PropertiesPanelTest, NewWatermarksTakeThePanelsLookButNotItsPlacement)
 {
     TWatermarkProperties shown = knownValues();
     select(shown);
-    m_view.selectWatermark(nullptr);
+    m_view.stack().selectWatermark(nullptr);
     for (bool text : {true, false}) {
         if (text)
             m_panel.addTextWatermark(QStringLiteral("Second"));
         else
             m_panel.addImageWatermark(QString());
-        const TWatermark* w = m_view.selectedWatermark();
+        const TWatermark* w = m_view.stack().selectedWatermark();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->kind(), text ? wkText : wkImage);
         EXPECT_EQ(w->fontColor(), shown.fontColor);
@@ -411,7 +411,7 @@ TEST_F(PropertiesPanelTest, NewWatermarksTakeThePanelsLookButNotItsPlacement)
         EXPECT_EQ(w->position(), wpAny);
         EXPECT_EQ(w->relativeMarginX(), TWatermarkProperties{}.relativeMarginX);
         EXPECT_TRUE(w->location().isEmpty());
-        m_view.selectWatermark(nullptr);
+        m_view.stack().selectWatermark(nullptr);
     }
 }
 
@@ -419,8 +419,8 @@ TEST_F(PropertiesPanelTest, SymbolsAndMacrosGoToTheCaret)
 {
     TWatermark* w = select(TWatermarkProperties{});
     w->setFormatString(QStringLiteral("ab"));
-    m_view.selectWatermark(nullptr);
-    m_view.selectWatermark(w);
+    m_view.stack().selectWatermark(nullptr);
+    m_view.stack().selectWatermark(w);
     QPlainTextEdit* memo = control<QPlainTextEdit>("Memo");
     m_window.show();
     memo->setFocus();
@@ -434,15 +434,15 @@ TEST_F(PropertiesPanelTest, SymbolsAndMacrosGoToTheCaret)
     EXPECT_EQ(w->formatString(), QStringLiteral("a\u00A9b"));
     m_panel.insertMacro(QStringLiteral("{FILE|Width|||}"));
     EXPECT_EQ(w->formatString(), QStringLiteral("a\u00A9{FILE|Width|||}b"));
-    EXPECT_EQ(m_view.watermarkCount(), 1);
+    EXPECT_EQ(m_view.stack().watermarkCount(), 1);
 }
 
 TEST_F(PropertiesPanelTest, MacroWithoutTheTextBoxMakesANewTextWatermark)
 {
     m_panel.insertMacro(QStringLiteral("{FILE|Index|###|1}"));
-    ASSERT_EQ(m_view.watermarkCount(), 1);
-    EXPECT_EQ(m_view.selectedWatermark()->formatString(), QStringLiteral("{FILE|Index|###|1}"));
-    EXPECT_EQ(m_view.selectedWatermark()->fontName(), QStringLiteral("Tahoma"));
+    ASSERT_EQ(m_view.stack().watermarkCount(), 1);
+    EXPECT_EQ(m_view.stack().selectedWatermark()->formatString(), QStringLiteral("{FILE|Index|###|1}"));
+    EXPECT_EQ(m_view.stack().selectedWatermark()->fontName(), QStringLiteral("Tahoma"));
 }
 
 TEST_F(PropertiesPanelTest, ColourSubmenusHighlightedWhenTheirFillPaints)
@@ -477,8 +477,8 @@ protected:
     {
         m_attributes.connectView(m_view);
         m_file = std::make_unique<TImageFile>(m_folders.addPhoto(QStringLiteral("wide.jpg"), 2000, 1000));
-        m_view.setImageFile(m_file.get());
-        ASSERT_FALSE(m_view.bitmap().isNull());
+        m_view.renderer().setImageFile(m_file.get());
+        ASSERT_FALSE(m_view.renderer().bitmap().isNull());
         m_widget = std::make_unique<TViewWidget>(m_view);
         m_widget->resize(500, 300);
         m_widget->show();
@@ -487,17 +487,17 @@ protected:
     void TearDown() override
     {
         m_widget.reset();
-        m_view.clearWatermarks();
-        m_view.setImageFile(nullptr);
+        m_view.stack().clearWatermarks();
+        m_view.renderer().setImageFile(nullptr);
     }
     // A free text watermark, drawn and selected, as the history's first step.
     TWatermark* addMark()
     {
-        m_view.clearWatermarks();
-        m_view.clearHistory();
-        TWatermark* w = m_view.newTextWatermark(QStringLiteral("Mark"), true);
+        m_view.stack().clearWatermarks();
+        m_view.history().clearHistory();
+        TWatermark* w = m_view.stack().newTextWatermark(QStringLiteral("Mark"), true);
         TWatermarkRenderer(*w).redraw();
-        m_view.commitSnapshot();
+        m_view.history().commitSnapshot();
         // The idle pass of the window: the commands of a selected free watermark.
         TIdleFacts facts;
         facts.watermarkCount = 1;
@@ -584,26 +584,26 @@ TEST_F(PanelFollowsTheWatermarkTest, EveryRouteOutsideThePanelShowsOnIt)
         {"setter", [&](TWatermark& w) { w.setAngle(45); }},
         {"paste as vector drawing", [&](TWatermark&) {
              svgOnClipboard();
-             ASSERT_TRUE(m_view.pasteAsEmf());
+             ASSERT_TRUE(m_view.clipboard().pasteAsEmf());
          }},
         {"undo", [&](TWatermark& w) {
              w.setAngle(30);
              w.setRelativeSize(20);
-             m_view.commitSnapshot();
-             m_view.undo();
+             m_view.history().commitSnapshot();
+             m_view.history().undo();
          }},
         {"redo", [&](TWatermark& w) {
              w.setAngle(30);
              w.setRelativeSize(20);
-             m_view.commitSnapshot();
-             m_view.undo();
-             m_view.redo();
+             m_view.history().commitSnapshot();
+             m_view.history().undo();
+             m_view.history().redo();
          }},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         route.take(*addMark());
-        const TWatermark* shown = m_view.selectedWatermark();
+        const TWatermark* shown = m_view.stack().selectedWatermark();
         ASSERT_NE(shown, nullptr);
         expectPanelShows(*shown);
     }
@@ -627,16 +627,16 @@ TEST_F(PanelFollowsTheWatermarkTest, PastedVectorDrawingShowsItsHalfSize)
     data->setData(QStringLiteral("image/svg+xml"),
                   QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"/>"));
     QApplication::clipboard()->setMimeData(data);
-    ASSERT_TRUE(m_view.pasteAsEmf());
+    ASSERT_TRUE(m_view.clipboard().pasteAsEmf());
     EXPECT_EQ(comboText("_wmRelativeSize"), QStringLiteral("50"));
     control<QComboBox>("_wmOpacity")->setEditText(QStringLiteral("70"));
-    EXPECT_EQ(m_view.selectedWatermark()->relativeSize(), 50);
+    EXPECT_EQ(m_view.stack().selectedWatermark()->relativeSize(), 50);
 }
 
 TEST_F(PanelFollowsTheWatermarkTest, PlaceFieldsFollowTheFirstRenderAndMoveAFreeWatermark)
 {
-    m_view.clearWatermarks();
-    TWatermark* w = m_view.newTextWatermark(QStringLiteral("Centred"), true);
+    m_view.stack().clearWatermarks();
+    TWatermark* w = m_view.stack().newTextWatermark(QStringLiteral("Centred"), true);
     // Its place is known only when its first render has centred it.
     TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(control<QSpinBox>("mvX")->value(), int(w->left()));

@@ -38,8 +38,8 @@ constexpr int kBlendTolerance = 3;
 int differencesOutsideTheWatermarks(const QImage& a, const QImage& b, const TWatermarkView& document)
 {
     QRegion watermarks;
-    for (int i = 0; i < document.watermarkCount(); ++i)
-        watermarks += layerDestination(document.watermarkAt(i)->location()).toQRect();
+    for (int i = 0; i < document.stack().watermarkCount(); ++i)
+        watermarks += layerDestination(document.stack().watermarkAt(i)->location()).toQRect();
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
@@ -61,7 +61,7 @@ struct TPlacement {
 
 TWatermark* addText(TWatermarkView& view, const QString& text)
 {
-    TWatermark* mark = view.newTextWatermark(text, false);
+    TWatermark* mark = view.stack().newTextWatermark(text, false);
     mark->setFontName(QStringLiteral("DejaVu Sans"));
     mark->setFontSize(22);
     return mark;
@@ -84,7 +84,7 @@ const TPlacement kPlacements[] = {
     anchored("bottom right", wpBottomRight),
     {"free picture",
      [](TWatermarkView& view, const QString& picture) {
-         TWatermark* mark = view.newImageWatermark(picture, false);
+         TWatermark* mark = view.stack().newImageWatermark(picture, false);
          mark->setLocation({150, 70, 151, 71});
      }},
     {"tiled",
@@ -105,7 +105,7 @@ const TPlacement kPlacements[] = {
      }},
     {"turned box of its own size",
      [](TWatermarkView& view, const QString& picture) {
-         TWatermark* mark = view.newImageWatermark(picture, false);
+         TWatermark* mark = view.stack().newImageWatermark(picture, false);
          mark->setAutoWidth(false);
          mark->setAutoHeight(false);
          mark->setLocation({30, 20, 130, 80});
@@ -120,15 +120,15 @@ struct TOutputCase {
 
 const TOutputCase kOutputs[] = {
     {"100%", [](TWatermarkView&) {}},
-    {"50%", [](TWatermarkView& view) { view.setImageSize(QStringLiteral("50%")); }},
+    {"50%", [](TWatermarkView& view) { view.options().setImageSize(QStringLiteral("50%")); }},
     {"long side 200",
      [](TWatermarkView& view) {
-         view.setKeepLongSide(true);
-         view.setImageSize(QStringLiteral("200"));
+         view.options().setKeepLongSide(true);
+         view.options().setImageSize(QStringLiteral("200"));
      }},
-    {"canvas", [](TWatermarkView& view) { view.setCanvas(10, 20, 30, 5, {0xFF204060, 0xFFFFFFFF, 100, 1}); }},
-    {"rotated 90", [](TWatermarkView& view) { view.setRotation(tr90); }},
-    {"crop 1.33", [](TWatermarkView& view) { view.setCropRatio(1.33); }},
+    {"canvas", [](TWatermarkView& view) { view.options().setCanvas(10, 20, 30, 5, {0xFF204060, 0xFFFFFFFF, 100, 1}); }},
+    {"rotated 90", [](TWatermarkView& view) { view.options().setRotation(tr90); }},
+    {"crop 1.33", [](TWatermarkView& view) { view.options().setCropRatio(1.33); }},
 };
 
 class PreviewMatchesBatch : public ::testing::Test {
@@ -157,9 +157,9 @@ protected:
         const TScreenMapping m = widget.mapping();
         EXPECT_EQ(m.zoom, 1);
         const QImage screen = widget.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage shown = screen.copy(int(m.offsetX), int(m.offsetY), document.bitmap().width(),
-                                         document.bitmap().height());
-        document.setImageFile(nullptr);
+        const QImage shown = screen.copy(int(m.offsetX), int(m.offsetY), document.renderer().bitmap().width(),
+                                         document.renderer().bitmap().height());
+        document.renderer().setImageFile(nullptr);
         return shown;
     }
 
@@ -184,7 +184,7 @@ protected:
         s.processorClock = [] { return 2400.0; };
         TBatchRun batch(document, list, state, host);
         EXPECT_EQ(batch.run(s).succeeded, 1);
-        document.setImageFile(nullptr);
+        document.renderer().setImageFile(nullptr);
         return QImage(dest.filePath(QStringLiteral("photo.png"))).convertToFormat(QImage::Format_ARGB32);
     }
 

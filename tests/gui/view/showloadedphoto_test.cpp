@@ -24,8 +24,8 @@ protected:
     void TearDown() override
     {
         m_widget.reset();
-        m_view.clearWatermarks();
-        m_view.setImageFile(nullptr);
+        m_view.stack().clearWatermarks();
+        m_view.renderer().setImageFile(nullptr);
     }
     TLoadedPhoto load() { return loadPhoto(TPhotoRequest::of(*m_file, m_view, m_widget->viewport()->size())); }
 
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(PhotoLoaderTest, TheWorkersLayersAreTakenOverAsTheViewWouldDrawThem)
 {
-    TWatermark* mark = m_view.newTextWatermark(QStringLiteral("{FILE|FileName}"), false);
+    TWatermark* mark = m_view.stack().newTextWatermark(QStringLiteral("{FILE|FileName}"), false);
     mark->setRelativeSize(20);
     const TLoadedPhoto photo = load();
     ASSERT_TRUE(photo.ok) << photo.error.toStdString();
@@ -50,7 +50,7 @@ TEST_F(PhotoLoaderTest, TheWorkersLayersAreTakenOverAsTheViewWouldDrawThem)
     EXPECT_FALSE(m_file->hasAttributeDocument());
     showLoadedPhoto(m_view, *m_widget, m_file.get(), photo);
     EXPECT_TRUE(m_file->hasAttributeDocument());
-    EXPECT_EQ(m_view.bitmap().cacheKey(), photo.render.bitmap.cacheKey());
+    EXPECT_EQ(m_view.renderer().bitmap().cacheKey(), photo.render.bitmap.cacheKey());
     EXPECT_EQ(mark->layerBitmap().cacheKey(), photo.render.layers[0].bitmap.cacheKey());
     EXPECT_FALSE(mark->redrawPending());
 
@@ -63,7 +63,7 @@ TEST_F(PhotoLoaderTest, TheWorkersLayersAreTakenOverAsTheViewWouldDrawThem)
 
 TEST_F(PhotoLoaderTest, WatermarksEditedWhileLoadingAreDrawnAgain)
 {
-    TWatermark* mark = m_view.newTextWatermark(QStringLiteral("Before"), false);
+    TWatermark* mark = m_view.stack().newTextWatermark(QStringLiteral("Before"), false);
     const TLoadedPhoto photo = load();
     ASSERT_TRUE(photo.ok);
     mark->setFormatString(QStringLiteral("After, and longer"));
@@ -83,8 +83,8 @@ TEST_F(PhotoLoaderTest, DamageOfThePhotoReachesTheView)
     const TLoadedPhoto photo = loadPhoto(TPhotoRequest::of(cut, m_view, QSize(400, 300)));
     ASSERT_TRUE(photo.ok);
     showLoadedPhoto(m_view, *m_widget, &cut, photo);
-    EXPECT_FALSE(m_view.photoDamage().isEmpty());
-    m_view.setImageFile(nullptr);
+    EXPECT_FALSE(m_view.renderer().photoDamage().isEmpty());
+    m_view.renderer().setImageFile(nullptr);
 }
 
 TEST_F(PhotoLoaderTest, NewerRequestSupersedesTheOlder)

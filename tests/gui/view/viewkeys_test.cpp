@@ -23,7 +23,7 @@ protected:
         m_window = start();
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        m_mark = m_window->view().newTextWatermark(QStringLiteral("Keys"), true);
+        m_mark = m_window->view().stack().newTextWatermark(QStringLiteral("Keys"), true);
         TWatermarkRenderer(*m_mark).redraw();
         focusOn(m_window->viewWidget());
     }
@@ -55,32 +55,32 @@ TEST_F(ViewKeysTest, ClipboardKeysCopyPasteAndCutTheSelectedWatermark)
     pressInView(Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("application/x-velamark-watermark")));
     pressInView(Qt::Key_V, Qt::ControlModifier);
-    ASSERT_EQ(view().watermarkCount(), 2);
+    ASSERT_EQ(view().stack().watermarkCount(), 2);
     // The copy lands beside its original, not on it.
-    EXPECT_EQ(view().selectedWatermark()->left(), m_mark->left() + 10);
+    EXPECT_EQ(view().stack().selectedWatermark()->left(), m_mark->left() + 10);
     pressInView(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(view().watermarkCount(), 1);
+    EXPECT_EQ(view().stack().watermarkCount(), 1);
 }
 
 TEST_F(ViewKeysTest, DeleteRemovesTheSelectedWatermark)
 {
     pressInView(Qt::Key_Delete);
-    EXPECT_EQ(view().watermarkCount(), 0);
+    EXPECT_EQ(view().stack().watermarkCount(), 0);
 }
 
 TEST_F(ViewKeysTest, UndoAndBothRedoKeysWalkTheHistory)
 {
-    view().commitSnapshot();
+    view().history().commitSnapshot();
     m_mark->setAngle(30);
-    view().commitSnapshot();
+    view().history().commitSnapshot();
     m_window->updateCommands();
     pressInView(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(view().selectedWatermark()->angle(), 0);
+    EXPECT_EQ(view().stack().selectedWatermark()->angle(), 0);
     pressInView(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(view().selectedWatermark()->angle(), 30);
+    EXPECT_EQ(view().stack().selectedWatermark()->angle(), 30);
     pressInView(Qt::Key_Z, Qt::ControlModifier);
     pressInView(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(view().selectedWatermark()->angle(), 30);
+    EXPECT_EQ(view().stack().selectedWatermark()->angle(), 30);
 }
 
 TEST_F(ViewKeysTest, ArrowsMoveAFreeWatermarkByTheMoveStep)
@@ -104,12 +104,12 @@ TEST_F(ViewKeysTest, KeysElsewhereLeaveTheWatermarksAlone)
 {
     focusOn(m_window->fileStrip());
     press(m_window->fileStrip(), Qt::Key_Delete);
-    EXPECT_EQ(view().watermarkCount(), 1);
+    EXPECT_EQ(view().stack().watermarkCount(), 1);
     // In the text box the keys edit the text.
     auto* memo = m_window->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
     focusOn(memo);
     memo->selectAll();
     press(memo, Qt::Key_Delete);
-    EXPECT_EQ(view().watermarkCount(), 1);
+    EXPECT_EQ(view().stack().watermarkCount(), 1);
     EXPECT_TRUE(memo->toPlainText().isEmpty());
 }

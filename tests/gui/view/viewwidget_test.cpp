@@ -22,8 +22,8 @@ protected:
         // Text watermarks take their text through the attribute source.
         m_attributes.connectView(m_view);
         m_file = std::make_unique<TImageFile>(m_folders.addPhoto(QStringLiteral("wide.jpg"), 2000, 1000));
-        m_view.setImageFile(m_file.get());
-        ASSERT_FALSE(m_view.bitmap().isNull());
+        m_view.renderer().setImageFile(m_file.get());
+        ASSERT_FALSE(m_view.renderer().bitmap().isNull());
         m_widget = std::make_unique<TViewWidget>(m_view);
         m_widget->resize(500, 300);
         m_widget->show();
@@ -32,8 +32,8 @@ protected:
     void TearDown() override
     {
         m_widget.reset();
-        m_view.clearWatermarks();
-        m_view.setImageFile(nullptr);
+        m_view.stack().clearWatermarks();
+        m_view.renderer().setImageFile(nullptr);
     }
     void send(QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons)
     {
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(ViewWidgetTest, DragMovesTheWatermarkByTheMouseDeltaInPhotoPixels)
 {
-    TWatermark* watermark = m_view.newTextWatermark(QStringLiteral("Drag me"), true);
+    TWatermark* watermark = m_view.stack().newTextWatermark(QStringLiteral("Drag me"), true);
     TWatermarkRenderer(*watermark).redraw();
     const TScreenMapping m = m_widget->mapping();
     ASSERT_DOUBLE_EQ(m.zoom, 0.25);
@@ -85,7 +85,7 @@ TEST_F(ViewWidgetTest, DragMovesTheWatermarkByTheMouseDeltaInPhotoPixels)
 
 TEST_F(ViewWidgetTest, RotationKnobTurnsTheWatermarkWithTheMouse)
 {
-    TWatermark* watermark = m_view.newTextWatermark(QStringLiteral("Turn me"), true);
+    TWatermark* watermark = m_view.stack().newTextWatermark(QStringLiteral("Turn me"), true);
     TWatermarkRenderer(*watermark).redraw();
     const TScreenMapping m = m_widget->mapping();
     const QRectF screen = m.toScreen(watermark->location());
@@ -104,12 +104,12 @@ TEST_F(ViewWidgetTest, RotationKnobTurnsTheWatermarkWithTheMouse)
 
 TEST_F(ViewWidgetTest, PressOnEmptyPhotoClearsTheSelection)
 {
-    TWatermark* watermark = m_view.newTextWatermark(QStringLiteral("Mark"), true);
+    TWatermark* watermark = m_view.stack().newTextWatermark(QStringLiteral("Mark"), true);
     TWatermarkRenderer(*watermark).redraw();
-    ASSERT_TRUE(m_view.hasSelection());
+    ASSERT_TRUE(m_view.stack().hasSelection());
     send(QEvent::MouseButtonPress, QPointF(3, 30), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, QPointF(3, 30), Qt::NoButton);
-    EXPECT_FALSE(m_view.hasSelection());
+    EXPECT_FALSE(m_view.stack().hasSelection());
 }
 
 TEST_F(ViewWidgetTest, HundredPercentShowsScrollBars)
@@ -167,7 +167,7 @@ TEST_F(ViewWidgetTest, PlainWheelScrollsAZoomedPhotoAndLeavesAFittedOneAlone)
 
 TEST_F(ViewWidgetTest, DraggingEmptyPhotoOrWithTheMiddleButtonPansAZoomedPhoto)
 {
-    TWatermark* watermark = m_view.newTextWatermark(QStringLiteral("Mark"), true);
+    TWatermark* watermark = m_view.stack().newTextWatermark(QStringLiteral("Mark"), true);
     TWatermarkRenderer(*watermark).redraw();
     m_widget->setFit(false);
     m_widget->horizontalScrollBar()->setValue(800);
@@ -183,7 +183,7 @@ TEST_F(ViewWidgetTest, DraggingEmptyPhotoOrWithTheMiddleButtonPansAZoomedPhoto)
     send(QEvent::MouseButtonRelease, empty + QPointF(30, 20), Qt::NoButton);
     EXPECT_EQ(m_widget->horizontalScrollBar()->value(), 770);
     EXPECT_EQ(m_widget->verticalScrollBar()->value(), 380);
-    EXPECT_FALSE(m_view.hasSelection());
+    EXPECT_FALSE(m_view.stack().hasSelection());
     // Over the watermark the middle button pans and leaves the watermark where it is.
     const TFloatRect place = watermark->location();
     const QPointF over = m_widget->mapping().toScreen(place).center();
@@ -213,7 +213,7 @@ TEST_F(ViewWidgetTest, EightHundredPercentShowsPhotoPixelsAsSquares)
     m_widget->verticalScrollBar()->setValue(8 * 500);
     const QImage shown = m_widget->viewport()->grab().toImage();
     // Screen (1, 1) and (6, 6) both lie in photo pixel (1000, 500).
-    const QRgb photo = m_view.bitmap().pixel(1000, 500);
+    const QRgb photo = m_view.renderer().bitmap().pixel(1000, 500);
     for (const QPoint at : {QPoint(1, 1), QPoint(6, 6)}) {
         const QRgb seen = shown.pixel(at);
         EXPECT_NEAR(qRed(seen), qRed(photo), 2) << at.x();
@@ -238,7 +238,7 @@ TEST_F(ViewWidgetTest, ZoomKeysStepFitAndShowActualSize)
 TEST_F(ViewWidgetTest, ScaledPhotoIsCachedBetweenPaints)
 {
     m_widget->viewport()->repaint();
-    const TScaledPhoto first = scalePhoto(m_view.bitmap(), m_widget->fitSize(m_view.bitmap().size()));
+    const TScaledPhoto first = scalePhoto(m_view.renderer().bitmap(), m_widget->fitSize(m_view.renderer().bitmap().size()));
     EXPECT_EQ(first.image.size(), QSize(500, 250));
-    EXPECT_EQ(first.sourceKey, m_view.bitmap().cacheKey());
+    EXPECT_EQ(first.sourceKey, m_view.renderer().bitmap().cacheKey());
 }

@@ -32,7 +32,7 @@ protected:
     {
         auto window = std::make_unique<TFrmMain>(QStringList{});
         window->show();
-        EXPECT_TRUE(waitUntil([&] { return window->settingsLoads() > 0 && window->view().imageFile(); }));
+        EXPECT_TRUE(waitUntil([&] { return window->settingsLoads() > 0 && window->view().renderer().imageFile(); }));
         return window;
     }
     static TLibraryPanel& panel(TFrmMain& window) { return *window.findChild<TLibraryPanel*>(QStringLiteral("tsLibrary")); }
@@ -52,77 +52,77 @@ TEST_F(LibraryPanelTest, AddedWatermarksSurviveARestartAndInsertCopiesThemBack)
     {
         auto window = start();
         TLibraryPanel& library = panel(*window);
-        EXPECT_EQ(library.library().watermarkFile(), myWatermarks() + QStringLiteral("Library.xml"));
+        EXPECT_EQ(library.library().file().watermarkFile(), myWatermarks() + QStringLiteral("Library.xml"));
         window->updateCommands();
         EXPECT_FALSE(action(*window, "liAdd")->isEnabled());
         EXPECT_FALSE(action(*window, "liInsert")->isEnabled());
-        window->view().newTextWatermark(QStringLiteral("first"), true);
+        window->view().stack().newTextWatermark(QStringLiteral("first"), true);
         trigger(*window, "liAdd");
-        window->view().newTextWatermark(QStringLiteral("second"), true);
+        window->view().stack().newTextWatermark(QStringLiteral("second"), true);
         trigger(*window, "liAdd");
         ASSERT_EQ(library.gallery()->count(), 2);
         // The copy is on top, first in the gallery, and selected.
-        EXPECT_EQ(library.library().watermarkAt(1)->formatString(), QStringLiteral("second"));
+        EXPECT_EQ(library.library().stack().watermarkAt(1)->formatString(), QStringLiteral("second"));
         EXPECT_EQ(library.gallery()->currentRow(), 0);
-        EXPECT_FALSE(library.library().modified());
+        EXPECT_FALSE(library.library().stack().modified());
         // Ended without a regular close.
     }
     auto window = start();
     TLibraryPanel& library = panel(*window);
-    ASSERT_EQ(library.library().watermarkCount(), 2);
+    ASSERT_EQ(library.library().stack().watermarkCount(), 2);
     ASSERT_EQ(library.gallery()->count(), 2);
     library.gallery()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(library.library().selectedWatermark()->formatString(), QStringLiteral("first"));
-    const int before = window->view().watermarkCount();
+    EXPECT_EQ(library.library().stack().selectedWatermark()->formatString(), QStringLiteral("first"));
+    const int before = window->view().stack().watermarkCount();
     trigger(*window, "liInsert");
-    ASSERT_EQ(window->view().watermarkCount(), before + 1);
-    EXPECT_EQ(window->view().selectedWatermark()->formatString(), QStringLiteral("first"));
-    EXPECT_EQ(window->view().indexOf(window->view().selectedWatermark()), before);
+    ASSERT_EQ(window->view().stack().watermarkCount(), before + 1);
+    EXPECT_EQ(window->view().stack().selectedWatermark()->formatString(), QStringLiteral("first"));
+    EXPECT_EQ(window->view().stack().indexOf(window->view().stack().selectedWatermark()), before);
 
     // A double-click inserts the entry clicked.
     QListWidget* gallery = library.gallery();
     const QRect second = gallery->visualItemRect(gallery->item(0));
     QTest::mouseClick(gallery->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(gallery->viewport(), Qt::LeftButton, {}, second.center());
-    ASSERT_EQ(window->view().watermarkCount(), before + 2);
-    EXPECT_EQ(window->view().selectedWatermark()->formatString(), QStringLiteral("second"));
+    ASSERT_EQ(window->view().stack().watermarkCount(), before + 2);
+    EXPECT_EQ(window->view().stack().selectedWatermark()->formatString(), QStringLiteral("second"));
 
     trigger(*window, "liDelete");
     EXPECT_EQ(gallery->count(), 1);
     TWatermarkView reread;
-    ASSERT_TRUE(reread.setWatermarkFile(myWatermarks() + QStringLiteral("Library.xml")));
-    EXPECT_EQ(reread.watermarkCount(), 1);
+    ASSERT_TRUE(reread.file().setWatermarkFile(myWatermarks() + QStringLiteral("Library.xml")));
+    EXPECT_EQ(reread.stack().watermarkCount(), 1);
 }
 
 TEST_F(LibraryPanelTest, InsertingIntoAViewWithoutAFileMakesOne)
 {
     auto window = start();
     TLibraryPanel& library = panel(*window);
-    library.library().newTextWatermark(QStringLiteral("stock"), true);
-    window->view().setWatermarkFile(QString());
+    library.library().stack().newTextWatermark(QStringLiteral("stock"), true);
+    window->view().file().setWatermarkFile(QString());
     trigger(*window, "liInsert");
-    EXPECT_EQ(window->view().watermarkCount(), 1);
-    EXPECT_FALSE(window->view().watermarkFile().isEmpty());
-    EXPECT_TRUE(window->view().watermarkFile().startsWith(myWatermarks()));
+    EXPECT_EQ(window->view().stack().watermarkCount(), 1);
+    EXPECT_FALSE(window->view().file().watermarkFile().isEmpty());
+    EXPECT_TRUE(window->view().file().watermarkFile().startsWith(myWatermarks()));
 }
 
 TEST_F(LibraryPanelTest, TheLibraryTabShowsTheWorkPhotoAndPicturesFollowTheWatermarks)
 {
     auto window = start();
     TLibraryPanel& library = panel(*window);
-    library.library().newTextWatermark(QStringLiteral("stock"), true);
-    EXPECT_EQ(library.library().imageFile(), nullptr);
+    library.library().stack().newTextWatermark(QStringLiteral("stock"), true);
+    EXPECT_EQ(library.library().renderer().imageFile(), nullptr);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tcTop"));
     tabs->setCurrentWidget(&library);
-    EXPECT_EQ(library.library().imageFile(), window->view().imageFile());
-    EXPECT_EQ(library.library().photoSize(), window->view().photoSize());
+    EXPECT_EQ(library.library().renderer().imageFile(), window->view().renderer().imageFile());
+    EXPECT_EQ(library.library().stack().photoSize(), window->view().stack().photoSize());
     ASSERT_TRUE(waitUntil([&] { return !library.gallery()->item(0)->icon().isNull() && !library.picturesPending(); }));
     EXPECT_EQ(library.gallery()->item(0)->icon().availableSizes(), QList<QSize>{QSize(96, 72)});
     EXPECT_TRUE(library.gallery()->item(0)->toolTip().startsWith(QStringLiteral("Kind: Text")));
     // Rebuilding the input list frees the photo the library measured against.
     window->openInputFolder(m_folders.photoFolder());
-    EXPECT_TRUE(waitUntil([&] { return !window->photoLoader().pending() && window->view().imageFile(); }));
-    EXPECT_EQ(library.library().imageFile(), window->view().imageFile());
+    EXPECT_TRUE(waitUntil([&] { return !window->photoLoader().pending() && window->view().renderer().imageFile(); }));
+    EXPECT_EQ(library.library().renderer().imageFile(), window->view().renderer().imageFile());
 }
 
 } // namespace

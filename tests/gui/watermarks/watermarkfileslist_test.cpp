@@ -45,7 +45,7 @@ protected:
     void touch(const QString& name)
     {
         TWatermarkView other;
-        other.setWatermarkFile(path(name));
+        other.file().setWatermarkFile(path(name));
     }
     QStringList shown() const
     {
@@ -77,34 +77,34 @@ TEST_F(WatermarkFilesListTest, NewFilesAreNumberedAndEachIsBoundAndPicked)
 {
     m_list.showBoundFile();
     m_list.newFile();
-    EXPECT_EQ(m_view.watermarkFile(), path(QStringLiteral("Watermark file.xml")));
-    EXPECT_TRUE(QFileInfo::exists(m_view.watermarkFile()));
-    EXPECT_EQ(m_list.selectedFile(), m_view.watermarkFile());
-    m_view.newTextWatermark(QStringLiteral("kept in the first file"), true);
+    EXPECT_EQ(m_view.file().watermarkFile(), path(QStringLiteral("Watermark file.xml")));
+    EXPECT_TRUE(QFileInfo::exists(m_view.file().watermarkFile()));
+    EXPECT_EQ(m_list.selectedFile(), m_view.file().watermarkFile());
+    m_view.stack().newTextWatermark(QStringLiteral("kept in the first file"), true);
     m_list.newFile();
-    EXPECT_EQ(m_view.watermarkFile(), path(QStringLiteral("Watermark file (1).xml")));
-    EXPECT_EQ(m_view.watermarkCount(), 0);
+    EXPECT_EQ(m_view.file().watermarkFile(), path(QStringLiteral("Watermark file (1).xml")));
+    EXPECT_EQ(m_view.stack().watermarkCount(), 0);
     EXPECT_EQ(shown(), (QStringList{"Watermark file (1).xml", "Watermark file.xml"}));
-    EXPECT_EQ(m_list.selectedFile(), m_view.watermarkFile());
+    EXPECT_EQ(m_list.selectedFile(), m_view.file().watermarkFile());
     // Leaving the first file wrote its watermark.
     TWatermarkView reread;
-    ASSERT_TRUE(reread.setWatermarkFile(path(QStringLiteral("Watermark file.xml"))));
-    EXPECT_EQ(reread.watermarkCount(), 1);
+    ASSERT_TRUE(reread.file().setWatermarkFile(path(QStringLiteral("Watermark file.xml"))));
+    EXPECT_EQ(reread.stack().watermarkCount(), 1);
 }
 
 TEST_F(WatermarkFilesListTest, AWatermarkMadeWithoutAFileGetsANewOnePickedInTheList)
 {
-    QObject::connect(&m_view, &TWatermarkView::beforeNewWatermark, &m_list, &TWatermarkFilesList::ensureBoundFile);
+    QObject::connect(&m_view.stack(), &TWatermarkStack::beforeNewWatermark, &m_list, &TWatermarkFilesList::ensureBoundFile);
     touch(QStringLiteral("Watermark file.xml"));
     m_list.showBoundFile();
-    ASSERT_TRUE(m_view.watermarkFile().isEmpty());
-    m_view.newTextWatermark(QString(), true);
-    EXPECT_EQ(m_view.watermarkFile(), path(QStringLiteral("Watermark file (1).xml")));
-    EXPECT_EQ(m_list.selectedFile(), m_view.watermarkFile());
-    EXPECT_EQ(m_view.watermarkCount(), 1);
+    ASSERT_TRUE(m_view.file().watermarkFile().isEmpty());
+    m_view.stack().newTextWatermark(QString(), true);
+    EXPECT_EQ(m_view.file().watermarkFile(), path(QStringLiteral("Watermark file (1).xml")));
+    EXPECT_EQ(m_list.selectedFile(), m_view.file().watermarkFile());
+    EXPECT_EQ(m_view.stack().watermarkCount(), 1);
     // A bound view keeps its file.
-    m_view.newTextWatermark(QString(), true);
-    EXPECT_EQ(m_view.watermarkFile(), path(QStringLiteral("Watermark file (1).xml")));
+    m_view.stack().newTextWatermark(QString(), true);
+    EXPECT_EQ(m_view.file().watermarkFile(), path(QStringLiteral("Watermark file (1).xml")));
 }
 
 TEST_F(WatermarkFilesListTest, PickingBindsTheFileAndPickingNoneLeavesTheViewEmpty)
@@ -113,16 +113,16 @@ TEST_F(WatermarkFilesListTest, PickingBindsTheFileAndPickingNoneLeavesTheViewEmp
     touch(QStringLiteral("two.xml"));
     m_list.showBoundFile();
     ASSERT_TRUE(m_list.selectByName(QStringLiteral("ONE.xml")));
-    EXPECT_EQ(m_view.watermarkFile(), path(QStringLiteral("one.xml")));
-    m_view.newTextWatermark(QStringLiteral("one's"), true);
+    EXPECT_EQ(m_view.file().watermarkFile(), path(QStringLiteral("one.xml")));
+    m_view.stack().newTextWatermark(QStringLiteral("one's"), true);
     ASSERT_TRUE(m_list.selectByName(QStringLiteral("two.xml")));
-    EXPECT_EQ(m_view.watermarkFile(), path(QStringLiteral("two.xml")));
-    EXPECT_EQ(m_view.watermarkCount(), 0);
+    EXPECT_EQ(m_view.file().watermarkFile(), path(QStringLiteral("two.xml")));
+    EXPECT_EQ(m_view.stack().watermarkCount(), 0);
     m_list.clearSelection();
-    EXPECT_TRUE(m_view.watermarkFile().isEmpty());
+    EXPECT_TRUE(m_view.file().watermarkFile().isEmpty());
     ASSERT_TRUE(m_list.selectByName(QStringLiteral("one.xml")));
-    ASSERT_EQ(m_view.watermarkCount(), 1);
-    EXPECT_EQ(m_view.watermarkAt(0)->formatString(), QStringLiteral("one's"));
+    ASSERT_EQ(m_view.stack().watermarkCount(), 1);
+    EXPECT_EQ(m_view.stack().watermarkAt(0)->formatString(), QStringLiteral("one's"));
     EXPECT_FALSE(m_list.selectByName(QStringLiteral("three.xml")));
 }
 
@@ -131,15 +131,15 @@ TEST_F(WatermarkFilesListTest, RenameAsksWithTheOldNameAndKeepsTheXmlExtension)
     touch(QStringLiteral("Summer.xml"));
     m_list.showBoundFile();
     ASSERT_TRUE(m_list.selectByName(QStringLiteral("Summer.xml")));
-    m_view.newTextWatermark(QStringLiteral("pending"), true);
+    m_view.stack().newTextWatermark(QStringLiteral("pending"), true);
     QString asked;
     answerNextQuestion(QStringLiteral("Winter.txt"), &asked);
     m_list.renameSelected();
     EXPECT_EQ(asked, QStringLiteral("Summer"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Summer.xml"))));
     EXPECT_EQ(m_list.selectedFile(), path(QStringLiteral("Winter.xml")));
-    EXPECT_EQ(m_view.watermarkFile(), path(QStringLiteral("Winter.xml")));
-    EXPECT_EQ(m_view.watermarkCount(), 1);
+    EXPECT_EQ(m_view.file().watermarkFile(), path(QStringLiteral("Winter.xml")));
+    EXPECT_EQ(m_view.stack().watermarkCount(), 1);
 
     // Onto an existing file: nothing changes, the reason is reported.
     touch(QStringLiteral("Autumn.xml"));
@@ -148,7 +148,7 @@ TEST_F(WatermarkFilesListTest, RenameAsksWithTheOldNameAndKeepsTheXmlExtension)
     answerNextQuestion(QStringLiteral("Autumn"));
     m_list.renameSelected();
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Winter.xml"))));
-    EXPECT_EQ(m_view.watermarkFile(), path(QStringLiteral("Winter.xml")));
+    EXPECT_EQ(m_view.file().watermarkFile(), path(QStringLiteral("Winter.xml")));
     EXPECT_TRUE(message.contains(QStringLiteral("already exists"))) << message.toStdString();
 }
 
@@ -169,7 +169,7 @@ TEST_F(WatermarkFilesListTest, DeleteAsksFirstThenUnbindsAndRemovesTheEntry)
     answerNextDialog(QStringLiteral("Yes"));
     m_list.deleteSelected();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("gone.xml"))));
-    EXPECT_TRUE(m_view.watermarkFile().isEmpty());
+    EXPECT_TRUE(m_view.file().watermarkFile().isEmpty());
     EXPECT_EQ(m_list.count(), 0);
     EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("Trash/files/gone.xml"))));
     qputenv("XDG_DATA_HOME", dataHome);
@@ -183,7 +183,7 @@ TEST_F(WatermarkFilesListTest, FilesAddedBesideTheProgramAppearWithThePickKept)
     touch(QStringLiteral("copied in.xml"));
     ASSERT_TRUE(waitUntil([&] { return m_list.count() == 2; }));
     EXPECT_EQ(m_list.selectedFile(), path(QStringLiteral("mine.xml")));
-    EXPECT_EQ(m_view.watermarkFile(), path(QStringLiteral("mine.xml")));
+    EXPECT_EQ(m_view.file().watermarkFile(), path(QStringLiteral("mine.xml")));
 }
 
 } // namespace

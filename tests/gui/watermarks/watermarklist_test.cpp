@@ -6,6 +6,7 @@
 #include "guitestsupport.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
+#include "viewanswers.h"
 #include "watermark/render/watermarkrenderer.h"
 
 #include <QBrush>
@@ -20,11 +21,11 @@ protected:
     // Three watermarks, index 0 at the bottom: "bottom", a picture, "top".
     void addThree()
     {
-        m_view.newTextWatermark(QStringLiteral("bottom"), false);
+        m_view.stack().newTextWatermark(QStringLiteral("bottom"), false);
         const QString picture = m_dir.filePath(QStringLiteral("mark.png"));
         writeImage(picture, 80, 20, Qt::red);
-        m_view.newImageWatermark(picture, false);
-        m_view.newTextWatermark(QStringLiteral("top\r\nsecond line"), false);
+        m_view.stack().newImageWatermark(picture, false);
+        m_view.stack().newTextWatermark(QStringLiteral("top\r\nsecond line"), false);
     }
     QStringList thirdLines() const
     {
@@ -43,16 +44,16 @@ TEST_F(WatermarkListTest, TheTopMostWatermarkComesFirstWithThreeCaptionLines)
 {
     addThree();
     ASSERT_EQ(m_list.count(), 3);
-    EXPECT_EQ(m_list.watermarkOfRow(0), m_view.watermarkAt(2));
-    EXPECT_EQ(m_list.watermarkOfRow(2), m_view.watermarkAt(0));
+    EXPECT_EQ(m_list.watermarkOfRow(0), m_view.stack().watermarkAt(2));
+    EXPECT_EQ(m_list.watermarkOfRow(2), m_view.stack().watermarkAt(0));
     EXPECT_EQ(m_list.watermarkOfRow(3), nullptr);
     const QStringList top = m_list.item(0)->text().split(QLatin1Char('\n'));
     ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(top[0], QStringLiteral("Kind: Text"));
     EXPECT_TRUE(top[1].startsWith(QStringLiteral("Formatted: ")));
     EXPECT_EQ(top[2], QStringLiteral("Format: top \u21B5 second line"));
-    ASSERT_TRUE(waitUntil([&] { return !m_view.watermarkAt(1)->layerBitmap().isNull(); }));
-    const QImage& layer = m_view.watermarkAt(1)->layerBitmap();
+    ASSERT_TRUE(waitUntil([&] { return !m_view.stack().watermarkAt(1)->layerBitmap().isNull(); }));
+    const QImage& layer = m_view.stack().watermarkAt(1)->layerBitmap();
     const QStringList picture = m_list.item(1)->text().split(QLatin1Char('\n'));
     EXPECT_EQ(picture, (QStringList{QStringLiteral("Kind: Image"),
                                     QStringLiteral("Dimension: %1x%2").arg(layer.width()).arg(layer.height()),
@@ -62,21 +63,21 @@ TEST_F(WatermarkListTest, TheTopMostWatermarkComesFirstWithThreeCaptionLines)
 TEST_F(WatermarkListTest, UpAndDownReorderTheListAndTheHighlightFollows)
 {
     addThree();
-    TWatermark* bottom = m_view.watermarkAt(0);
-    m_view.selectWatermark(bottom);
+    TWatermark* bottom = m_view.stack().watermarkAt(0);
+    m_view.stack().selectWatermark(bottom);
     EXPECT_EQ(m_list.currentRow(), 2);
-    m_view.moveSelectedUp();
+    m_view.stack().moveSelectedUp();
     EXPECT_EQ(thirdLines(), (QStringList{"Format: top \u21B5 second line", "Format: bottom", "Image type: Bitmap image"}));
     EXPECT_EQ(m_list.currentRow(), 1);
     EXPECT_TRUE(m_list.item(1)->isSelected());
-    m_view.moveSelectedUp();
+    m_view.stack().moveSelectedUp();
     EXPECT_EQ(m_list.watermarkOfRow(0), bottom);
     EXPECT_EQ(m_list.currentRow(), 0);
     // From the top, up wraps to the bottom; from the bottom, down wraps to the top.
-    m_view.moveSelectedUp();
+    m_view.stack().moveSelectedUp();
     EXPECT_EQ(m_list.watermarkOfRow(2), bottom);
     EXPECT_EQ(m_list.currentRow(), 2);
-    m_view.moveSelectedDown();
+    m_view.stack().moveSelectedDown();
     EXPECT_EQ(m_list.watermarkOfRow(0), bottom);
     EXPECT_EQ(m_list.currentRow(), 0);
 }
@@ -85,18 +86,18 @@ TEST_F(WatermarkListTest, PickingAnEntrySelectsItsWatermarkAndClearingClearsTheS
 {
     addThree();
     int selections = 0;
-    QObject::connect(&m_view, &TWatermarkView::watermarkSelected, [&] { ++selections; });
+    QObject::connect(&m_view.stack(), &TWatermarkStack::watermarkSelected, [&] { ++selections; });
     m_list.setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(m_view.selectedWatermark(), m_view.watermarkAt(1));
+    EXPECT_EQ(m_view.stack().selectedWatermark(), m_view.stack().watermarkAt(1));
     EXPECT_EQ(selections, 1);
     m_list.clearSelection();
-    EXPECT_EQ(m_view.selectedWatermark(), nullptr);
-    m_view.selectWatermark(m_view.watermarkAt(0));
+    EXPECT_EQ(m_view.stack().selectedWatermark(), nullptr);
+    m_view.stack().selectWatermark(m_view.stack().watermarkAt(0));
     EXPECT_EQ(m_list.selectedItems(), QList<QListWidgetItem*>{m_list.item(2)});
     // Deleting the selected one rebuilds the list around the new selection.
-    m_view.deleteSelected();
+    m_view.stack().deleteSelected();
     ASSERT_EQ(m_list.count(), 2);
-    EXPECT_EQ(m_list.watermarkOfRow(m_list.currentRow()), m_view.selectedWatermark());
+    EXPECT_EQ(m_list.watermarkOfRow(m_list.currentRow()), m_view.stack().selectedWatermark());
 }
 
 TEST_F(WatermarkListTest, EveryEntryGetsItsPictureOnceDrawn)
@@ -117,16 +118,15 @@ TEST_F(WatermarkListTest, AnEntrySaysWhenTheOutputCutsItsWatermarkOffOrItIsEmpty
     writeImage(photoPath, 200, 100);
     TImageFile photo(photoPath);
     // Texts expand to themselves, except "none", which expands to nothing on this photo.
-    QObject::connect(&m_view, &TWatermarkView::formatString, [](TImageFile*, const QString& format, QString& text) {
-        text = format == QLatin1String("none") ? QString() : format;
-    });
-    m_view.setImageFile(&photo);
+    TFormatAnswer expander([](const QString& format) { return format == QLatin1String("none") ? QString() : format; });
+    m_view.stack().setFormatExpander(&expander);
+    m_view.renderer().setImageFile(&photo);
     const QString picture = m_dir.filePath(QStringLiteral("mark.png"));
     writeImage(picture, 40, 20, Qt::red);
-    TWatermark* mark = m_view.newImageWatermark(picture, false);
+    TWatermark* mark = m_view.stack().newImageWatermark(picture, false);
     TWatermarkRenderer(*mark).redraw();
     mark->changeLocation({150, 70, 190, 90});
-    TWatermarkRenderer(*m_view.newTextWatermark(QStringLiteral("none"), false)).redraw();
+    TWatermarkRenderer(*m_view.stack().newTextWatermark(QStringLiteral("none"), false)).redraw();
     ASSERT_EQ(m_list.count(), 2);
     const auto marked = [&](int row) { return m_list.item(row)->data(Qt::BackgroundRole).canConvert<QBrush>(); };
     EXPECT_FALSE(marked(1));
@@ -135,8 +135,8 @@ TEST_F(WatermarkListTest, AnEntrySaysWhenTheOutputCutsItsWatermarkOffOrItIsEmpty
     EXPECT_TRUE(m_list.item(0)->toolTip().endsWith(QStringLiteral("\nwatermark 1 is empty on this photo")));
 
     // A smaller output leaves the free picture where it was: outside now.
-    m_view.setImageSize(QStringLiteral("50%"));
-    ASSERT_TRUE(m_view.render());
+    m_view.options().setImageSize(QStringLiteral("50%"));
+    ASSERT_TRUE(m_view.renderer().render());
     EXPECT_TRUE(marked(1));
     EXPECT_TRUE(m_list.item(1)->toolTip().endsWith(QStringLiteral("\nwatermark 2 lies outside the output")));
     // Moved partly back (a drag draws nothing; the window refreshes the marks after it).
@@ -146,7 +146,7 @@ TEST_F(WatermarkListTest, AnEntrySaysWhenTheOutputCutsItsWatermarkOffOrItIsEmpty
     mark->changeLocation({10, 10, 50, 30});
     m_list.refreshMarks();
     EXPECT_FALSE(marked(1));
-    m_view.setImageFile(nullptr);
+    m_view.renderer().setImageFile(nullptr);
 }
 
 TEST(ThumbnailScalerTest, TheLayerIsFittedProportionallyAndCentredInTheBox)

@@ -167,12 +167,12 @@ TEST_F(FrmMainTest, SourceSwitchOpensTheFolderAndSelectingLoadsThePhoto)
 {
     auto window = start({QStringLiteral("/s"), m_folders.photoFolder()});
     EXPECT_EQ(QDir(window->inputList().folder()), QDir(m_folders.photoFolder()));
-    ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() != nullptr; }));
-    EXPECT_EQ(window->view().imageFile()->name(), QStringLiteral("a1.jpg"));
+    ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() != nullptr; }));
+    EXPECT_EQ(window->view().renderer().imageFile()->name(), QStringLiteral("a1.jpg"));
     window->fileStrip()->selectionModel()->setCurrentIndex(window->inputList().index(1),
                                                            QItemSelectionModel::ClearAndSelect);
-    ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() && window->view().imageFile()->name() == "a2.jpg"; }));
-    EXPECT_EQ(window->view().bitmap().size(), QSize(320, 240));
+    ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() && window->view().renderer().imageFile()->name() == "a2.jpg"; }));
+    EXPECT_EQ(window->view().renderer().bitmap().size(), QSize(320, 240));
 }
 
 TEST_F(FrmMainTest, SourceSwitchNamingAPhotoShowsThatPhoto)
@@ -181,13 +181,13 @@ TEST_F(FrmMainTest, SourceSwitchNamingAPhotoShowsThatPhoto)
     auto window = start({QStringLiteral("/s"), m_folders.path(QStringLiteral("a2.jpg"))});
     EXPECT_EQ(QDir(window->inputList().folder()), QDir(m_folders.photoFolder()));
     EXPECT_EQ(window->inputList().currentRow(), 1);
-    ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() && !window->photoLoader().pending(); }));
-    EXPECT_EQ(window->view().imageFile()->name(), QStringLiteral("a2.jpg"));
+    ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() && !window->photoLoader().pending(); }));
+    EXPECT_EQ(window->view().renderer().imageFile()->name(), QStringLiteral("a2.jpg"));
 
     // Handed over by a later start, the same.
     window->takeArguments({QStringLiteral("/s"), m_folders.path(QStringLiteral("a1.jpg"))});
     EXPECT_EQ(window->inputList().currentRow(), 0);
-    ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() && window->view().imageFile()->name() == "a1.jpg"; }));
+    ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() && window->view().renderer().imageFile()->name() == "a1.jpg"; }));
 }
 
 TEST_F(FrmMainTest, DamagedPhotoIsNamedInTheStatusTextAndIsNotSaved)
@@ -198,9 +198,9 @@ TEST_F(FrmMainTest, DamagedPhotoIsNamedInTheStatusTextAndIsNotSaved)
     ASSERT_TRUE(file.resize(file.size() / 2));
     file.close();
     auto window = start({QStringLiteral("/s"), damaged});
-    ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() && !window->photoLoader().pending(); }));
-    ASSERT_EQ(window->view().imageFile()->name(), QStringLiteral("b1.jpg"));
-    EXPECT_FALSE(window->view().photoDamage().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() && !window->photoLoader().pending(); }));
+    ASSERT_EQ(window->view().renderer().imageFile()->name(), QStringLiteral("b1.jpg"));
+    EXPECT_FALSE(window->view().renderer().photoDamage().isEmpty());
     const QString status = window->findChild<QLabel*>(QStringLiteral("_stText"))->text();
     EXPECT_TRUE(status.contains(QStringLiteral("b1.jpg"))) << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("damaged"))) << status.toStdString();
@@ -216,10 +216,10 @@ TEST_F(FrmMainTest, WatermarkPicturesThatCannotBeDrawnAreReported)
     const QString marks = m_folders.programFolder() + QStringLiteral("Broken.xml");
     {
         TWatermarkView view;
-        ASSERT_TRUE(view.setWatermarkFile(marks));
-        view.newTextWatermark(QStringLiteral("Fine"), false);
-        ASSERT_NE(view.newImageWatermark(junk, false), nullptr);
-        ASSERT_TRUE(view.saveDocument(marks));
+        ASSERT_TRUE(view.file().setWatermarkFile(marks));
+        view.stack().newTextWatermark(QStringLiteral("Fine"), false);
+        ASSERT_NE(view.stack().newImageWatermark(junk, false), nullptr);
+        ASSERT_TRUE(view.file().saveDocument(marks));
     }
     writeSettings();
     QString seen;
@@ -228,29 +228,29 @@ TEST_F(FrmMainTest, WatermarkPicturesThatCannotBeDrawnAreReported)
     ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
     EXPECT_TRUE(seen.contains(QStringLiteral("Broken.xml"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("watermark 2"))) << seen.toStdString();
-    EXPECT_EQ(window->view().watermarkCount(), 2);
+    EXPECT_EQ(window->view().stack().watermarkCount(), 2);
 }
 
 TEST_F(FrmMainTest, FolderWithoutPhotosLeavesTheViewEmpty)
 {
     writeSettings();
     auto window = start();
-    ASSERT_TRUE(waitUntil([&] { return !window->view().bitmap().isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window->view().renderer().bitmap().isNull(); }));
     const QString empty = m_folders.programFolder() + QStringLiteral("empty");
     QDir().mkpath(empty);
     window->openInputFolder(empty);
     EXPECT_EQ(window->inputList().count(), 0);
-    EXPECT_EQ(window->view().imageFile(), nullptr);
-    EXPECT_TRUE(window->view().bitmap().isNull());
+    EXPECT_EQ(window->view().renderer().imageFile(), nullptr);
+    EXPECT_TRUE(window->view().renderer().bitmap().isNull());
     QTest::qWait(100);
-    EXPECT_EQ(window->view().imageFile(), nullptr);
+    EXPECT_EQ(window->view().renderer().imageFile(), nullptr);
 }
 
 TEST_F(FrmMainTest, IdleRulesFollowTheWatermarksAndTheBatchButtonTradesPlaces)
 {
     writeSettings();
     auto window = start();
-    window->view().clearWatermarks();
+    window->view().stack().clearWatermarks();
     window->updateCommands();
     EXPECT_FALSE(action(*window, "hSave")->isEnabled());
     EXPECT_FALSE(action(*window, "hBatchWatermark")->isEnabled());
@@ -258,7 +258,7 @@ TEST_F(FrmMainTest, IdleRulesFollowTheWatermarksAndTheBatchButtonTradesPlaces)
     EXPECT_EQ(window->batchButton()->defaultAction(), action(*window, "hBatchConvert"));
     EXPECT_FALSE(action(*window, "hBatchRename")->isEnabled());
     action(*window, "renRename")->setChecked(true);
-    window->view().newTextWatermark(QStringLiteral("Mark"), true);
+    window->view().stack().newTextWatermark(QStringLiteral("Mark"), true);
     window->updateCommands();
     EXPECT_TRUE(action(*window, "hSave")->isEnabled());
     EXPECT_TRUE(action(*window, "hBatchWatermark")->isEnabled());
@@ -390,6 +390,6 @@ TEST_F(FrmMainTest, HandedOverWatermarkFileWithAWarningBoxSurvivesTheConnectionE
     ASSERT_TRUE(waitUntil([&] { return later.isFinished() && !warning.isEmpty() && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(later.result());
     EXPECT_TRUE(warning.contains(QStringLiteral("broken picture.xml"))) << warning.toStdString();
-    EXPECT_EQ(window->view().watermarkFile(), broken);
+    EXPECT_EQ(window->view().file().watermarkFile(), broken);
     EXPECT_TRUE(window->isVisible());
 }

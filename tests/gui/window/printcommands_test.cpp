@@ -67,9 +67,9 @@ TEST_F(PrintCommandsTest, BatchPrintNeedsAWatermarkAndPrintsOnePagePerCheckedFil
     m_window->updateCommands();
     EXPECT_FALSE(action("hBatchPrint")->isEnabled()) << "enabled as Batch watermark is";
     EXPECT_TRUE(action("hPrint")->isEnabled());
-    m_window->view().newTextWatermark(QStringLiteral("Proof"), false);
+    m_window->view().stack().newTextWatermark(QStringLiteral("Proof"), false);
     m_window->inputList().selectOnly(2);
-    ASSERT_TRUE(waitUntil([&] { return m_window->view().imageFile() == m_window->inputList().fileAt(2); }));
+    ASSERT_TRUE(waitUntil([&] { return m_window->view().renderer().imageFile() == m_window->inputList().fileAt(2); }));
     m_window->updateCommands();
     EXPECT_TRUE(action("hBatchPrint")->isEnabled());
     ASSERT_TRUE(QFile::remove(m_folders.path(QStringLiteral("a2.jpg"))));
@@ -78,7 +78,7 @@ TEST_F(PrintCommandsTest, BatchPrintNeedsAWatermarkAndPrintsOnePagePerCheckedFil
     EXPECT_EQ(m_jobTitle, QStringLiteral("Velamark Ruruzazidave"));
     EXPECT_EQ(summary.printed, 2);
     EXPECT_EQ(pdfPageCount(m_pdf), 2);
-    EXPECT_EQ(m_window->view().imageFile(), m_window->inputList().fileAt(2));
+    EXPECT_EQ(m_window->view().renderer().imageFile(), m_window->inputList().fileAt(2));
     EXPECT_FALSE(m_window->runState().busy());
     EXPECT_TRUE(action("hBatchPrint")->isEnabled());
 }
@@ -86,7 +86,7 @@ TEST_F(PrintCommandsTest, BatchPrintNeedsAWatermarkAndPrintsOnePagePerCheckedFil
 TEST_F(PrintCommandsTest, CancelledDialogPrintsNothing)
 {
     m_accept = false;
-    m_window->view().newTextWatermark(QStringLiteral("Proof"), false);
+    m_window->view().stack().newTextWatermark(QStringLiteral("Proof"), false);
     EXPECT_FALSE(m_window->printCurrent());
     EXPECT_FALSE(m_window->printBatch().started);
     EXPECT_EQ(m_dialogs, 2);
@@ -95,16 +95,16 @@ TEST_F(PrintCommandsTest, CancelledDialogPrintsNothing)
 
 TEST_F(PrintCommandsTest, PrintCurrentImagePrintsOnePageAndLeavesTheViewAlone)
 {
-    TImageFile* shown = m_window->view().imageFile();
+    TImageFile* shown = m_window->view().renderer().imageFile();
     action("hPrint")->trigger();
     EXPECT_EQ(m_dialogs, 1);
     EXPECT_EQ(pdfPageCount(m_pdf), 1);
-    EXPECT_EQ(m_window->view().imageFile(), shown);
+    EXPECT_EQ(m_window->view().renderer().imageFile(), shown);
 }
 
 TEST_F(PrintCommandsTest, CancelButtonDuringABatchPrintKeepsThePagesPrinted)
 {
-    m_window->view().newTextWatermark(QStringLiteral("Proof"), false);
+    m_window->view().stack().newTextWatermark(QStringLiteral("Proof"), false);
     // The Cancel question is answered Yes as soon as the first page is on its way.
     answerNextDialog(QStringLiteral("Yes"));
     bool asked = false;

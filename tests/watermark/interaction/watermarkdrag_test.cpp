@@ -77,7 +77,7 @@ TEST_F(WatermarkDragTest, RotationHandleTurnsAboutTheCentreWithoutGrowing)
     EXPECT_NEAR((r.left + r.right) / 2, 160, 0.5);
     EXPECT_NEAR((r.top + r.bottom) / 2, 225, 0.5);
 
-    view.selectWatermark(nullptr);
+    view.stack().selectWatermark(nullptr);
     EXPECT_EQ(TWatermarkHandles(*w).handleAt(160, r.top - 20, identity), whNone);
 }
 
@@ -128,12 +128,12 @@ TEST_F(WatermarkDragTest, AWatermarkDeletedDuringTheDragEndsIt)
     const TScreenMapping identity;
     drag.mousePress(*w, 150, 215, {}, identity);
     ASSERT_EQ(drag.watermark(), w);
-    view.deleteSelected();
+    view.stack().deleteSelected();
     EXPECT_FALSE(drag.dragging());
     EXPECT_EQ(drag.dragHandle(), whNone);
     drag.mouseMove(160, 225, {}, identity);
     drag.mouseRelease();
-    EXPECT_EQ(view.watermarkCount(), 0);
+    EXPECT_EQ(view.stack().watermarkCount(), 0);
 }
 
 } // namespace

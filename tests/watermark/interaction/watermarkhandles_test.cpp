@@ -9,7 +9,7 @@ class WatermarkHandlesTest : public WatermarkFixture {};
 
 TEST_F(WatermarkHandlesTest, AutoFlagsAndRelativeSizeUpdateTheHandlesBeforeRendering)
 {
-    TWatermark* w = view.newTextWatermark(QStringLiteral("a"), true);
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("a"), true);
     EXPECT_EQ(w->handleSet(), THandleOffer::Move | THandleOffer::Frame);
     w->setAutoWidth(false);
     EXPECT_EQ(w->handleSet(), THandleOffer::Move | THandleOffer::Sides | THandleOffer::Frame | THandleOffer::NoTop
@@ -55,7 +55,7 @@ TEST_F(WatermarkHandlesTest, HandleSetsFollowSelectionAndAutoFlags)
     EXPECT_EQ(TWatermarkHandles(*w).handleAt(224, 254, identity), whNone);
     EXPECT_EQ(TWatermarkHandles(*w).handleAt(219, 224, identity), whRight);
     EXPECT_EQ(TWatermarkHandles(*w).handleAt(159, 248, identity), whMove);
-    view.selectWatermark(nullptr);
+    view.stack().selectWatermark(nullptr);
     EXPECT_EQ(w->handleSet(), THandleOffer::Move | THandleOffer::Frame);
     EXPECT_EQ(TWatermarkHandles(*w).handleAt(218, 224, identity), whMove);
 }
@@ -72,7 +72,7 @@ TEST_F(WatermarkHandlesTest, SelectionPaintListsTheOfferedHandlesInOrder)
     w->setAutoWidth(true);
     paint = selectionPaint(*w, TScreenMapping{});
     EXPECT_EQ(paint.handles, (QList<TRect>{all[4], all[7]}));
-    view.selectWatermark(nullptr);
+    view.stack().selectWatermark(nullptr);
     paint = selectionPaint(*w, TScreenMapping{});
     EXPECT_FALSE(paint.frame);
     EXPECT_TRUE(paint.handles.isEmpty());

@@ -76,10 +76,10 @@ TEST_F(WatermarkPlacementTest, ChangeLocationRendersOnlyForANewWholePixelSize)
 {
     usePhoto(500, 500);
     TWatermark* w = pictureWatermark(100, 50);
-    view.markModified(false);
+    view.stack().markModified(false);
     w->changeLocation({10.2f, 10, 110.9f, 60});
     EXPECT_FALSE(w->redrawPending());
-    EXPECT_TRUE(view.modified());
+    EXPECT_TRUE(view.stack().modified());
     w->changeLocation({10.2f, 10, 111.9f, 60});
     EXPECT_TRUE(w->redrawPending());
 }
@@ -90,8 +90,8 @@ TEST_F(WatermarkPlacementTest, ResetSizeGivesAFixedPictureItsOwnSizeAgain)
     w->changeLocation({100, 200, 400, 300});
     TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(300, 100));
-    ASSERT_TRUE(view.isFixedSizeImageSelected());
-    view.resetSelectedImageSize();
+    ASSERT_TRUE(view.stack().isFixedSizeImageSelected());
+    view.stack().resetSelectedImageSize();
     TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(120, 50));
     EXPECT_EQ(w->location(), (TFloatRect{440, 375, 560, 425}));

@@ -18,7 +18,7 @@ protected:
     // A plain text watermark: solid black text, no outline, border, background or effect.
     TWatermark* plainText(const QString& text)
     {
-        TWatermark* w = view.newTextWatermark(text, false);
+        TWatermark* w = view.stack().newTextWatermark(text, false);
         w->setFontColor({0xFF000000, 0xFF000000, 100, flSolid});
         w->setOutlineWidth(0);
         w->setBorderSize(0);
@@ -54,7 +54,7 @@ protected:
 TEST_F(WatermarkRenderTest, AutoSizeIsTheTextBoxPlusTheBorderBand)
 {
     usePhoto(600, 400);
-    TWatermark* w = view.newTextWatermark(QStringLiteral("Sample\r\nTwo lines"), false);
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("Sample\r\nTwo lines"), false);
     TWatermarkRenderer(*w).redraw();
     const QSize box = measured(w, 36);
     ASSERT_FALSE(box.isEmpty());
@@ -163,7 +163,7 @@ TEST_F(WatermarkRenderTest, TiledTextRepeatsWholeCopiesAndCutsTheLast)
 TEST_F(WatermarkRenderTest, EmptyTextLeavesNoPictureAndKeepsItsPlace)
 {
     usePhoto(300, 200);
-    TWatermark* w = view.newTextWatermark(QStringLiteral("Keep"), false);
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("Keep"), false);
     w->setShadowStyle(ssDropShadow);
     w->setLocation({40, 30, 41, 31});
     TWatermarkRenderer(*w).redraw();
@@ -208,7 +208,7 @@ TEST_F(WatermarkRenderTest, RedrawingAgainChangesNothing)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         usePhoto(800, 600);
-        view.clearWatermarks();
+        view.stack().clearWatermarks();
         TWatermark* w = row.picture ? pictureWatermark(120, 50) : plainText(QStringLiteral("Turned text"));
         w->setLocation({100, 80, 400, 230});
         w->setAutoWidth(row.autoWidth);
@@ -231,7 +231,7 @@ TEST_F(WatermarkRenderTest, RedrawingAgainChangesNothing)
         }
         // A copy through the file's form, as a batch worker or the window's
         // loader takes it, draws the same.
-        TWatermark* copy = view.newBlankWatermark();
+        TWatermark* copy = view.stack().newBlankWatermark();
         ASSERT_TRUE(copy->loadFromBytes(w->saveToBytes()));
         TWatermarkRenderer(*copy).redraw();
         EXPECT_EQ(copy->location(), first.location);
@@ -281,7 +281,7 @@ TEST_F(WatermarkRenderTest, PictureBoxesFollowTheAutoFlags)
     for (int y = 10; y < 20; ++y)
         for (int x = 0; x < 40; ++x)
             picture.setPixel(x, y, kBlue);
-    TWatermark* w = view.newImageWatermark(writePng(QStringLiteral("halves.png"), picture), false);
+    TWatermark* w = view.stack().newImageWatermark(writePng(QStringLiteral("halves.png"), picture), false);
     w->setSmooth(false);
     TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(40, 20));
@@ -311,7 +311,7 @@ TEST_F(WatermarkRenderTest, TiledPictureKeepsItsNaturalSize)
     QImage picture(10, 10, QImage::Format_ARGB32);
     picture.fill(kBlue);
     picture.setPixel(0, 0, kRed);
-    TWatermark* w = view.newImageWatermark(writePng(QStringLiteral("dot.png"), picture), false);
+    TWatermark* w = view.stack().newImageWatermark(writePng(QStringLiteral("dot.png"), picture), false);
     w->setAutoWidth(false);
     w->setAutoHeight(false);
     w->setTile(true);
@@ -349,7 +349,7 @@ TEST_F(WatermarkRenderTest, SavedJpegShowsTheWatermarkOnlyWhereItIs)
     const TCodecInfo* jpeg = findEncoderByExtension(out);
     ASSERT_NE(jpeg, nullptr);
     QString error;
-    ASSERT_TRUE(view.saveImage(out, *jpeg, true, &error)) << error.toStdString();
+    ASSERT_TRUE(view.saver().saveImage(out, *jpeg, true, &error)) << error.toStdString();
     QImage saved(out);
     ASSERT_EQ(saved.size(), QSize(400, 300));
     const QRgb ink = saved.pixel(10 + inside.x(), 10 + inside.y());
@@ -384,7 +384,7 @@ TEST_F(WatermarkRenderTest, AbsurdValuesFromAFileRenderNothingHugeAndNeverCrash)
         for (const TFloatRect& location : locations) {
             SCOPED_TRACE(row.name);
             for (TWatermarkKind kind : {wkText, wkImage}) {
-                TWatermark* w = kind == wkText ? view.newTextWatermark(QStringLiteral("Abc"), false)
+                TWatermark* w = kind == wkText ? view.stack().newTextWatermark(QStringLiteral("Abc"), false)
                                                : pictureWatermark(30, 20);
                 TWatermarkProperties p = w->properties();
                 row.set(p);
@@ -407,7 +407,7 @@ TEST_F(WatermarkRenderTest, VectorPicturesAreDrawnAtTheBoxSize)
     svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
               "<rect x='0' y='0' width='5' height='10' fill='#0000ff'/></svg>");
     svg.close();
-    TWatermark* w = view.newImageWatermark(path, false);
+    TWatermark* w = view.stack().newImageWatermark(path, false);
     w->setRelativeSize(50);
     TWatermarkRenderer(*w).redraw();
     EXPECT_TRUE(w->vectorImage());
@@ -435,10 +435,10 @@ TEST_F(WatermarkRenderTest, RotatedContentIsFittedBackIntoTheRelativeBox)
 TEST_F(WatermarkRenderTest, AnUnknownKindOnlyResetsItsMasterAlpha)
 {
     usePhoto(50, 50);
-    TWatermark* w = view.newBlankWatermark();
+    TWatermark* w = view.stack().newBlankWatermark();
     w->setOpacity(50);
     int drawn = 0;
-    QObject::connect(&view, &TWatermarkView::watermarkDrawed, [&] { ++drawn; });
+    QObject::connect(&view.stack(), &TWatermarkStack::watermarkDrawn, [&] { ++drawn; });
     ASSERT_TRUE(w->redrawPending());
     TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->masterAlpha(), 255);

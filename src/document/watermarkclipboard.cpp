@@ -1,5 +1,6 @@
-#include "document/watermarkview.h"
+#include "document/watermarkclipboard.h"
 
+#include "document/watermarkstack.h"
 #include "platform/xmldocument.h"
 #include "watermark/model/watermark.h"
 #include "watermark/model/watermarkdocument.h"
@@ -9,10 +10,6 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMimeData>
-
-// The desktop's clipboard holds pictures as bitmaps and vector drawings as
-// SVG; our own format carries a one-watermark document that any running
-// instance of the program can read.
 
 namespace {
 
@@ -35,11 +32,17 @@ bool isWatermarkDocument(const QByteArray& bytes)
 
 } // namespace
 
-bool TWatermarkView::copyWatermark()
+TWatermarkClipboard::TWatermarkClipboard(TWatermarkStack& stack)
+    : m_stack(stack)
 {
-    if (!m_selected)
+}
+
+bool TWatermarkClipboard::copyWatermark()
+{
+    const TWatermark* selected = m_stack.selectedWatermark();
+    if (!selected)
         return false;
-    const QByteArray bytes = m_selected->saveToBytes();
+    const QByteArray bytes = selected->saveToBytes();
     if (bytes.isEmpty())
         return false;
     auto* data = new QMimeData;
@@ -48,15 +51,15 @@ bool TWatermarkView::copyWatermark()
     return true;
 }
 
-bool TWatermarkView::cutWatermark()
+bool TWatermarkClipboard::cutWatermark()
 {
-    if (!m_selected || !copyWatermark())
+    if (!m_stack.selectedWatermark() || !copyWatermark())
         return false;
-    deleteSelected();
+    m_stack.deleteSelected();
     return true;
 }
 
-bool TWatermarkView::paste()
+bool TWatermarkClipboard::paste()
 {
     const QMimeData* data = clipboardData();
     if (!data)
@@ -64,31 +67,19 @@ bool TWatermarkView::paste()
     if (data->hasFormat(watermarkMimeType())) {
         if (!isWatermarkDocument(data->data(watermarkMimeType())))
             return false;
-        if (!m_loading)
-            emit beforeNewWatermark();
-        TWatermark* watermark = newBlankWatermark();
-        if (!watermark->pasteFromClipboard()) {
-            // A damaged picture: the blank watermark would draw nothing.
-            removeWatermarkAt(indexOf(watermark));
-            return false;
-        }
-        if (!m_loading) {
-            markModified(true);
-            emit watermarkCountChange();
-        }
-        selectWatermark(watermark);
-        return true;
+        // A damaged picture adds nothing: the blank watermark would draw nothing.
+        return m_stack.addRead([](TWatermark& watermark) { return watermark.pasteFromClipboard(); }) != nullptr;
     }
     if (data->hasFormat(kSvgMime))
         return pasteAsEmf();
     if (data->hasImage())
         return pasteAsPng();
     if (data->hasText())
-        return newTextWatermark(data->text(), true) != nullptr;
+        return m_stack.newTextWatermark(data->text(), true) != nullptr;
     return false;
 }
 
-bool TWatermarkView::pasteAsPng()
+bool TWatermarkClipboard::pasteAsPng()
 {
     const QMimeData* data = clipboardData();
     if (!data || !data->hasImage())
@@ -102,10 +93,10 @@ bool TWatermarkView::pasteAsPng()
     if (!writer.write(image))
         return false;
     buffer.seek(0);
-    return newImageWatermarkFromStream(&buffer, true) != nullptr;
+    return m_stack.newImageWatermarkFromStream(&buffer, true) != nullptr;
 }
 
-bool TWatermarkView::pasteAsEmf()
+bool TWatermarkClipboard::pasteAsEmf()
 {
     const QMimeData* data = clipboardData();
     if (!data || !data->hasFormat(kSvgMime))
@@ -115,14 +106,14 @@ bool TWatermarkView::pasteAsEmf()
         return false;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    TWatermark* watermark = newImageWatermarkFromStream(&buffer, true);
+    TWatermark* watermark = m_stack.newImageWatermarkFromStream(&buffer, true);
     if (!watermark)
         return false;
     watermark->setRelativeSize(50);
     return true;
 }
 
-bool TWatermarkView::canPaste() const
+bool TWatermarkClipboard::canPaste() const
 {
     const QMimeData* data = clipboardData();
     return data
@@ -130,13 +121,13 @@ bool TWatermarkView::canPaste() const
             || data->hasText());
 }
 
-bool TWatermarkView::canPasteBitmap() const
+bool TWatermarkClipboard::canPasteBitmap() const
 {
     const QMimeData* data = clipboardData();
     return data && data->hasImage();
 }
 
-bool TWatermarkView::canPasteMetafile() const
+bool TWatermarkClipboard::canPasteMetafile() const
 {
     const QMimeData* data = clipboardData();
     return data && data->hasFormat(kSvgMime);

@@ -7,6 +7,7 @@
 #include "imaging/tiffdevice.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
+#include "viewanswers.h"
 #include "watermark/render/watermarkrenderer.h"
 
 #include <QBuffer>
@@ -29,9 +30,9 @@ QImage noisy(int w, int h)
     return image;
 }
 
-class SaveImageTest : public ::testing::Test {
+class OutputSaverTest : public ::testing::Test {
 protected:
-    SaveImageTest() { view.setSoftwareName(QStringLiteral("Velamark Ruruzazidave")); }
+    OutputSaverTest() { view.saver().setSoftwareName(QStringLiteral("Velamark Ruruzazidave")); }
 
     // A camera JPEG turned on its side: orientation 6 and the camera's own software tag.
     QString cameraJpeg()
@@ -62,7 +63,7 @@ protected:
     void show(const QString& path)
     {
         file = std::make_unique<TImageFile>(path);
-        view.setImageFile(file.get());
+        view.renderer().setImageFile(file.get());
     }
 
     static const TCodecInfo& encoderFor(const char* name)
@@ -77,17 +78,18 @@ protected:
     TWatermarkView view;
 };
 
-TEST_F(SaveImageTest, JpegCarriesTheCameraTagsUprightWithOurSoftwareTag)
+TEST_F(OutputSaverTest, JpegCarriesTheCameraTagsUprightWithOurSoftwareTag)
 {
     show(cameraJpeg());
     int asked = 0;
-    QObject::connect(&view, &TWatermarkView::encoderValue, [&](TEncoderParameter& p) {
+    const TEncoderAnswer advisor([&](TEncoderParameter& p) {
         ++asked;
         EXPECT_EQ(p.category, ecQuality);
         EXPECT_EQ(p.value, 85u);
     });
+    view.saver().setEncoderAdvisor(&advisor);
     const QString out = dir.filePath(QStringLiteral("out.jpg"));
-    ASSERT_TRUE(view.saveImage(out, encoderFor("out.jpg"), true));
+    ASSERT_TRUE(view.saver().saveImage(out, encoderFor("out.jpg"), true));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(QImage(out).size(), QSize(48, 64)) << "saved upright";
     EXPECT_EQ(exifValue(out, "Exif.Image.Orientation"), "1");
@@ -96,35 +98,37 @@ TEST_F(SaveImageTest, JpegCarriesTheCameraTagsUprightWithOurSoftwareTag)
     EXPECT_EQ(exifValue(out, "Exif.Image.ResolutionUnit"), "2");
 }
 
-TEST_F(SaveImageTest, ListenersChooseTheJpegQuality)
+TEST_F(OutputSaverTest, TheAdvisorChoosesTheJpegQuality)
 {
     show(cameraJpeg());
     quint32 quality = 20;
-    QObject::connect(&view, &TWatermarkView::encoderValue, [&](TEncoderParameter& p) { p.value = quality; });
+    const TEncoderAnswer advisor([&](TEncoderParameter& p) { p.value = quality; });
+    view.saver().setEncoderAdvisor(&advisor);
     const QString low = dir.filePath(QStringLiteral("low.jpg"));
-    ASSERT_TRUE(view.saveImage(low, encoderFor("low.jpg"), true));
+    ASSERT_TRUE(view.saver().saveImage(low, encoderFor("low.jpg"), true));
     quality = 95;
     const QString high = dir.filePath(QStringLiteral("high.jpg"));
-    ASSERT_TRUE(view.saveImage(high, encoderFor("high.jpg"), true));
+    ASSERT_TRUE(view.saver().saveImage(high, encoderFor("high.jpg"), true));
     EXPECT_LT(QFileInfo(low).size(), QFileInfo(high).size());
 }
 
-TEST_F(SaveImageTest, PngGetsNoEncoderQuestionsAndNoExif)
+TEST_F(OutputSaverTest, PngGetsNoEncoderQuestionsAndNoExif)
 {
     show(cameraJpeg());
     int asked = 0;
-    QObject::connect(&view, &TWatermarkView::encoderValue, [&](TEncoderParameter&) { ++asked; });
+    const TEncoderAnswer advisor([&](TEncoderParameter&) { ++asked; });
+    view.saver().setEncoderAdvisor(&advisor);
     const QString out = dir.filePath(QStringLiteral("photo.png"));
-    ASSERT_TRUE(view.saveImage(out, encoderFor("photo.png"), true));
+    ASSERT_TRUE(view.saver().saveImage(out, encoderFor("photo.png"), true));
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(QImage(out).size(), QSize(48, 64));
     EXPECT_EQ(exifValue(out, "Exif.Image.Make"), "(absent)");
 }
 
-TEST_F(SaveImageTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
+TEST_F(OutputSaverTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
 {
     show(threePageTiff());
-    QObject::connect(&view, &TWatermarkView::encoderValue, [](TEncoderParameter& p) {
+    const TEncoderAnswer advisor([](TEncoderParameter& p) {
         if (p.category == ecCompression)
             p.value = evCompressionLZW;
         if (p.category == ecColorDepth) {
@@ -132,8 +136,9 @@ TEST_F(SaveImageTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
             p.value = 8;
         }
     });
+    view.saver().setEncoderAdvisor(&advisor);
     const QString out = dir.filePath(QStringLiteral("out.tif"));
-    ASSERT_TRUE(view.saveImage(out, encoderFor("out.tif"), true));
+    ASSERT_TRUE(view.saver().saveImage(out, encoderFor("out.tif"), true));
     QByteArray bytes = readBytes(out);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -153,9 +158,9 @@ TEST_F(SaveImageTest, TiffKeepsEveryPageWithTheChosenCompressionAndDepth)
     EXPECT_EQ(exifValue(out, "Exif.Image.Software"), "Velamark Ruruzazidave");
 }
 
-// Converted at the photo's own depth (no listener answers), a BigTIFF keeps
+// Converted at the photo's own depth (no advisor answers), a BigTIFF keeps
 // its alpha as the same classic TIFF does: Exiv2 cannot read a BigTIFF's tags.
-TEST_F(SaveImageTest, TiffAtThePhotosOwnDepthKeepsTheAlphaOfABigTiff)
+TEST_F(OutputSaverTest, TiffAtThePhotosOwnDepthKeepsTheAlphaOfABigTiff)
 {
     const QImage picture = randomAlphaShape(24, 16, 9);
     for (const bool bigTiff : {false, true}) {
@@ -170,7 +175,7 @@ TEST_F(SaveImageTest, TiffAtThePhotosOwnDepthKeepsTheAlphaOfABigTiff)
         writeBytes(photo, bytes);
         show(photo);
         const QString out = dir.filePath(QStringLiteral("out.tif"));
-        ASSERT_TRUE(view.saveImage(out, encoderFor("out.tif"), false));
+        ASSERT_TRUE(view.saver().saveImage(out, encoderFor("out.tif"), false));
         const QImage saved = QImage(out).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(saved.size(), picture.size());
         int alphaOff = 0;
@@ -181,30 +186,30 @@ TEST_F(SaveImageTest, TiffAtThePhotosOwnDepthKeepsTheAlphaOfABigTiff)
     }
 }
 
-TEST_F(SaveImageTest, FurtherFramesOfOtherFormatsBecomeFilesOfTheirOwn)
+TEST_F(OutputSaverTest, FurtherFramesOfOtherFormatsBecomeFilesOfTheirOwn)
 {
     show(threePageTiff());
     const QString out = dir.filePath(QStringLiteral("photo.png"));
-    ASSERT_TRUE(view.saveImage(out, encoderFor("photo.png"), true));
+    ASSERT_TRUE(view.saver().saveImage(out, encoderFor("photo.png"), true));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("photo_frame_1.png"))));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("photo_frame_2.png"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("photo_frame_3.png"))));
-    EXPECT_EQ(view.frameIndex(), 2);
+    EXPECT_EQ(view.renderer().frameIndex(), 2);
 }
 
-TEST_F(SaveImageTest, SizeLimitKeepsTheJpegUnderTheLimit)
+TEST_F(OutputSaverTest, SizeLimitKeepsTheJpegUnderTheLimit)
 {
     const QString path = dir.filePath(QStringLiteral("big.png"));
     ASSERT_TRUE(noisy(500, 400).save(path));
     show(path);
-    view.setJpegSizeLimit(40);
+    view.options().setJpegSizeLimit(40);
     const QString out = dir.filePath(QStringLiteral("small.jpg"));
-    ASSERT_TRUE(view.saveImage(out, encoderFor("small.jpg"), true));
+    ASSERT_TRUE(view.saver().saveImage(out, encoderFor("small.jpg"), true));
     EXPECT_LE(QFileInfo(out).size(), 40 * 1024);
     EXPECT_GT(QFileInfo(out).size(), 0);
 }
 
-TEST_F(SaveImageTest, AFailedEncodeLeavesAnExistingFileAlone)
+TEST_F(OutputSaverTest, AFailedEncodeLeavesAnExistingFileAlone)
 {
     show(cameraJpeg());
     const QString out = dir.filePath(QStringLiteral("keep.ico"));
@@ -213,29 +218,29 @@ TEST_F(SaveImageTest, AFailedEncodeLeavesAnExistingFileAlone)
     cannotWrite.formatDescription = QStringLiteral("ICO");
     cannotWrite.format = ifIcon;
     QString error;
-    EXPECT_FALSE(view.saveImage(out, cannotWrite, true, &error));
+    EXPECT_FALSE(view.saver().saveImage(out, cannotWrite, true, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readBytes(out), QByteArray("precious"));
 }
 
-TEST_F(SaveImageTest, WatermarksReachTheFileButNotTheOutputBitmap)
+TEST_F(OutputSaverTest, WatermarksReachTheFileButNotTheOutputBitmap)
 {
     const QString path = dir.filePath(QStringLiteral("grey.png"));
     QImage grey(300, 200, QImage::Format_ARGB32);
     grey.fill(0xFF808080);
     ASSERT_TRUE(grey.save(path));
-    QObject::connect(&view, &TWatermarkView::formatString,
-                     [](TImageFile*, const QString& format, QString& text) { text = format; });
+    TFormatAnswer asWritten;
+    view.stack().setFormatExpander(&asWritten);
     show(path);
-    TWatermark* mark = view.newTextWatermark(QStringLiteral("MARK"), false);
+    TWatermark* mark = view.stack().newTextWatermark(QStringLiteral("MARK"), false);
     mark->setRelativeSize(80);
     TWatermarkRenderer(*mark).redraw();
-    const QImage before = view.bitmap().copy();
+    const QImage before = view.renderer().bitmap().copy();
     for (const char* name : {"marked.png", "marked.jpg"}) {
         SCOPED_TRACE(name);
         const QString out = dir.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(view.saveImage(out, encoderFor(name), true));
-        EXPECT_EQ(view.bitmap(), before);
+        ASSERT_TRUE(view.saver().saveImage(out, encoderFor(name), true));
+        EXPECT_EQ(view.renderer().bitmap(), before);
         const QImage saved = QImage(out).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(saved.size(), before.size());
         EXPECT_GT(maxChannelDifference(saved, before), 100) << "the watermark is in the file";

@@ -28,13 +28,13 @@ void putOnClipboard(QMimeData* data)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-class ViewClipboardTest : public ::testing::Test {
+class WatermarkClipboardTest : public ::testing::Test {
 protected:
-    ViewClipboardTest()
+    WatermarkClipboardTest()
     {
         QGuiApplication::clipboard()->clear();
-        QObject::connect(&view, &TWatermarkView::beforeNewWatermark, [this] { ++beforeNew; });
-        QObject::connect(&view, &TWatermarkView::watermarkCountChange, [this] { ++countChanges; });
+        QObject::connect(&view.stack(), &TWatermarkStack::beforeNewWatermark, [this] { ++beforeNew; });
+        QObject::connect(&view.stack(), &TWatermarkStack::watermarkCountChange, [this] { ++countChanges; });
     }
 
     TWatermarkView view;
@@ -42,53 +42,53 @@ protected:
     int countChanges = 0;
 };
 
-TEST_F(ViewClipboardTest, CopyPutsOnlyTheWatermarkFormatAndPasteMakesASelectedEqualCopy)
+TEST_F(WatermarkClipboardTest, CopyPutsOnlyTheWatermarkFormatAndPasteMakesASelectedEqualCopy)
 {
     TWatermarkView source;
-    TWatermark* original = source.newTextWatermark(QStringLiteral("copied & pasted"), true);
+    TWatermark* original = source.stack().newTextWatermark(QStringLiteral("copied & pasted"), true);
     original->setFontStyle(fsBold | fsItalic);
     original->setOpacity(61);
-    EXPECT_FALSE(source.canPaste());
-    ASSERT_TRUE(source.copyWatermark());
+    EXPECT_FALSE(source.clipboard().canPaste());
+    ASSERT_TRUE(source.clipboard().copyWatermark());
 
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->formats(), QStringList{kPrivate});
     EXPECT_TRUE(data->data(kPrivate) == original->saveToBytes());
-    EXPECT_TRUE(view.canPaste());
-    EXPECT_FALSE(view.canPasteBitmap());
-    EXPECT_FALSE(view.canPasteMetafile());
+    EXPECT_TRUE(view.clipboard().canPaste());
+    EXPECT_FALSE(view.clipboard().canPasteBitmap());
+    EXPECT_FALSE(view.clipboard().canPasteMetafile());
 
-    view.newTextWatermark(QStringLiteral("below"), false);
+    view.stack().newTextWatermark(QStringLiteral("below"), false);
     beforeNew = countChanges = 0;
-    view.markModified(false);
-    ASSERT_TRUE(view.paste());
-    ASSERT_EQ(view.watermarkCount(), 2);
-    TWatermark* copy = view.watermarkAt(1);
-    EXPECT_EQ(view.selectedWatermark(), copy);
+    view.stack().markModified(false);
+    ASSERT_TRUE(view.clipboard().paste());
+    ASSERT_EQ(view.stack().watermarkCount(), 2);
+    TWatermark* copy = view.stack().watermarkAt(1);
+    EXPECT_EQ(view.stack().selectedWatermark(), copy);
     EXPECT_EQ(copy->kind(), wkText);
     EXPECT_TRUE(copy->properties() == original->properties());
     EXPECT_EQ(beforeNew, 1);
     EXPECT_EQ(countChanges, 1);
-    EXPECT_TRUE(view.modified());
+    EXPECT_TRUE(view.stack().modified());
 }
 
-TEST_F(ViewClipboardTest, CutCopiesThenDeletesAndNothingSelectedDoesNothing)
+TEST_F(WatermarkClipboardTest, CutCopiesThenDeletesAndNothingSelectedDoesNothing)
 {
-    EXPECT_FALSE(view.copyWatermark());
-    EXPECT_FALSE(view.cutWatermark());
-    EXPECT_FALSE(view.canPaste());
+    EXPECT_FALSE(view.clipboard().copyWatermark());
+    EXPECT_FALSE(view.clipboard().cutWatermark());
+    EXPECT_FALSE(view.clipboard().canPaste());
 
-    view.newTextWatermark(QStringLiteral("stays"), false);
-    view.newTextWatermark(QStringLiteral("goes"), true);
-    ASSERT_TRUE(view.cutWatermark());
-    ASSERT_EQ(view.watermarkCount(), 1);
-    EXPECT_EQ(view.watermarkAt(0)->formatString(), QStringLiteral("stays"));
-    ASSERT_TRUE(view.paste());
-    EXPECT_EQ(view.watermarkAt(1)->formatString(), QStringLiteral("goes"));
+    view.stack().newTextWatermark(QStringLiteral("stays"), false);
+    view.stack().newTextWatermark(QStringLiteral("goes"), true);
+    ASSERT_TRUE(view.clipboard().cutWatermark());
+    ASSERT_EQ(view.stack().watermarkCount(), 1);
+    EXPECT_EQ(view.stack().watermarkAt(0)->formatString(), QStringLiteral("stays"));
+    ASSERT_TRUE(view.clipboard().paste());
+    EXPECT_EQ(view.stack().watermarkAt(1)->formatString(), QStringLiteral("goes"));
 }
 
-TEST_F(ViewClipboardTest, PasteTakesTheFirstFormatInItsOrder)
+TEST_F(WatermarkClipboardTest, PasteTakesTheFirstFormatInItsOrder)
 {
     const struct {
         const char* name;
@@ -112,16 +112,16 @@ TEST_F(ViewClipboardTest, PasteTakesTheFirstFormatInItsOrder)
         if (row.text)
             data->setText(QStringLiteral("from the clipboard"));
         putOnClipboard(data);
-        EXPECT_TRUE(view.canPaste());
-        EXPECT_EQ(view.canPasteBitmap(), row.image);
-        EXPECT_EQ(view.canPasteMetafile(), row.svg);
+        EXPECT_TRUE(view.clipboard().canPaste());
+        EXPECT_EQ(view.clipboard().canPasteBitmap(), row.image);
+        EXPECT_EQ(view.clipboard().canPasteMetafile(), row.svg);
 
-        view.clearWatermarks();
+        view.stack().clearWatermarks();
         beforeNew = 0;
-        ASSERT_TRUE(view.paste());
-        ASSERT_EQ(view.watermarkCount(), 1);
-        TWatermark* w = view.watermarkAt(0);
-        EXPECT_EQ(view.selectedWatermark(), w);
+        ASSERT_TRUE(view.clipboard().paste());
+        ASSERT_EQ(view.stack().watermarkCount(), 1);
+        TWatermark* w = view.stack().watermarkAt(0);
+        EXPECT_EQ(view.stack().selectedWatermark(), w);
         EXPECT_EQ(w->kind(), row.kind);
         EXPECT_EQ(w->relativeSize(), row.relativeSize);
         EXPECT_EQ(beforeNew, 1);
@@ -133,25 +133,25 @@ TEST_F(ViewClipboardTest, PasteTakesTheFirstFormatInItsOrder)
     }
 }
 
-TEST_F(ViewClipboardTest, PasteAsPngKeepsThePixelsAndAlpha)
+TEST_F(WatermarkClipboardTest, PasteAsPngKeepsThePixelsAndAlpha)
 {
     auto* data = new QMimeData;
     data->setImageData(picture(7, 5));
     putOnClipboard(data);
-    ASSERT_TRUE(view.pasteAsPng());
-    const QByteArray png = view.watermarkAt(0)->imageData();
+    ASSERT_TRUE(view.clipboard().pasteAsPng());
+    const QByteArray png = view.stack().watermarkAt(0)->imageData();
     EXPECT_TRUE(png.startsWith("\x89PNG"));
     const QImage decoded = QImage::fromData(png, "png").convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(decoded, picture(7, 5));
 }
 
-TEST_F(ViewClipboardTest, MissingFormatsAndForeignWatermarkBytesPasteNothing)
+TEST_F(WatermarkClipboardTest, MissingFormatsAndForeignWatermarkBytesPasteNothing)
 {
     auto* text = new QMimeData;
     text->setText(QStringLiteral("only text"));
     putOnClipboard(text);
-    EXPECT_FALSE(view.pasteAsPng());
-    EXPECT_FALSE(view.pasteAsEmf());
+    EXPECT_FALSE(view.clipboard().pasteAsPng());
+    EXPECT_FALSE(view.clipboard().pasteAsEmf());
 
     const QByteArray foreign[] = {
         "not xml at all",
@@ -164,12 +164,12 @@ TEST_F(ViewClipboardTest, MissingFormatsAndForeignWatermarkBytesPasteNothing)
         auto* data = new QMimeData;
         data->setData(kPrivate, bytes);
         putOnClipboard(data);
-        EXPECT_FALSE(view.paste());
-        EXPECT_EQ(view.watermarkCount(), 0);
+        EXPECT_FALSE(view.clipboard().paste());
+        EXPECT_EQ(view.stack().watermarkCount(), 0);
     }
     QGuiApplication::clipboard()->clear();
-    EXPECT_FALSE(view.paste());
-    EXPECT_EQ(view.watermarkCount(), 0);
+    EXPECT_FALSE(view.clipboard().paste());
+    EXPECT_EQ(view.stack().watermarkCount(), 0);
 }
 
 } // namespace
