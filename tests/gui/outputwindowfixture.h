@@ -46,7 +46,7 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    static QAction* action(TFrmMain& window, const char* name) { return window.commands()[QString::fromLatin1(name)]; }
+    static QAction* action(TFrmMain& window, TCommand name) { return window.commands()[name]; }
     // Picks a list entry as the user does.
     static void choose(QComboBox* box, int index)
     {

@@ -2,6 +2,9 @@
 
 #include "gui/commands/idlerules.h"
 
+#include <QHash>
+#include <QString>
+
 // What the Properties page's enabling rules read besides the idle facts: the
 // panel's own state and the selected watermark's place.
 struct TPanelFacts {
@@ -20,5 +23,10 @@ struct TPanelFacts {
     bool memoFocused = false;    // the text box has the keyboard focus
 };
 
-// Enabled state per control and command name of the page.
-TEnabledStates panelRules(const TPanelFacts& facts);
+// The page's enabled states: its commands, and its other controls by objectName.
+struct TPanelStates {
+    TCommandStates commands;
+    QHash<QString, bool> controls;
+};
+
+TPanelStates panelRules(const TPanelFacts& facts);

@@ -57,8 +57,6 @@ TPropertiesPanel::TPropertiesPanel(TWatermarkView& view, TCommands& commands, QW
     row->addStretch(1);
 
     nameControls(this);
-    for (QAction* action : commands.all())
-        m_named.insert(action->objectName(), action);
 
     connect(m_text, &TTextSection::textEdited, this, &TPropertiesPanel::memoEdited);
     connect(m_text->insertMenu(), &TInsertMenu::macroChosen, this, &TPropertiesPanel::insertMacro);
@@ -99,11 +97,11 @@ void TPropertiesPanel::nameControls(QObject* root)
 void TPropertiesPanel::connectCommands()
 {
     TCommands& c = m_commands;
-    connect(c["mvUp"], &QAction::triggered, this, [this] { moveSelected(0, -m_move->delta()); });
-    connect(c["mvLeft"], &QAction::triggered, this, [this] { moveSelected(-m_move->delta(), 0); });
-    connect(c["mvRight"], &QAction::triggered, this, [this] { moveSelected(m_move->delta(), 0); });
-    connect(c["mvDown"], &QAction::triggered, this, [this] { moveSelected(0, m_move->delta()); });
-    connect(c["hReplaceImage"], &QAction::triggered, this, &TPropertiesPanel::replaceImageRequested);
+    connect(c[TCommand::mvUp], &QAction::triggered, this, [this] { moveSelected(0, -m_move->delta()); });
+    connect(c[TCommand::mvLeft], &QAction::triggered, this, [this] { moveSelected(-m_move->delta(), 0); });
+    connect(c[TCommand::mvRight], &QAction::triggered, this, [this] { moveSelected(m_move->delta(), 0); });
+    connect(c[TCommand::mvDown], &QAction::triggered, this, [this] { moveSelected(0, m_move->delta()); });
+    connect(c[TCommand::hReplaceImage], &QAction::triggered, this, &TPropertiesPanel::replaceImageRequested);
     // The symbols are drawn in the font of the text they go into.
     connect(m_text, &TTextSection::symbolsOpening, this, [this] {
         const TWatermark* w = m_view.selectedWatermark();
@@ -284,9 +282,10 @@ void TPropertiesPanel::updateEnabled(const TIdleFacts& facts)
     applyStates(panelRules(panelFacts(facts)));
 }
 
-void TPropertiesPanel::applyStates(const TEnabledStates& states)
+void TPropertiesPanel::applyStates(const TPanelStates& states)
 {
-    for (auto it = states.begin(); it != states.end(); ++it) {
+    states.commands.forEachDecided([this](TCommand command, bool enabled) { m_commands[command]->setEnabled(enabled); });
+    for (auto it = states.controls.begin(); it != states.controls.end(); ++it) {
         QObject* target = m_named.value(it.key());
         if (auto* action = qobject_cast<QAction*>(target))
             action->setEnabled(it.value());

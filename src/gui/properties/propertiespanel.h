@@ -74,7 +74,7 @@ private:
     void memoEdited();
     void marginUnitSwitched(bool relative);
     void highlight(const TWatermark* watermark);
-    void applyStates(const TEnabledStates& states);
+    void applyStates(const TPanelStates& states);
 
     TWatermarkView& m_view;
     TCommands& m_commands;

@@ -19,12 +19,12 @@ namespace {
 
 // The alignment commands and the value each stands for.
 struct TAlignCommand {
-    const char* name;
+    TCommand name;
     TAlignment value;
 };
 const TAlignCommand horizontal[] = {
-    {"hAlignLeft", taLeftJustify}, {"hAlignCenter", taCenter}, {"hAlignRight", taRightJustify}};
-const TAlignCommand vertical[] = {{"hVTop", taLeftJustify}, {"hVCenter", taCenter}, {"hVBottom", taRightJustify}};
+    {TCommand::hAlignLeft, taLeftJustify}, {TCommand::hAlignCenter, taCenter}, {TCommand::hAlignRight, taRightJustify}};
+const TAlignCommand vertical[] = {{TCommand::hVTop, taLeftJustify}, {TCommand::hVCenter, taCenter}, {TCommand::hVBottom, taRightJustify}};
 
 } // namespace
 
@@ -37,8 +37,8 @@ TTextSection::TTextSection(TCommands& c, QWidget* parent)
     row->setSpacing(0);
 
     m_insert = new TInsertMenu(this);
-    c["hInsert"]->setMenu(m_insert);
-    QToolButton* insert = commandButton(c["hInsert"], bar);
+    c[TCommand::hInsert]->setMenu(m_insert);
+    QToolButton* insert = commandButton(c[TCommand::hInsert], bar);
     insert->setPopupMode(QToolButton::InstantPopup);
     row->addWidget(insert);
 
@@ -48,16 +48,16 @@ TTextSection::TTextSection(TCommands& c, QWidget* parent)
     auto* holder = new QWidgetAction(symbolMenu);
     holder->setDefaultWidget(m_symbols);
     symbolMenu->addAction(holder);
-    QToolButton* copyright = commandButton(c["hCopyright"], bar);
+    QToolButton* copyright = commandButton(c[TCommand::hCopyright], bar);
     copyright->setMenu(symbolMenu);
     copyright->setPopupMode(QToolButton::MenuButtonPopup);
     row->addWidget(copyright);
     row->addSpacing(6);
     for (const TAlignCommand& command : horizontal)
-        row->addWidget(commandButton(c[QString::fromLatin1(command.name)], bar));
+        row->addWidget(commandButton(c[command.name], bar));
     row->addSpacing(6);
     for (const TAlignCommand& command : vertical)
-        row->addWidget(commandButton(c[QString::fromLatin1(command.name)], bar));
+        row->addWidget(commandButton(c[command.name], bar));
     row->addStretch(1);
 
     m_memo = new QPlainTextEdit(this);
@@ -77,10 +77,10 @@ TTextSection::TTextSection(TCommands& c, QWidget* parent)
         insertAtCaret(QString(symbol));
     });
     connect(symbolMenu, &QMenu::aboutToShow, this, &TTextSection::symbolsOpening);
-    connect(c["hCopyright"], &QAction::triggered, this, [this] { insertAtCaret(QStringLiteral("\u00A9")); });
+    connect(c[TCommand::hCopyright], &QAction::triggered, this, [this] { insertAtCaret(QStringLiteral("\u00A9")); });
     for (const auto* group : {horizontal, vertical})
         for (int i = 0; i < 3; ++i)
-            connect(c[QString::fromLatin1(group[i].name)], &QAction::triggered, this, [this] { emit edited(afLook); });
+            connect(c[group[i].name], &QAction::triggered, this, [this] { emit edited(afLook); });
 }
 
 bool TTextSection::eventFilter(QObject* watched, QEvent* event)
@@ -121,7 +121,7 @@ void TTextSection::refresh(const TWatermark& w)
     for (const auto* group : {horizontal, vertical}) {
         const TAlignment value = group == horizontal ? w.alignment() : w.verticalAlignment();
         for (int i = 0; i < 3; ++i)
-            commands()[QString::fromLatin1(group[i].name)]->setChecked(group[i].value == value);
+            commands()[group[i].name]->setChecked(group[i].value == value);
     }
 }
 
@@ -129,7 +129,7 @@ void TTextSection::applyLook(TWatermark& w)
 {
     const auto ticked = [this](const TAlignCommand* group) {
         for (int i = 0; i < 3; ++i)
-            if (commands()[QString::fromLatin1(group[i].name)]->isChecked())
+            if (commands()[group[i].name]->isChecked())
                 return group[i].value;
         return taCenter;
     };

@@ -56,26 +56,26 @@
 namespace {
 
 // Commands whose checked state is an option of the settings file.
-const QList<QPair<const char*, QString>> toggleOptions = {
-    {"inRecursive", TOptionName::recursive},
-    {"inLandscape", TOptionName::landscape},
-    {"inSquare", TOptionName::square},
-    {"inPortrait", TOptionName::portrait},
-    {"opFitImage", TOptionName::fitImage},
-    {"opMultiFrameSupport", TOptionName::multiFrameSupport},
-    {"opLogBatchActivities", TOptionName::logBatch},
-    {"opCheckNewVersion", TOptionName::checkNewVersion},
-    {"lanAutoSelect", TOptionName::languageAutoSelect},
-    {"oLargeOnly", TOptionName::largeOnly},
-    {"oMaintainAspectRatio", TOptionName::maintainAspectRatio},
-    {"oKeepLongSide", TOptionName::keepLongSide},
-    {"oCrop", TOptionName::crop},
-    {"oLockChange", TOptionName::lockChange},
-    {"oDropShadow", TOptionName::dropShadow},
-    {"oTiffCompression", TOptionName::tiffCompression},
-    {"renWebSafe", TOptionName::renWebSafe},
-    {"frRandom", TOptionName::frameRandom},
-    {"frNone", TOptionName::frameNone},
+const QList<QPair<TCommand, QString>> toggleOptions = {
+    {TCommand::inRecursive, TOptionName::recursive},
+    {TCommand::inLandscape, TOptionName::landscape},
+    {TCommand::inSquare, TOptionName::square},
+    {TCommand::inPortrait, TOptionName::portrait},
+    {TCommand::opFitImage, TOptionName::fitImage},
+    {TCommand::opMultiFrameSupport, TOptionName::multiFrameSupport},
+    {TCommand::opLogBatchActivities, TOptionName::logBatch},
+    {TCommand::opCheckNewVersion, TOptionName::checkNewVersion},
+    {TCommand::lanAutoSelect, TOptionName::languageAutoSelect},
+    {TCommand::oLargeOnly, TOptionName::largeOnly},
+    {TCommand::oMaintainAspectRatio, TOptionName::maintainAspectRatio},
+    {TCommand::oKeepLongSide, TOptionName::keepLongSide},
+    {TCommand::oCrop, TOptionName::crop},
+    {TCommand::oLockChange, TOptionName::lockChange},
+    {TCommand::oDropShadow, TOptionName::dropShadow},
+    {TCommand::oTiffCompression, TOptionName::tiffCompression},
+    {TCommand::renWebSafe, TOptionName::renWebSafe},
+    {TCommand::frRandom, TOptionName::frameRandom},
+    {TCommand::frNone, TOptionName::frameNone},
 };
 
 QString windowLayoutPath()
@@ -108,13 +108,13 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     m_tcTop->setCurrentIndex(0);
     // Without an icon of the program's own, the batch picture stands for it.
     if (QApplication::windowIcon().isNull())
-        QApplication::setWindowIcon((*m_commands)["hBatchWatermark"]->icon());
+        QApplication::setWindowIcon((*m_commands)[TCommand::hBatchWatermark]->icon());
     m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
     m_tray->setObjectName(QStringLiteral("tray"));
     m_tray->setToolTip(applicationTitle());
     m_presets = parseCommandLine(arguments);
     applyPresets();
-    (*m_commands)["_lanUpdate"]->setVisible(m_presets.updateLanguageVisible);
+    (*m_commands)[TCommand::_lanUpdate]->setVisible(m_presets.updateLanguageVisible);
     updateCaption();
     m_view.setSoftwareName(applicationTitle());
     m_attributes.connectView(m_view);
@@ -159,7 +159,7 @@ void TFrmMain::applyPresets()
 void TFrmMain::bindToggles()
 {
     for (const auto& [name, option] : toggleOptions) {
-        QAction* action = (*m_commands)[QString::fromLatin1(name)];
+        QAction* action = (*m_commands)[name];
         action->setChecked(m_options.boolValue(option));
         const QString key = option;
         connect(action, &QAction::toggled, this, [this, key](bool on) { m_options.setValue(key, on); });
@@ -167,52 +167,52 @@ void TFrmMain::bindToggles()
     connect(&m_options, &TOptions::changed, this, [this](const QString& name) {
         for (const auto& [action, option] : toggleOptions)
             if (option.compare(name, Qt::CaseInsensitive) == 0)
-                (*m_commands)[QString::fromLatin1(action)]->setChecked(m_options.boolValue(option));
+                (*m_commands)[action]->setChecked(m_options.boolValue(option));
     });
 }
 
 void TFrmMain::connectCommands()
 {
     TCommands& c = *m_commands;
-    const auto on = [this, &c](const char* name, auto slot) {
-        connect(c[QString::fromLatin1(name)], &QAction::triggered, this, slot);
+    const auto on = [this, &c](TCommand name, auto slot) {
+        connect(c[name], &QAction::triggered, this, slot);
     };
-    on("hExit", [this] { close(); });
-    on("hSave", [this] { saveCurrentImage(); });
-    on("hBatchWatermark", [this] { runBatch(bmWatermark); });
-    on("hBatchConvert", [this] { runBatch(bmConvert); });
-    on("hBatchRename", [this] { runBatch(bmRename); });
-    on("hPrint", [this] { printCurrent(); });
-    on("hBatchPrint", [this] { printBatch(); });
-    on("hCopy", [this] { m_view.copyWatermark(); });
-    on("hCut", [this] { m_view.cutWatermark(); });
+    on(TCommand::hExit, [this] { close(); });
+    on(TCommand::hSave, [this] { saveCurrentImage(); });
+    on(TCommand::hBatchWatermark, [this] { runBatch(bmWatermark); });
+    on(TCommand::hBatchConvert, [this] { runBatch(bmConvert); });
+    on(TCommand::hBatchRename, [this] { runBatch(bmRename); });
+    on(TCommand::hPrint, [this] { printCurrent(); });
+    on(TCommand::hBatchPrint, [this] { printBatch(); });
+    on(TCommand::hCopy, [this] { m_view.copyWatermark(); });
+    on(TCommand::hCut, [this] { m_view.cutWatermark(); });
     // A paste lands beside the watermark it would cover.
     const auto place = [this](bool pasted) {
         if (pasted && m_view.selectedWatermark())
             placePastedWatermark(m_view, *m_view.selectedWatermark());
     };
-    on("hPaste", [this, place] { place(m_view.paste()); });
-    on("hPasteAsPNG", [this, place] { place(m_view.pasteAsPng()); });
-    on("hPasteAsEMF", [this, place] { place(m_view.pasteAsEmf()); });
-    on("hDelete", [this] { m_view.deleteSelected(); });
-    on("hUndo", [this] { m_view.undo(); });
-    on("hRedo", [this] { m_view.redo(); });
-    on("hUp", [this] { m_view.moveSelectedUp(); });
-    on("hDown", [this] { m_view.moveSelectedDown(); });
-    on("hResetImage", [this] { m_view.resetSelectedImageSize(); });
-    on("hTextWatermark", [this] { m_properties->addTextWatermark(); });
-    on("hImageWatermark", [this] { newImageWatermark(); });
-    on("opViewLog", [this] { viewLog(); });
-    on("inRefresh", [this] { rebuildInputList(); });
-    on("inCheckAll", [this] { m_list.checkAll(); });
-    on("inCheckNone", [this] { m_list.checkNone(); });
-    on("inCheckInvert", [this] { m_list.checkInvert(); });
-    on("inCheckSelected", [this] { m_list.checkSelected(); });
-    for (const char* filter : {"inRecursive", "inLandscape", "inSquare", "inPortrait"})
+    on(TCommand::hPaste, [this, place] { place(m_view.paste()); });
+    on(TCommand::hPasteAsPNG, [this, place] { place(m_view.pasteAsPng()); });
+    on(TCommand::hPasteAsEMF, [this, place] { place(m_view.pasteAsEmf()); });
+    on(TCommand::hDelete, [this] { m_view.deleteSelected(); });
+    on(TCommand::hUndo, [this] { m_view.undo(); });
+    on(TCommand::hRedo, [this] { m_view.redo(); });
+    on(TCommand::hUp, [this] { m_view.moveSelectedUp(); });
+    on(TCommand::hDown, [this] { m_view.moveSelectedDown(); });
+    on(TCommand::hResetImage, [this] { m_view.resetSelectedImageSize(); });
+    on(TCommand::hTextWatermark, [this] { m_properties->addTextWatermark(); });
+    on(TCommand::hImageWatermark, [this] { newImageWatermark(); });
+    on(TCommand::opViewLog, [this] { viewLog(); });
+    on(TCommand::inRefresh, [this] { rebuildInputList(); });
+    on(TCommand::inCheckAll, [this] { m_list.checkAll(); });
+    on(TCommand::inCheckNone, [this] { m_list.checkNone(); });
+    on(TCommand::inCheckInvert, [this] { m_list.checkInvert(); });
+    on(TCommand::inCheckSelected, [this] { m_list.checkSelected(); });
+    for (TCommand filter : {TCommand::inRecursive, TCommand::inLandscape, TCommand::inSquare, TCommand::inPortrait})
         on(filter, [this] { rebuildInputList(); });
-    connect(c["opFitImage"], &QAction::toggled, m_viewWidget, &TViewWidget::setFit);
-    connect(c["opMultiFrameSupport"], &QAction::toggled, this, [this](bool checked) { m_view.setMultiFrameSupport(checked); });
-    connect(m_viewWidget, &TViewWidget::fitChanged, c["opFitImage"], &QAction::setChecked);
+    connect(c[TCommand::opFitImage], &QAction::toggled, m_viewWidget, &TViewWidget::setFit);
+    connect(c[TCommand::opMultiFrameSupport], &QAction::toggled, this, [this](bool checked) { m_view.setMultiFrameSupport(checked); });
+    connect(m_viewWidget, &TViewWidget::fitChanged, c[TCommand::opFitImage], &QAction::setChecked);
     bindEditKeys(m_viewWidget, c);
     bindMoveKeys(m_viewWidget, c);
     bindEditKeys(m_watermarkList, c);
@@ -471,10 +471,10 @@ void TFrmMain::rebuildInputList()
     if (m_runState.busy())
         return;
     m_loader->cancel();
-    m_list.setRecursive((*m_commands)["inRecursive"]->isChecked());
-    m_list.setLandscape((*m_commands)["inLandscape"]->isChecked());
-    m_list.setPortrait((*m_commands)["inPortrait"]->isChecked());
-    m_list.setSquare((*m_commands)["inSquare"]->isChecked());
+    m_list.setRecursive((*m_commands)[TCommand::inRecursive]->isChecked());
+    m_list.setLandscape((*m_commands)[TCommand::inLandscape]->isChecked());
+    m_list.setPortrait((*m_commands)[TCommand::inPortrait]->isChecked());
+    m_list.setSquare((*m_commands)[TCommand::inSquare]->isChecked());
     m_list.setFileTypeFilter(m_fileType->currentText());
     setFileTypeFilter(m_fileType->currentText());
     updateCaption();

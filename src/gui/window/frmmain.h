@@ -147,7 +147,7 @@ private:
     void viewLog();
     // Closes the window as "Exit" does, once no batch or scan holds it open.
     void closeWhenFree();
-    void applyEnabledStates(const TEnabledStates& states);
+    void applyEnabledStates(const TCommandStates& states);
     void applyShortcuts(const TIdleFacts& facts);
 
     TCommandLinePresets m_presets;

@@ -38,10 +38,9 @@
 namespace {
 
 // Commands that keep their shortcut while the text editor has the focus.
-bool keepsShortcut(const QString& name)
+bool keepsShortcut(TCommand command)
 {
-    return name == QLatin1String("inRefresh") || name == QLatin1String("frRefresh")
-           || name == QLatin1String("hlpContent");
+    return command == TCommand::inRefresh || command == TCommand::frRefresh || command == TCommand::hlpContent;
 }
 
 } // namespace
@@ -66,7 +65,7 @@ TIdleFacts TFrmMain::idleFacts() const
     for (int row = 0; row < f.entryCount; ++row)
         f.selectedEntries += m_list.isSelected(row);
     f.inputSelected = m_list.currentRow() >= 0;
-    f.renameOn = (*m_commands)["renRename"]->isChecked();
+    f.renameOn = (*m_commands)[TCommand::renRename]->isChecked();
     f.logFileExists = QFileInfo::exists(batchLogPath());
     f.watermarkFileSelected = !m_watermarkFiles->selectedFile().isEmpty();
     f.librarySelected = m_libraryPanel->hasSelection();
@@ -75,28 +74,26 @@ TIdleFacts TFrmMain::idleFacts() const
     return f;
 }
 
-void TFrmMain::applyEnabledStates(const TEnabledStates& states)
+void TFrmMain::applyEnabledStates(const TCommandStates& states)
 {
-    for (auto it = states.begin(); it != states.end(); ++it)
-        (*m_commands)[it.key()]->setEnabled(it.value());
+    states.forEachDecided([this](TCommand command, bool enabled) { (*m_commands)[command]->setEnabled(enabled); });
 }
 
 void TFrmMain::applyShortcuts(const TIdleFacts& facts)
 {
     // F5 belongs to the input list's Refresh while it can act, else to the frames'.
-    QAction* frames = (*m_commands)["frRefresh"];
-    const bool framesOwnF5 = !(*m_commands)["inRefresh"]->isEnabled();
+    QAction* frames = (*m_commands)[TCommand::frRefresh];
+    const bool framesOwnF5 = !(*m_commands)[TCommand::inRefresh]->isEnabled();
     if (frames->shortcut().isEmpty() == framesOwnF5)
         frames->setShortcut(framesOwnF5 ? QKeySequence(Qt::Key_F5) : QKeySequence());
     const bool active = topBarShortcutsActive(facts);
     if (active == m_shortcutsActive)
         return;
     m_shortcutsActive = active;
-    for (QAction* action : m_commands->all()) {
-        const QString name = action->objectName();
-        if (!keepsShortcut(name))
-            action->setShortcut(active ? QKeySequence(m_commands->tableShortcut(name)) : QKeySequence());
-    }
+    for (const TCommandDescription& row : commandTable())
+        if (!keepsShortcut(row.command))
+            (*m_commands)[row.command]->setShortcut(active ? QKeySequence(QString::fromLatin1(row.shortcut))
+                                                           : QKeySequence());
 }
 
 void TFrmMain::updateCommands()
@@ -109,8 +106,8 @@ void TFrmMain::updateCommands()
     applyEnabledStates(fileRules(facts));
     updateOutputPanels(facts);
     m_properties->updateEnabled(facts);
-    QAction* carried = (*m_commands)[batchButtonCarriesConvert(facts) ? QStringLiteral("hBatchConvert")
-                                                                       : QStringLiteral("hBatchWatermark")];
+    QAction* carried =
+        (*m_commands)[batchButtonCarriesConvert(facts) ? TCommand::hBatchConvert : TCommand::hBatchWatermark];
     if (m_batchButton->defaultAction() != carried)
         m_batchButton->setDefaultAction(carried);
     applyShortcuts(facts);
@@ -122,8 +119,8 @@ void TFrmMain::updateCommands()
 TBatchSummary TFrmMain::runBatch(TBatchMode mode)
 {
     updateCommands();
-    static const char* const names[] = {"hBatchWatermark", "hBatchConvert", "hBatchRename"};
-    const QString name = QString::fromLatin1(names[mode]);
+    static const TCommand commands[] = {TCommand::hBatchWatermark, TCommand::hBatchConvert, TCommand::hBatchRename};
+    const TCommand name = commands[mode];
     if (!(*m_commands)[name]->isEnabled())
         return {};
     m_loader->cancel();
@@ -131,7 +128,7 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
     settings.caption = (*m_commands)[name]->text();
     settings.sourceFolder = m_list.folder();
     settings.logPath = batchLogPath();
-    settings.renameOn = mode == bmRename || (*m_commands)["renRename"]->isChecked();
+    settings.renameOn = mode == bmRename || (*m_commands)[TCommand::renRename]->isChecked();
     settings.jobs = qMax(1, QThread::idealThreadCount());
     settings.frames = m_framePanel->frames();
     TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
@@ -156,7 +153,7 @@ bool TFrmMain::printCurrent()
 TBatchPrintSummary TFrmMain::printBatch()
 {
     updateCommands();
-    if (!(*m_commands)["hBatchPrint"]->isEnabled())
+    if (!(*m_commands)[TCommand::hBatchPrint]->isEnabled())
         return {};
     m_loader->cancel();
     TBatchPrintSettings settings;
@@ -230,7 +227,7 @@ void TFrmMain::newImageWatermark()
 
 void TFrmMain::replaceImage()
 {
-    const QString file = QFileDialog::getOpenFileName(this, (*m_commands)["hReplaceImage"]->text(), m_lastSaveFolder,
+    const QString file = QFileDialog::getOpenFileName(this, (*m_commands)[TCommand::hReplaceImage]->text(), m_lastSaveFolder,
                                                       toQtFilter(buildFileTypeLists().openFilter));
     if (file.isEmpty())
         return;

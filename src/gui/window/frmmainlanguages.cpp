@@ -31,11 +31,11 @@ void TFrmMain::connectLanguages()
     windows.main = this;
     windows.translator = m_frmResource;
     windows.onDemand.append([] { return std::unique_ptr<QWidget>(new TFrmFolders); });
-    m_languageMenu = new TLanguageMenu(findChild<QMenu*>(QStringLiteral("mLanguages")), c["_lanUpdate"],
-                                       c["lanAutoSelect"], windows, m_frmResource->folder(), this);
+    m_languageMenu = new TLanguageMenu(findChild<QMenu*>(QStringLiteral("mLanguages")), c[TCommand::_lanUpdate],
+                                       c[TCommand::lanAutoSelect], windows, m_frmResource->folder(), this);
     m_frmResource->setUpdateLanguages([this] { return m_languageMenu->updateLanguageFiles(); });
     connect(m_languageMenu, &TLanguageMenu::languageApplied, this, &TFrmMain::languageApplied);
-    connect(c["lanTranslate"], &QAction::triggered, this, [this] {
+    connect(c[TCommand::lanTranslate], &QAction::triggered, this, [this] {
         m_frmResource->exec();
         m_languageMenu->buildLanguageMenu();
     });

@@ -103,32 +103,32 @@ void TFrmMain::buildTopBar()
     m_batchButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_batchButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* batchMenu = new QMenu(m_batchButton);
-    batchMenu->addActions({c["hBatchWatermark"], c["hBatchConvert"], c["hBatchRename"], c["hBatchPrint"]});
+    batchMenu->addActions({c[TCommand::hBatchWatermark], c[TCommand::hBatchConvert], c[TCommand::hBatchRename], c[TCommand::hBatchPrint]});
     m_batchButton->setMenu(batchMenu);
-    m_batchButton->setDefaultAction(c["hBatchWatermark"]);
+    m_batchButton->setDefaultAction(c[TCommand::hBatchWatermark]);
     bar->addWidget(m_batchButton);
-    bar->addActions({c["hSave"], c["hPrint"]});
+    bar->addActions({c[TCommand::hSave], c[TCommand::hPrint]});
     bar->addSeparator();
-    bar->addActions({c["hUndo"], c["hRedo"], c["hCopy"], c["hCut"]});
+    bar->addActions({c[TCommand::hUndo], c[TCommand::hRedo], c[TCommand::hCopy], c[TCommand::hCut]});
     auto* pasteMenu = new QMenu(this);
-    pasteMenu->addActions({c["hPasteAsPNG"], c["hPasteAsEMF"]});
-    c["hPaste"]->setMenu(pasteMenu);
-    bar->addAction(c["hPaste"]);
-    bar->addAction(c["hDelete"]);
+    pasteMenu->addActions({c[TCommand::hPasteAsPNG], c[TCommand::hPasteAsEMF]});
+    c[TCommand::hPaste]->setMenu(pasteMenu);
+    bar->addAction(c[TCommand::hPaste]);
+    bar->addAction(c[TCommand::hDelete]);
     bar->addSeparator();
-    bar->addActions({c["hTextWatermark"], c["hImageWatermark"]});
+    bar->addActions({c[TCommand::hTextWatermark], c[TCommand::hImageWatermark]});
     bar->addSeparator();
 
     auto* options = new QMenu(QStringLiteral("Options"), this);
     options->setObjectName(QStringLiteral("mOptions"));
-    options->addActions({c["opMultiFrameSupport"], c["opLogBatchActivities"], c["opViewLog"], c["opCheckNewVersion"],
-                         c["opFitImage"]});
+    options->addActions({c[TCommand::opMultiFrameSupport], c[TCommand::opLogBatchActivities], c[TCommand::opViewLog], c[TCommand::opCheckNewVersion],
+                         c[TCommand::opFitImage]});
     auto* languages = options->addMenu(QStringLiteral("Languages"));
     languages->setObjectName(QStringLiteral("mLanguages"));
-    languages->addActions({c["_lanUpdate"], c["lanTranslate"], c["lanAutoSelect"]});
+    languages->addActions({c[TCommand::_lanUpdate], c[TCommand::lanTranslate], c[TCommand::lanAutoSelect]});
     auto* help = new QMenu(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("mHelp"));
-    help->addActions({c["hlpContent"], c["_hlpCheckNewVersion"], c["_hlpWebsite"]});
+    help->addActions({c[TCommand::hlpContent], c[TCommand::_hlpCheckNewVersion], c[TCommand::_hlpWebsite]});
     const QList<QPair<QMenu*, int>> menus = {{options, giOptions}, {help, giHelp}};
     for (const auto& [menu, glyph] : menus) {
         auto* button = new QToolButton(bar);
@@ -142,7 +142,7 @@ void TFrmMain::buildTopBar()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         bar->addWidget(button);
     }
-    bar->addAction(c["hExit"]);
+    bar->addAction(c[TCommand::hExit]);
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
@@ -173,7 +173,7 @@ void TFrmMain::buildTopBar()
     propertiesLayout->addWidget(propertiesScroll);
     m_tcTop->addTab(properties, QStringLiteral("Properties"));
     m_tcTop->addTab(buildPage(QStringLiteral("tsFrame")), QStringLiteral("Frame"));
-    m_libraryPanel = new TLibraryPanel(m_view, {c["liAdd"], c["liInsert"], c["liDelete"]});
+    m_libraryPanel = new TLibraryPanel(m_view, {c[TCommand::liAdd], c[TCommand::liInsert], c[TCommand::liDelete]});
     m_tcTop->addTab(m_libraryPanel, QStringLiteral("Library"));
     m_tcTop->setCurrentIndex(0);
     // The strip is as tall as the page shown: the tab bar alone for an empty page.
@@ -250,19 +250,19 @@ void TFrmMain::buildRightPane()
     QWidget* files = buildPage(QStringLiteral("tsWatermarkFiles"));
     m_watermarkFiles = new TWatermarkFilesList(m_view, [this] { return myWatermarksFolder(); }, files);
     auto* filesLayout = new QVBoxLayout(files);
-    filesLayout->addWidget(buttonRow({c["wfNew"], c["wfRename"], c["wfDelete"]}, files));
+    filesLayout->addWidget(buttonRow({c[TCommand::wfNew], c[TCommand::wfRename], c[TCommand::wfDelete]}, files));
     filesLayout->addWidget(m_watermarkFiles, 1);
     m_tcRight->addTab(files, QStringLiteral("Watermark files"));
 
     QWidget* watermarks = buildPage(QStringLiteral("tsWatermarks"));
     m_watermarkList = new TWatermarkList(m_view, watermarks);
     auto* watermarksLayout = new QVBoxLayout(watermarks);
-    watermarksLayout->addWidget(buttonRow({c["hUp"], c["hDown"], c["hTextWatermark"], c["hImageWatermark"]}, watermarks));
-    watermarksLayout->addWidget(buttonRow({c["hCopy"], c["hCut"], c["hPaste"], c["hDelete"]}, watermarks));
+    watermarksLayout->addWidget(buttonRow({c[TCommand::hUp], c[TCommand::hDown], c[TCommand::hTextWatermark], c[TCommand::hImageWatermark]}, watermarks));
+    watermarksLayout->addWidget(buttonRow({c[TCommand::hCopy], c[TCommand::hCut], c[TCommand::hPaste], c[TCommand::hDelete]}, watermarks));
     watermarksLayout->addWidget(m_watermarkList, 1);
     m_tcRight->addTab(watermarks, QStringLiteral("Watermarks"));
 
-    m_attributesTab = new TAttributesTab(c["hSaveAttributes"], &m_lastSaveFolder);
+    m_attributesTab = new TAttributesTab(c[TCommand::hSaveAttributes], &m_lastSaveFolder);
     m_tcRight->addTab(m_attributesTab, QStringLiteral("Image attributes"));
     m_tcRight->setCurrentWidget(watermarks);
     addDockWidget(Qt::RightDockWidgetArea,
@@ -284,11 +284,11 @@ void TFrmMain::buildBottomPane()
     title->setFont(bold);
     title->setContentsMargins(4, 0, 8, 0);
     bar->addWidget(title);
-    bar->addActions({c["inRecursive"], c["inRefresh"]});
+    bar->addActions({c[TCommand::inRecursive], c[TCommand::inRefresh]});
     bar->addSeparator();
-    bar->addActions({c["inLandscape"], c["inSquare"], c["inPortrait"]});
+    bar->addActions({c[TCommand::inLandscape], c[TCommand::inSquare], c[TCommand::inPortrait]});
     bar->addSeparator();
-    bar->addActions({c["inCheckAll"], c["inCheckNone"], c["inCheckInvert"], c["inCheckSelected"]});
+    bar->addActions({c[TCommand::inCheckAll], c[TCommand::inCheckNone], c[TCommand::inCheckInvert], c[TCommand::inCheckSelected]});
     bar->addSeparator();
     auto* typeLabel = new QLabel(QStringLiteral("Files of type"), bar);
     typeLabel->setObjectName(QStringLiteral("lbFileType"));

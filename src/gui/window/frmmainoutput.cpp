@@ -76,7 +76,7 @@ void TFrmMain::updateOutputPanels(const TIdleFacts& facts)
     TOutputFacts f;
     f.free = facts.free;
     f.renameOn = facts.renameOn;
-    f.frameNone = (*m_commands)["frNone"]->isChecked();
+    f.frameNone = (*m_commands)[TCommand::frNone]->isChecked();
     f.frameCount = m_framePanel->list()->count();
     f.framesSelected = int(m_framePanel->list()->selectedItems().size());
     applyEnabledStates(outputRules(f));

@@ -14,12 +14,12 @@
 void TFrmMain::connectWatermarkPanes()
 {
     TCommands& c = *m_commands;
-    connect(c["wfNew"], &QAction::triggered, m_watermarkFiles, &TWatermarkFilesList::newFile);
-    connect(c["wfRename"], &QAction::triggered, m_watermarkFiles, &TWatermarkFilesList::renameSelected);
-    connect(c["wfDelete"], &QAction::triggered, m_watermarkFiles, &TWatermarkFilesList::deleteSelected);
-    connect(c["liAdd"], &QAction::triggered, m_libraryPanel, &TLibraryPanel::addSelected);
-    connect(c["liInsert"], &QAction::triggered, m_libraryPanel, &TLibraryPanel::insertSelected);
-    connect(c["liDelete"], &QAction::triggered, m_libraryPanel, &TLibraryPanel::deleteSelected);
+    connect(c[TCommand::wfNew], &QAction::triggered, m_watermarkFiles, &TWatermarkFilesList::newFile);
+    connect(c[TCommand::wfRename], &QAction::triggered, m_watermarkFiles, &TWatermarkFilesList::renameSelected);
+    connect(c[TCommand::wfDelete], &QAction::triggered, m_watermarkFiles, &TWatermarkFilesList::deleteSelected);
+    connect(c[TCommand::liAdd], &QAction::triggered, m_libraryPanel, &TLibraryPanel::addSelected);
+    connect(c[TCommand::liInsert], &QAction::triggered, m_libraryPanel, &TLibraryPanel::insertSelected);
+    connect(c[TCommand::liDelete], &QAction::triggered, m_libraryPanel, &TLibraryPanel::deleteSelected);
     connect(&m_view, &TWatermarkView::beforeNewWatermark, m_watermarkFiles, &TWatermarkFilesList::ensureBoundFile);
     connect(m_watermarkFiles, &TWatermarkFilesList::failed, m_stText, &QLabel::setText);
     connect(m_libraryPanel, &TLibraryPanel::failed, m_stText, &QLabel::setText);

@@ -36,11 +36,11 @@ protected:
         return window;
     }
     static TLibraryPanel& panel(TFrmMain& window) { return *window.findChild<TLibraryPanel*>(QStringLiteral("tsLibrary")); }
-    static QAction* action(TFrmMain& window, const char* name) { return window.commands()[QString::fromLatin1(name)]; }
-    static void trigger(TFrmMain& window, const char* name)
+    static QAction* action(TFrmMain& window, TCommand name) { return window.commands()[name]; }
+    static void trigger(TFrmMain& window, TCommand name)
     {
         window.updateCommands();
-        ASSERT_TRUE(action(window, name)->isEnabled()) << name;
+        ASSERT_TRUE(action(window, name)->isEnabled()) << commandDescription(name).name;
         action(window, name)->trigger();
     }
 
@@ -54,12 +54,12 @@ TEST_F(LibraryPanelTest, AddedWatermarksSurviveARestartAndInsertCopiesThemBack)
         TLibraryPanel& library = panel(*window);
         EXPECT_EQ(library.library().watermarkFile(), myWatermarks() + QStringLiteral("Library.xml"));
         window->updateCommands();
-        EXPECT_FALSE(action(*window, "liAdd")->isEnabled());
-        EXPECT_FALSE(action(*window, "liInsert")->isEnabled());
+        EXPECT_FALSE(action(*window, TCommand::liAdd)->isEnabled());
+        EXPECT_FALSE(action(*window, TCommand::liInsert)->isEnabled());
         window->view().newTextWatermark(QStringLiteral("first"), true);
-        trigger(*window, "liAdd");
+        trigger(*window, TCommand::liAdd);
         window->view().newTextWatermark(QStringLiteral("second"), true);
-        trigger(*window, "liAdd");
+        trigger(*window, TCommand::liAdd);
         ASSERT_EQ(library.gallery()->count(), 2);
         // The copy is on top, first in the gallery, and selected.
         EXPECT_EQ(library.library().watermarkAt(1)->formatString(), QStringLiteral("second"));
@@ -74,7 +74,7 @@ TEST_F(LibraryPanelTest, AddedWatermarksSurviveARestartAndInsertCopiesThemBack)
     library.gallery()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(library.library().selectedWatermark()->formatString(), QStringLiteral("first"));
     const int before = window->view().watermarkCount();
-    trigger(*window, "liInsert");
+    trigger(*window, TCommand::liInsert);
     ASSERT_EQ(window->view().watermarkCount(), before + 1);
     EXPECT_EQ(window->view().selectedWatermark()->formatString(), QStringLiteral("first"));
     EXPECT_EQ(window->view().indexOf(window->view().selectedWatermark()), before);
@@ -87,7 +87,7 @@ TEST_F(LibraryPanelTest, AddedWatermarksSurviveARestartAndInsertCopiesThemBack)
     ASSERT_EQ(window->view().watermarkCount(), before + 2);
     EXPECT_EQ(window->view().selectedWatermark()->formatString(), QStringLiteral("second"));
 
-    trigger(*window, "liDelete");
+    trigger(*window, TCommand::liDelete);
     EXPECT_EQ(gallery->count(), 1);
     TWatermarkView reread;
     ASSERT_TRUE(reread.setWatermarkFile(myWatermarks() + QStringLiteral("Library.xml")));
@@ -100,7 +100,7 @@ TEST_F(LibraryPanelTest, InsertingIntoAViewWithoutAFileMakesOne)
     TLibraryPanel& library = panel(*window);
     library.library().newTextWatermark(QStringLiteral("stock"), true);
     window->view().setWatermarkFile(QString());
-    trigger(*window, "liInsert");
+    trigger(*window, TCommand::liInsert);
     EXPECT_EQ(window->view().watermarkCount(), 1);
     EXPECT_FALSE(window->view().watermarkFile().isEmpty());
     EXPECT_TRUE(window->view().watermarkFile().startsWith(myWatermarks()));
