@@ -27,6 +27,7 @@
 #include "gui/window/windowbatchhost.h"
 #include "platform/memoryreuse.h"
 #include "watermark/model/watermark.h"
+#include "gui/window/windowsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -205,7 +206,7 @@ void WindowDragFrame(benchmark::State& state)
     initProcessValues(program.path());
     TFrmMain window({QStringLiteral("/s"), photos});
     window.show();
-    waitFor([&] { return window.settingsLoads() > 0 && window.view().imageFile() && !window.photoLoader().pending(); });
+    waitFor([&] { return window.settings().settingsLoads() > 0 && window.view().imageFile() && !window.photoLoader().pending(); });
     TWatermark* mark = window.view().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
     mark->redraw();
@@ -231,7 +232,7 @@ void BatchStall(benchmark::State& state)
     for (auto _ : state) {
         TFrmMain window({QStringLiteral("/s"), photos, QStringLiteral("/d"), out.path()});
         window.show();
-        waitFor([&] { return window.settingsLoads() > 0 && !window.photoLoader().pending(); });
+        waitFor([&] { return window.settings().settingsLoads() > 0 && !window.photoLoader().pending(); });
         window.options().setValue(QStringLiteral("opLogBatchActivities.Checked"), false);
         QElapsedTimer clock;
         qint64 last = 0, longest = 0;

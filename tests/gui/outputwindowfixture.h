@@ -7,6 +7,7 @@
 #include "gui/window/frmmain.h"
 #include "document/preview/photoloader.h"
 #include "guitestsupport.h"
+#include "gui/window/windowsettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +33,7 @@ protected:
         auto window = std::make_unique<TFrmMain>(QStringList{});
         window->show();
         EXPECT_TRUE(waitUntil([&] {
-            return window->settingsLoads() > 0 && !window->photoLoader().pending() && window->view().imageFile();
+            return window->settings().settingsLoads() > 0 && !window->photoLoader().pending() && window->view().imageFile();
         }));
         window->updateCommands();
         return window;

@@ -2,143 +2,101 @@
 
 #include "app/framelist.h"
 #include "app/processvalues.h"
+#include "document/imagefile.h"
+#include "document/preview/photoloader.h"
+#include "gui/commands/commandtable.h"
+#include "gui/dialogs/messagedialog.h"
+#include "gui/input/inputpane.h"
+#include "gui/output/framepanel.h"
+#include "gui/properties/propertiespanel.h"
+#include "gui/view/pasteplacement.h"
+#include "gui/view/viewkeys.h"
+#include "gui/view/viewwidget.h"
+#include "gui/watermarks/watermarklist.h"
+#include "gui/window/printcommands.h"
+#include "gui/window/progressbar.h"
+#include "gui/window/statusline.h"
+#include "gui/window/windowbatchhost.h"
+#include "gui/window/windowsettings.h"
+#include "imaging/codeccatalogue.h"
 #include "imaging/filetypelists.h"
 #include "imaging/imageencoder.h"
-#include "document/imagefile.h"
-#include "gui/commands/commandtable.h"
-#include "gui/input/filestrip.h"
-#include "gui/output/framepanel.h"
-#include "gui/dialogs/messagedialog.h"
-#include "document/preview/photoloader.h"
-#include "gui/window/printcommands.h"
-#include "gui/watermarks/librarypanel.h"
-#include "gui/window/progressbar.h"
-#include "gui/watermarks/watermarkfileslist.h"
-#include "gui/watermarks/watermarklist.h"
-#include "gui/properties/propertiespanel.h"
-#include "gui/window/windowbatchhost.h"
-#include "imaging/codeccatalogue.h"
-#include "watermark/model/watermark.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QListWidget>
-#include <QTabWidget>
 #include <QThread>
-#include <QToolButton>
-#include <QTreeView>
 #include <QUrl>
 
-namespace {
-
-// Commands that keep their shortcut while the text editor has the focus.
-bool keepsShortcut(TCommand command)
+// What the commands of the top bar, the watermark list and the options do.
+void TFrmMain::connectCommands()
 {
-    return command == TCommand::inRefresh || command == TCommand::frRefresh || command == TCommand::hlpContent;
-}
-
-} // namespace
-
-TIdleFacts TFrmMain::idleFacts() const
-{
-    TIdleFacts f;
-    f.free = !m_runState.busy();
-    f.watermarkCount = m_view.watermarkCount();
-    const TWatermark* selected = m_view.selectedWatermark();
-    f.watermarkSelected = selected && f.free;
-    f.textSelected = f.watermarkSelected && selected->kind() == wkText;
-    f.imageSelected = f.watermarkSelected && selected->kind() == wkImage;
-    f.resetImagePossible = m_view.isFixedSizeImageSelected();
-    f.canUndo = m_view.canUndo();
-    f.canRedo = m_view.canRedo();
-    f.canPaste = m_clipboardFlags[0];
-    f.canPasteBitmap = m_clipboardFlags[1];
-    f.canPasteMetafile = m_clipboardFlags[2];
-    f.entryCount = m_list.count();
-    f.checkedCount = m_list.checkedCount();
-    for (int row = 0; row < f.entryCount; ++row)
-        f.selectedEntries += m_list.isSelected(row);
-    f.inputSelected = m_list.currentRow() >= 0;
-    f.renameOn = (*m_commands)[TCommand::renRename]->isChecked();
-    f.logFileExists = QFileInfo::exists(batchLogPath());
-    f.watermarkFileSelected = !m_watermarkFiles->selectedFile().isEmpty();
-    f.librarySelected = m_libraryPanel->hasSelection();
-    if (const QWidget* focus = QApplication::focusWidget())
-        f.focusName = focus->objectName();
-    return f;
-}
-
-void TFrmMain::applyEnabledStates(const TCommandStates& states)
-{
-    states.forEachDecided([this](TCommand command, bool enabled) { (*m_commands)[command]->setEnabled(enabled); });
-}
-
-void TFrmMain::applyShortcuts(const TIdleFacts& facts)
-{
-    // F5 belongs to the input list's Refresh while it can act, else to the frames'.
-    QAction* frames = (*m_commands)[TCommand::frRefresh];
-    const bool framesOwnF5 = !(*m_commands)[TCommand::inRefresh]->isEnabled();
-    if (frames->shortcut().isEmpty() == framesOwnF5)
-        frames->setShortcut(framesOwnF5 ? QKeySequence(Qt::Key_F5) : QKeySequence());
-    const bool active = topBarShortcutsActive(facts);
-    if (active == m_shortcutsActive)
-        return;
-    m_shortcutsActive = active;
-    for (const TCommandDescription& row : commandTable())
-        if (!keepsShortcut(row.command))
-            (*m_commands)[row.command]->setShortcut(active ? QKeySequence(QString::fromLatin1(row.shortcut))
-                                                           : QKeySequence());
-}
-
-void TFrmMain::updateCommands()
-{
-    const TIdleFacts facts = idleFacts();
-    applyEnabledStates(batchRules(facts));
-    applyEnabledStates(editRules(facts));
-    applyEnabledStates(inputRules(facts));
-    applyEnabledStates(optionRules(facts));
-    applyEnabledStates(fileRules(facts));
-    updateOutputPanels(facts);
-    m_properties->updateEnabled(facts);
-    QAction* carried =
-        (*m_commands)[batchButtonCarriesConvert(facts) ? TCommand::hBatchConvert : TCommand::hBatchWatermark];
-    if (m_batchButton->defaultAction() != carried)
-        m_batchButton->setDefaultAction(carried);
-    applyShortcuts(facts);
-    const QList<QWidget*> followFree = {m_folders, m_fileType, m_fileStrip, m_watermarkList, m_tcLeft, m_tcRight, m_tcTop};
-    for (QWidget* widget : followFree)
-        widget->setEnabled(facts.free);
+    TCommands& c = *m_commands;
+    const auto on = [this, &c](TCommand command, auto slot) {
+        connect(c[command], &QAction::triggered, this, slot);
+    };
+    on(TCommand::hExit, [this] { close(); });
+    on(TCommand::hSave, [this] { saveCurrentImage(); });
+    on(TCommand::hBatchWatermark, [this] { runBatch(bmWatermark); });
+    on(TCommand::hBatchConvert, [this] { runBatch(bmConvert); });
+    on(TCommand::hBatchRename, [this] { runBatch(bmRename); });
+    on(TCommand::hPrint, [this] { printCurrent(); });
+    on(TCommand::hBatchPrint, [this] { printBatch(); });
+    on(TCommand::hCopy, [this] { m_view.copyWatermark(); });
+    on(TCommand::hCut, [this] { m_view.cutWatermark(); });
+    // A paste lands beside the watermark it would cover.
+    const auto place = [this](bool pasted) {
+        if (pasted && m_view.selectedWatermark())
+            placePastedWatermark(m_view, *m_view.selectedWatermark());
+    };
+    on(TCommand::hPaste, [this, place] { place(m_view.paste()); });
+    on(TCommand::hPasteAsPNG, [this, place] { place(m_view.pasteAsPng()); });
+    on(TCommand::hPasteAsEMF, [this, place] { place(m_view.pasteAsEmf()); });
+    on(TCommand::hDelete, [this] { m_view.deleteSelected(); });
+    on(TCommand::hUndo, [this] { m_view.undo(); });
+    on(TCommand::hRedo, [this] { m_view.redo(); });
+    on(TCommand::hUp, [this] { m_view.moveSelectedUp(); });
+    on(TCommand::hDown, [this] { m_view.moveSelectedDown(); });
+    on(TCommand::hResetImage, [this] { m_view.resetSelectedImageSize(); });
+    on(TCommand::hTextWatermark, [this] { m_properties->addTextWatermark(); });
+    on(TCommand::hImageWatermark, [this] { newImageWatermark(); });
+    on(TCommand::opViewLog, [this] { viewLog(); });
+    connect(c[TCommand::opFitImage], &QAction::toggled, m_viewWidget, &TViewWidget::setFit);
+    connect(c[TCommand::opMultiFrameSupport], &QAction::toggled, this,
+            [this](bool checked) { m_view.setMultiFrameSupport(checked); });
+    connect(m_viewWidget, &TViewWidget::fitChanged, c[TCommand::opFitImage], &QAction::setChecked);
+    bindEditKeys(m_viewWidget, c);
+    bindMoveKeys(m_viewWidget, c);
+    bindEditKeys(m_watermarkList, c);
+    connect(m_properties, &TPropertiesPanel::replaceImageRequested, this, &TFrmMain::replaceImage);
 }
 
 TBatchSummary TFrmMain::runBatch(TBatchMode mode)
 {
     updateCommands();
     static const TCommand commands[] = {TCommand::hBatchWatermark, TCommand::hBatchConvert, TCommand::hBatchRename};
-    const TCommand name = commands[mode];
-    if (!(*m_commands)[name]->isEnabled())
+    QAction* command = (*m_commands)[commands[mode]];
+    if (!command->isEnabled())
         return {};
     m_loader->cancel();
     TBatchSettings settings = TBatchSettings::fromOptions(m_options, mode);
-    settings.caption = (*m_commands)[name]->text();
+    settings.caption = command->text();
     settings.sourceFolder = m_list.folder();
     settings.logPath = batchLogPath();
     settings.renameOn = mode == bmRename || (*m_commands)[TCommand::renRename]->isChecked();
     settings.jobs = qMax(1, QThread::idealThreadCount());
     settings.frames = m_framePanel->frames();
-    TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
+    TProgressBar* progressBar = m_statusLine->progressBar();
+    TWindowBatchHost host(this, progressBar, m_statusLine->statusText(), [this] { updateCommands(); });
     TBatchRun run(m_view, m_list, m_runState, host, &m_attributes);
     const TBatchSummary summary = run.run(settings);
     if (!summary.destFolder.isEmpty())
         m_options.setValue(TOptionName::destFolder, summary.destFolder);
     if (mode == bmRename && summary.started)
-        rebuildInputList();
-    m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
+        m_inputPane->rebuildInputList();
+    progressBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
     updateCommands();
     return summary;
 }
@@ -160,10 +118,11 @@ TBatchPrintSummary TFrmMain::printBatch()
     settings.frameRandom = m_options.boolValue(TOptionName::frameRandom);
     settings.frameNone = m_options.boolValue(TOptionName::frameNone);
     if (settings.frameRandom && !settings.frameNone)
-        settings.frames = buildFrameList(frameFolders(myWatermarksFolder()));
-    TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
+        settings.frames = buildFrameList(frameFolders(m_settings->myWatermarksFolder()));
+    TProgressBar* progressBar = m_statusLine->progressBar();
+    TWindowBatchHost host(this, progressBar, m_statusLine->statusText(), [this] { updateCommands(); });
     const TBatchPrintSummary summary = batchPrintCommand(m_view, m_list, m_runState, host, settings, this);
-    m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
+    progressBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
     updateCommands();
     return summary;
 }

@@ -12,6 +12,7 @@
 #include "i18n/languagestate.h"
 #include "i18n/stringresource.h"
 #include "platform/xmldocument.h"
+#include "gui/window/windowsettings.h"
 
 #include "guitestsupport.h"
 #include "testsupport.h"
@@ -85,7 +86,7 @@ TEST_F(LanguagesTest, FileOfTheSystemLanguageIsChosenAtFirstStartWithAutoSelect)
     TFrmMain window({});
     window.commands()[TCommand::lanAutoSelect]->setChecked(false);
     window.show();
-    ASSERT_TRUE(waitUntil([&window] { return window.settingsLoads() > 0; }));
+    ASSERT_TRUE(waitUntil([&window] { return window.settings().settingsLoads() > 0; }));
     EXPECT_EQ(window.languageMenu().languageItems().size(), 2);
     EXPECT_EQ(caption(window, TCommand::hSave), "Sichern");
     EXPECT_TRUE(window.commands()[TCommand::lanAutoSelect]->isChecked());

@@ -1,4 +1,5 @@
 #include "gui/view/viewkeys.h"
+#include "gui/input/inputpane.h"
 
 #include "gui/input/filestrip.h"
 #include "gui/view/viewwidget.h"
@@ -101,8 +102,8 @@ TEST_F(ViewKeysTest, ArrowsMoveAFreeWatermarkByTheMoveStep)
 
 TEST_F(ViewKeysTest, KeysElsewhereLeaveTheWatermarksAlone)
 {
-    focusOn(m_window->fileStrip());
-    press(m_window->fileStrip(), Qt::Key_Delete);
+    focusOn(m_window->inputPane().fileStrip());
+    press(m_window->inputPane().fileStrip(), Qt::Key_Delete);
     EXPECT_EQ(view().watermarkCount(), 1);
     // In the text box the keys edit the text.
     auto* memo = m_window->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));

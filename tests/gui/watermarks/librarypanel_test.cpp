@@ -1,4 +1,6 @@
 #include "gui/watermarks/librarypanel.h"
+#include "gui/window/windowsettings.h"
+#include "gui/input/inputpane.h"
 
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
@@ -32,7 +34,7 @@ protected:
     {
         auto window = std::make_unique<TFrmMain>(QStringList{});
         window->show();
-        EXPECT_TRUE(waitUntil([&] { return window->settingsLoads() > 0 && window->view().imageFile(); }));
+        EXPECT_TRUE(waitUntil([&] { return window->settings().settingsLoads() > 0 && window->view().imageFile(); }));
         return window;
     }
     static TLibraryPanel& panel(TFrmMain& window) { return *window.findChild<TLibraryPanel*>(QStringLiteral("tsLibrary")); }
@@ -120,7 +122,7 @@ TEST_F(LibraryPanelTest, TheLibraryTabShowsTheWorkPhotoAndPicturesFollowTheWater
     EXPECT_EQ(library.gallery()->item(0)->icon().availableSizes(), QList<QSize>{QSize(96, 72)});
     EXPECT_TRUE(library.gallery()->item(0)->toolTip().startsWith(QStringLiteral("Kind: Text")));
     // Rebuilding the input list frees the photo the library measured against.
-    window->openInputFolder(m_folders.photoFolder());
+    window->inputPane().openInputFolder(m_folders.photoFolder());
     EXPECT_TRUE(waitUntil([&] { return !window->photoLoader().pending() && window->view().imageFile(); }));
     EXPECT_EQ(library.library().imageFile(), window->view().imageFile());
 }

@@ -1,4 +1,6 @@
 #include "gui/window/frmmain.h"
+#include "gui/window/windowsettings.h"
+#include "gui/input/inputpane.h"
 
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
@@ -49,7 +51,7 @@ protected:
         auto window = std::make_unique<TFrmMain>(arguments);
         if (!window->hiddenStart()) {
             window->show();
-            EXPECT_TRUE(waitUntil([&] { return window->settingsLoads() > 0 && !window->photoLoader().pending(); }));
+            EXPECT_TRUE(waitUntil([&] { return window->settings().settingsLoads() > 0 && !window->photoLoader().pending(); }));
         }
         return window;
     }
@@ -101,10 +103,10 @@ TEST_F(FrmMainTest, StartUpLoadsSettingsOnShowAndKeepsCommandLinePresets)
         o.setValue(TOptionName::fitImage, false);
     });
     TFrmMain window({QStringLiteral("/recursive"), QStringLiteral("/D"), dest});
-    EXPECT_EQ(window.settingsLoads(), 0);
+    EXPECT_EQ(window.settings().settingsLoads(), 0);
     EXPECT_TRUE(action(window, TCommand::inRecursive)->isChecked());
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.settingsLoads() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return window.settings().settingsLoads() == 1; }));
     EXPECT_TRUE(action(window, TCommand::inRecursive)->isChecked());
     EXPECT_FALSE(action(window, TCommand::opFitImage)->isChecked());
     EXPECT_EQ(window.options().textValue(TOptionName::destFolder), QFileInfo(dest).canonicalFilePath());
@@ -159,7 +161,7 @@ TEST_F(FrmMainTest, HiddenStartReadsNoSettings)
     auto window = start({QStringLiteral("/hidden")});
     QTest::qWait(50);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->settingsLoads(), 0);
+    EXPECT_EQ(window->settings().settingsLoads(), 0);
     EXPECT_TRUE(action(*window, TCommand::opFitImage)->isChecked());
 }
 
@@ -169,7 +171,7 @@ TEST_F(FrmMainTest, SourceSwitchOpensTheFolderAndSelectingLoadsThePhoto)
     EXPECT_EQ(QDir(window->inputList().folder()), QDir(m_folders.photoFolder()));
     ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() != nullptr; }));
     EXPECT_EQ(window->view().imageFile()->name(), QStringLiteral("a1.jpg"));
-    window->fileStrip()->selectionModel()->setCurrentIndex(window->inputList().index(1),
+    window->inputPane().fileStrip()->selectionModel()->setCurrentIndex(window->inputList().index(1),
                                                            QItemSelectionModel::ClearAndSelect);
     ASSERT_TRUE(waitUntil([&] { return window->view().imageFile() && window->view().imageFile()->name() == "a2.jpg"; }));
     EXPECT_EQ(window->view().bitmap().size(), QSize(320, 240));
@@ -238,7 +240,7 @@ TEST_F(FrmMainTest, FolderWithoutPhotosLeavesTheViewEmpty)
     ASSERT_TRUE(waitUntil([&] { return !window->view().bitmap().isNull(); }));
     const QString empty = m_folders.programFolder() + QStringLiteral("empty");
     QDir().mkpath(empty);
-    window->openInputFolder(empty);
+    window->inputPane().openInputFolder(empty);
     EXPECT_EQ(window->inputList().count(), 0);
     EXPECT_EQ(window->view().imageFile(), nullptr);
     EXPECT_TRUE(window->view().bitmap().isNull());
@@ -267,7 +269,7 @@ TEST_F(FrmMainTest, IdleRulesFollowTheWatermarksAndTheBatchButtonTradesPlaces)
     window->runState().setBusyState(TRunState::bsScan);
     EXPECT_FALSE(action(*window, TCommand::hBatchWatermark)->isEnabled());
     EXPECT_FALSE(action(*window, TCommand::inRefresh)->isEnabled());
-    EXPECT_FALSE(window->fileStrip()->isEnabled());
+    EXPECT_FALSE(window->inputPane().fileStrip()->isEnabled());
     // F5 goes to the frames' Refresh while the input list's is off.
     EXPECT_EQ(action(*window, TCommand::frRefresh)->shortcut(), QKeySequence(Qt::Key_F5));
     window->runState().setBusyState(TRunState::bsIdle);

@@ -1,4 +1,5 @@
 #include "gui/window/helpmenu.h"
+#include "gui/window/windowsettings.h"
 
 #include "app/options.h"
 #include "app/processvalues.h"
@@ -256,7 +257,7 @@ TEST(HelpMenuWindow, YesSavesTheSettingsBeforeTheProgramEnds)
     ASSERT_TRUE(saveSettings(settingsFilePath(), options));
     TFrmMain window({});
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.settingsLoads() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return window.settings().settingsLoads() > 0; }));
     window.options().setValue(TOptionName::jpegQuality, 42); // a setting changed during the run
     answerNextDialog(QStringLiteral("Yes"));
     ASSERT_TRUE(window.helpMenu()->check(1));

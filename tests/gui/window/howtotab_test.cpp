@@ -1,4 +1,5 @@
 #include "gui/window/howtotab.h"
+#include "gui/window/windowsettings.h"
 
 #include "app/options.h"
 #include "app/processvalues.h"
@@ -129,7 +130,7 @@ TEST(HowToTabWindow, SettingsLoadListsThePagesAndShowsTheNamedEntry)
 
     TFrmMain window({});
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.settingsLoads() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return window.settings().settingsLoads() > 0; }));
     QComboBox* list = window.howToTab()->list();
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentIndex(), 1);

@@ -1,4 +1,5 @@
 #include "gui/window/printcommands.h"
+#include "gui/window/windowsettings.h"
 
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
@@ -46,7 +47,7 @@ protected:
         };
         m_window = std::make_unique<TFrmMain>(QStringList{});
         m_window->show();
-        ASSERT_TRUE(waitUntil([&] { return m_window->settingsLoads() > 0 && !m_window->photoLoader().pending(); }));
+        ASSERT_TRUE(waitUntil([&] { return m_window->settings().settingsLoads() > 0 && !m_window->photoLoader().pending(); }));
         ASSERT_EQ(m_window->inputList().count(), 3);
     }
     void TearDown() override { m_window.reset(); }
