@@ -64,7 +64,7 @@ TPanelStates panelRules(const TPanelFacts& f)
               QStringLiteral("FillEndColor"), f.selected, f.fillStyle);
     fillGroup(s.controls, QStringLiteral("OverlayNone"), QStringLiteral("OverlayFill"),
               QStringLiteral("OverlayBeginColor"), QStringLiteral("OverlayEndColor"), f.selected, f.overlayStyle);
-    commands({TCommand::hCopyright, TCommand::hInsert}, f.text && f.memoFocused);
+    commands({TCommand::hCopyright, TCommand::hInsert}, f.text && f.textBoxFocused);
     controls({"pMemo"}, f.free && f.text);
     commands({TCommand::hReplaceImage}, f.image);
     return s;

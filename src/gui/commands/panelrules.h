@@ -20,7 +20,7 @@ struct TPanelFacts {
     int borderStyle = 0;
     int fillStyle = 0;
     int overlayStyle = 0;
-    bool memoFocused = false;    // the text box has the keyboard focus
+    bool textBoxFocused = false;    // the text box has the keyboard focus
 };
 
 // The page's enabled states: its commands, and its other controls by objectName.

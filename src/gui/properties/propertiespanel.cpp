@@ -58,7 +58,7 @@ TPropertiesPanel::TPropertiesPanel(TWatermarkView& view, TCommands& commands, QW
 
     nameControls(this);
 
-    connect(m_text, &TTextSection::textEdited, this, &TPropertiesPanel::memoEdited);
+    connect(m_text, &TTextSection::textEdited, this, &TPropertiesPanel::textBoxEdited);
     connect(m_text->insertMenu(), &TInsertMenu::macroChosen, this, &TPropertiesPanel::insertMacro);
     connect(m_general, &TGeneralSection::shadowParameterChanged, this, [this] { updateEnabled(m_lastFacts); });
     connect(m_position, &TPositionSection::marginUnitSwitched, this, &TPropertiesPanel::marginUnitSwitched);
@@ -184,7 +184,7 @@ void TPropertiesPanel::highlight(const TWatermark* watermark)
         section->highlight(watermark);
 }
 
-void TPropertiesPanel::memoEdited()
+void TPropertiesPanel::textBoxEdited()
 {
     TWatermark* w = m_view.selectedWatermark();
     if (m_refreshing || !w || w->kind() != wkText)
@@ -245,15 +245,15 @@ void TPropertiesPanel::moveSelected(int dx, int dy)
 
 void TPropertiesPanel::insertMacro(const QString& macro)
 {
-    if (m_text->memoFocused() && m_text->memo()->isEnabled())
+    if (m_text->textBoxFocused() && m_text->textBox()->isEnabled())
         m_text->insertAtCaret(macro);
     else
         addTextWatermark(macro);
 }
 
-bool TPropertiesPanel::memoFocused() const
+bool TPropertiesPanel::textBoxFocused() const
 {
-    return m_text->memoFocused();
+    return m_text->textBoxFocused();
 }
 
 TPanelFacts TPropertiesPanel::panelFacts(const TIdleFacts& idle) const
@@ -272,7 +272,7 @@ TPanelFacts TPropertiesPanel::panelFacts(const TIdleFacts& idle) const
     f.borderStyle = m_border->border()->style();
     f.fillStyle = m_background->background()->style();
     f.overlayStyle = m_general->overlay()->style();
-    f.memoFocused = m_text->memoFocused();
+    f.textBoxFocused = m_text->textBoxFocused();
     return f;
 }
 

@@ -423,7 +423,7 @@ TEST_F(PropertiesPanelTest, SymbolsAndMacrosGoToTheCaret)
     QPlainTextEdit* memo = control<QPlainTextEdit>("Memo");
     m_window.show();
     memo->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_panel.memoFocused(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_panel.textBoxFocused(); }));
     QTextCursor caret = memo->textCursor();
     caret.setPosition(1);
     memo->setTextCursor(caret);
