@@ -25,9 +25,9 @@
 #include "gui/view/showloadedphoto.h"
 #include "gui/view/viewwidget.h"
 #include "gui/window/windowbatchhost.h"
+#include "gui/window/windowsettings.h"
 #include "platform/memoryreuse.h"
 #include "watermark/model/watermark.h"
-#include "gui/window/windowsettings.h"
 
 #include <QApplication>
 #include <QDir>

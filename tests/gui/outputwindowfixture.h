@@ -6,8 +6,8 @@
 #include "gui/commands/commandtable.h"
 #include "gui/window/frmmain.h"
 #include "document/preview/photoloader.h"
-#include "guitestsupport.h"
 #include "gui/window/windowsettings.h"
+#include "guitestsupport.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -18,8 +18,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-const TFontStyleCommand fontStyleCommands[4] = {
-    {TCommand::fBold, fsBold}, {TCommand::fItalic, fsItalic}, {TCommand::fUnderline, fsUnderline}, {TCommand::fStrikeout, fsStrikeOut}};
+const TFontStyleCommand fontStyleCommands[4] = {{TCommand::fBold, fsBold}, {TCommand::fItalic, fsItalic},
+    {TCommand::fUnderline, fsUnderline}, {TCommand::fStrikeout, fsStrikeOut}};
 
 namespace {
 

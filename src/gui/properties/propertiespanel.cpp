@@ -284,7 +284,8 @@ void TPropertiesPanel::updateEnabled(const TIdleFacts& facts)
 
 void TPropertiesPanel::applyStates(const TPanelStates& states)
 {
-    states.commands.forEachDecided([this](TCommand command, bool enabled) { m_commands[command]->setEnabled(enabled); });
+    states.commands.forEachDecided(
+        [this](TCommand command, bool enabled) { m_commands[command]->setEnabled(enabled); });
     for (auto it = states.controls.begin(); it != states.controls.end(); ++it) {
         QObject* target = m_named.value(it.key());
         if (auto* action = qobject_cast<QAction*>(target))

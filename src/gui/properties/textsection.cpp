@@ -24,7 +24,8 @@ struct TAlignCommand {
 };
 const TAlignCommand horizontal[] = {
     {TCommand::hAlignLeft, taLeftJustify}, {TCommand::hAlignCenter, taCenter}, {TCommand::hAlignRight, taRightJustify}};
-const TAlignCommand vertical[] = {{TCommand::hVTop, taLeftJustify}, {TCommand::hVCenter, taCenter}, {TCommand::hVBottom, taRightJustify}};
+const TAlignCommand vertical[]
+    = {{TCommand::hVTop, taLeftJustify}, {TCommand::hVCenter, taCenter}, {TCommand::hVBottom, taRightJustify}};
 
 } // namespace
 

@@ -14,8 +14,13 @@ struct TKeyBinding {
 };
 
 const TKeyBinding editKeys[] = {
-    {"Ctrl+Z", TCommand::hUndo}, {"Ctrl+Y", TCommand::hRedo}, {"Ctrl+Shift+Z", TCommand::hRedo}, {"Ctrl+C", TCommand::hCopy},
-    {"Ctrl+X", TCommand::hCut},  {"Ctrl+V", TCommand::hPaste}, {"Del", TCommand::hDelete},
+    {"Ctrl+Z", TCommand::hUndo},
+    {"Ctrl+Y", TCommand::hRedo},
+    {"Ctrl+Shift+Z", TCommand::hRedo},
+    {"Ctrl+C", TCommand::hCopy},
+    {"Ctrl+X", TCommand::hCut},
+    {"Ctrl+V", TCommand::hPaste},
+    {"Del", TCommand::hDelete},
 };
 
 const TKeyBinding moveKeys[] = {

@@ -102,7 +102,8 @@ void TFrmMain::connectWindow()
     connect(&m_list, &TInputList::statusText, m_statusLine, &TStatusLine::showText);
     connect(&m_list, &TInputList::progressCaption, m_statusLine->progressBar(), &TProgressBar::setCaption);
     connect(m_inputPane, &TInputPane::aboutToRebuild, this, &TFrmMain::updateCaption);
-    connect(m_inputPane, &TInputPane::rebuilt, this, [this] { m_leftTabs->setCurrentIndex(m_list.count() == 0 ? 0 : 1); });
+    connect(
+        m_inputPane, &TInputPane::rebuilt, this, [this] { m_leftTabs->setCurrentIndex(m_list.count() == 0 ? 0 : 1); });
     connect(&m_runState, &TRunState::busyStateChanged, this, &TFrmMain::busyStateChanged);
     connect(m_statusLine->cancelButton(), &QPushButton::clicked, this, &TFrmMain::cancelClicked);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

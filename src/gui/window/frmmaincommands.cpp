@@ -186,8 +186,8 @@ void TFrmMain::newImageWatermark()
 
 void TFrmMain::replaceImage()
 {
-    const QString file = QFileDialog::getOpenFileName(this, (*m_commands)[TCommand::hReplaceImage]->text(), m_lastSaveFolder,
-                                                      toQtFilter(buildFileTypeLists().openFilter));
+    const QString file = QFileDialog::getOpenFileName(this, (*m_commands)[TCommand::hReplaceImage]->text(),
+        m_lastSaveFolder, toQtFilter(buildFileTypeLists().openFilter));
     if (file.isEmpty())
         return;
     m_properties->replaceImage(file);

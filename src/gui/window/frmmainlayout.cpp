@@ -96,7 +96,8 @@ void TFrmMain::buildTopBar()
     m_batchButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_batchButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* batchMenu = new QMenu(m_batchButton);
-    batchMenu->addActions({c[TCommand::hBatchWatermark], c[TCommand::hBatchConvert], c[TCommand::hBatchRename], c[TCommand::hBatchPrint]});
+    batchMenu->addActions({c[TCommand::hBatchWatermark], c[TCommand::hBatchConvert], c[TCommand::hBatchRename],
+        c[TCommand::hBatchPrint]});
     m_batchButton->setMenu(batchMenu);
     m_batchButton->setDefaultAction(c[TCommand::hBatchWatermark]);
     bar->addWidget(m_batchButton);
@@ -114,8 +115,8 @@ void TFrmMain::buildTopBar()
 
     auto* options = new QMenu(QStringLiteral("Options"), this);
     options->setObjectName(QStringLiteral("mOptions"));
-    options->addActions({c[TCommand::opMultiFrameSupport], c[TCommand::opLogBatchActivities], c[TCommand::opViewLog], c[TCommand::opCheckNewVersion],
-                         c[TCommand::opFitImage]});
+    options->addActions({c[TCommand::opMultiFrameSupport], c[TCommand::opLogBatchActivities], c[TCommand::opViewLog],
+        c[TCommand::opCheckNewVersion], c[TCommand::opFitImage]});
     auto* languages = options->addMenu(QStringLiteral("Languages"));
     languages->setObjectName(QStringLiteral("mLanguages"));
     languages->addActions({c[TCommand::_lanUpdate], c[TCommand::lanTranslate], c[TCommand::lanAutoSelect]});
@@ -237,8 +238,10 @@ void TFrmMain::buildRightPane()
     QWidget* watermarks = buildPage(QStringLiteral("tsWatermarks"));
     m_watermarkList = new TWatermarkList(m_view, watermarks);
     auto* watermarksLayout = new QVBoxLayout(watermarks);
-    watermarksLayout->addWidget(buttonRow({c[TCommand::hUp], c[TCommand::hDown], c[TCommand::hTextWatermark], c[TCommand::hImageWatermark]}, watermarks));
-    watermarksLayout->addWidget(buttonRow({c[TCommand::hCopy], c[TCommand::hCut], c[TCommand::hPaste], c[TCommand::hDelete]}, watermarks));
+    watermarksLayout->addWidget(buttonRow(
+        {c[TCommand::hUp], c[TCommand::hDown], c[TCommand::hTextWatermark], c[TCommand::hImageWatermark]}, watermarks));
+    watermarksLayout->addWidget(
+        buttonRow({c[TCommand::hCopy], c[TCommand::hCut], c[TCommand::hPaste], c[TCommand::hDelete]}, watermarks));
     watermarksLayout->addWidget(m_watermarkList, 1);
     m_rightTabs->addTab(watermarks, QStringLiteral("Watermarks"));
 

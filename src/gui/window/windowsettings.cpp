@@ -85,7 +85,8 @@ TSettingsFileOutcome TWindowSettings::load(int howToCount)
     ++m_settingsLoads;
     TSettingsLoadContext context;
     context.howToCount = howToCount;
-    const TSettingsFileOutcome outcome = readWindowSettings(settingsFilePath(), m_options, context, QDate::currentDate());
+    const TSettingsFileOutcome outcome
+        = readWindowSettings(settingsFilePath(), m_options, context, QDate::currentDate());
     m_settingsFileKept = !outcome.mayWriteSettings();
     return outcome;
 }

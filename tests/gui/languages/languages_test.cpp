@@ -8,11 +8,11 @@
 #include "gui/languages/languageapplier.h"
 #include "gui/languages/languagemenu.h"
 #include "gui/watermarks/xmledittree.h"
+#include "gui/window/windowsettings.h"
 #include "i18n/languagefile.h"
 #include "i18n/languagestate.h"
 #include "i18n/stringresource.h"
 #include "platform/xmldocument.h"
-#include "gui/window/windowsettings.h"
 
 #include "guitestsupport.h"
 #include "testsupport.h"

@@ -1,6 +1,4 @@
 #include "gui/window/frmmain.h"
-#include "gui/window/windowsettings.h"
-#include "gui/input/inputpane.h"
 
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
@@ -9,7 +7,9 @@
 #include "gui/commands/commandtable.h"
 #include "gui/input/filestrip.h"
 #include "document/preview/photoloader.h"
+#include "gui/input/inputpane.h"
 #include "gui/window/windowbatchhost.h"
+#include "gui/window/windowsettings.h"
 #include "platform/singleinstance.h"
 #include "guitestsupport.h"
 #include "testsupport.h"

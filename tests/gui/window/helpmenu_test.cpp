@@ -1,5 +1,4 @@
 #include "gui/window/helpmenu.h"
-#include "gui/window/windowsettings.h"
 
 #include "app/options.h"
 #include "app/processvalues.h"
@@ -7,6 +6,7 @@
 #include "gui/commands/commandtable.h"
 #include "gui/window/frmmain.h"
 #include "app/versionchecker.h"
+#include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
 

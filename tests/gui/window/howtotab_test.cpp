@@ -1,10 +1,10 @@
 #include "gui/window/howtotab.h"
-#include "gui/window/windowsettings.h"
 
 #include "app/options.h"
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "gui/window/frmmain.h"
+#include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "platform/xmldocument.h"
 #include "testsupport.h"

@@ -1,5 +1,4 @@
 #include "gui/window/printcommands.h"
-#include "gui/window/windowsettings.h"
 
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
@@ -7,6 +6,7 @@
 #include "gui/window/frmmain.h"
 #include "document/preview/photoloader.h"
 #include "gui/window/windowbatchhost.h"
+#include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
 
