@@ -25,6 +25,7 @@
 #include "gui/view/showloadedphoto.h"
 #include "gui/view/viewwidget.h"
 #include "gui/window/windowbatchhost.h"
+#include "gui/window/windowsettings.h"
 #include "platform/memoryreuse.h"
 #include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"
@@ -206,7 +207,7 @@ void WindowDragFrame(benchmark::State& state)
     initProcessValues(program.path());
     TFrmMain window({QStringLiteral("/s"), photos});
     window.show();
-    waitFor([&] { return window.settingsLoads() > 0 && window.view().renderer().imageFile() && !window.photoLoader().pending(); });
+    waitFor([&] { return window.settings().settingsLoads() > 0 && window.view().renderer().imageFile() && !window.photoLoader().pending(); });
     TWatermark* mark = window.view().stack().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
     TWatermarkRenderer(*mark).redraw();
@@ -231,7 +232,7 @@ void BatchStall(benchmark::State& state)
     for (auto _ : state) {
         TFrmMain window({QStringLiteral("/s"), photos, QStringLiteral("/d"), out.path()});
         window.show();
-        waitFor([&] { return window.settingsLoads() > 0 && !window.photoLoader().pending(); });
+        waitFor([&] { return window.settings().settingsLoads() > 0 && !window.photoLoader().pending(); });
         window.options().setValue(QStringLiteral("opLogBatchActivities.Checked"), false);
         QElapsedTimer clock;
         qint64 last = 0, longest = 0;

@@ -100,7 +100,7 @@ qint64 editAndWait(TWatermark* watermark, const std::function<void()>& edit)
 void TypeInMemo(benchmark::State& state)
 {
     TEditingSetup setup;
-    QPlainTextEdit* memo = setup.panel.textSection()->memo();
+    QPlainTextEdit* memo = setup.panel.textSection()->textBox();
     qint64 stall = 0;
     for (auto _ : state)
         stall = std::max(stall, editAndWait(setup.watermark, [&] { memo->insertPlainText(QStringLiteral("a")); }));

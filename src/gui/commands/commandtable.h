@@ -1,28 +1,33 @@
 #pragma once
 
+#include "gui/commands/command.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <array>
 
 class QAction;
 class QActionGroup;
 class QWidget;
 
 // How invoking a command changes its checked state.
-enum TCommandKind {
-    ckPlain,     // no check state
-    ckToggle,    // flips itself
-    ckRadio,     // checking one unchecks the others of its group
-    ckExclusive, // at most one of the group checked; invoking the checked one unchecks it
+enum class TCommandKind {
+    plain,     // no check state
+    toggle,    // flips itself
+    radio,     // checking one unchecks the others of its group
+    exclusive, // at most one of the group checked; invoking the checked one unchecks it
 };
 
 // One row of the command table.
 struct TCommandDescription {
-    const char* name;
+    TCommand command;
+    const char* name;     // the action's objectName, as settings and language files know it
     const char* caption;
     const char* shortcut; // in QKeySequence's portable text; empty for none
-    TCommandKind kind = ckPlain;
+    TCommandKind kind = TCommandKind::plain;
     int group = 0;        // radio and exclusive groups
     bool checked = false; // the state at start
     int glyph = -1;       // toolbar picture, -1 for none
@@ -30,6 +35,8 @@ struct TCommandDescription {
 
 // Every command of the main window, grouped by category.
 const QList<TCommandDescription>& commandTable();
+// The command's row of the table.
+const TCommandDescription& commandDescription(TCommand command);
 
 // The commands as actions, made once from the table and owned by the window.
 class TCommands : public QObject {
@@ -37,16 +44,9 @@ class TCommands : public QObject {
 public:
     explicit TCommands(QWidget* window);
 
-    // The action of that name; aborts on an unknown name, which is a programming error.
-    QAction* operator[](const QString& name) const;
-    QAction* find(const QString& name) const { return m_actions.value(name); }
-    const QList<QAction*>& all() const { return m_list; }
-    // The shortcut the table gives the command.
-    QString tableShortcut(const QString& name) const;
+    QAction* operator[](TCommand command) const { return m_actions[std::size_t(command)]; }
 
 private:
-    QHash<QString, QAction*> m_actions;
-    QList<QAction*> m_list;
-    QHash<QString, const TCommandDescription*> m_rows;
+    std::array<QAction*, commandCount> m_actions{};
     QHash<int, QActionGroup*> m_groups;
 };

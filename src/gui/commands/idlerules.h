@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "gui/commands/commandstates.h"
+
 #include <QString>
 
 // What the idle handler reads of the window before it enables the commands.
@@ -28,21 +29,18 @@ struct TIdleFacts {
     QString focusName;
 };
 
-// Enabled state per command name; one function per family of rules, each
-// naming only the commands it decides.
-using TEnabledStates = QHash<QString, bool>;
-
+// One function per family of rules, each deciding only its own commands.
 // Save and the batch commands.
-TEnabledStates batchRules(const TIdleFacts& facts);
+TCommandStates batchRules(const TIdleFacts& facts);
 // New watermarks, clipboard, undo, deletion and stacking order.
-TEnabledStates editRules(const TIdleFacts& facts);
+TCommandStates editRules(const TIdleFacts& facts);
 // The input list's commands and filters.
-TEnabledStates inputRules(const TIdleFacts& facts);
+TCommandStates inputRules(const TIdleFacts& facts);
 // The options, output and rename commands that exist now.
-TEnabledStates optionRules(const TIdleFacts& facts);
+TCommandStates optionRules(const TIdleFacts& facts);
 
 // The watermark files list and the library.
-TEnabledStates fileRules(const TIdleFacts& facts);
+TCommandStates fileRules(const TIdleFacts& facts);
 
 // The batch button carries "Batch convert" (and "Batch watermark" moves into
 // its drop-down) when converting is possible but watermarking is not.

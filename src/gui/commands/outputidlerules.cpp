@@ -1,16 +1,17 @@
 #include "gui/commands/outputidlerules.h"
 
-TEnabledStates outputRules(const TOutputFacts& f)
+TCommandStates outputRules(const TOutputFacts& f)
 {
-    TEnabledStates states;
-    for (const char* name : {"oLargeOnly", "oMaintainAspectRatio", "oKeepLongSide", "oDropShadow", "oRotate90",
-                             "oRotate180", "oRotate270", "oFlipH", "oFlipV", "oResetCanvas", "oLockChange", "oCrop",
-                             "oTiffCompression"})
-        states.insert(QString::fromLatin1(name), f.free);
-    states.insert(QStringLiteral("renWebSafe"), f.free && f.renameOn);
-    states.insert(QStringLiteral("frRefresh"), true);
-    states.insert(QStringLiteral("frNone"), true);
-    states.insert(QStringLiteral("frUse"), f.framesSelected == 1);
-    states.insert(QStringLiteral("frRandom"), !f.frameNone && f.frameCount > 0);
+    TCommandStates states;
+    for (TCommand command :
+         {TCommand::oLargeOnly, TCommand::oMaintainAspectRatio, TCommand::oKeepLongSide, TCommand::oDropShadow,
+          TCommand::oRotate90, TCommand::oRotate180, TCommand::oRotate270, TCommand::oFlipH, TCommand::oFlipV,
+          TCommand::oResetCanvas, TCommand::oLockChange, TCommand::oCrop, TCommand::oTiffCompression})
+        states.set(command, f.free);
+    states.set(TCommand::renWebSafe, f.free && f.renameOn);
+    states.set(TCommand::frRefresh, true);
+    states.set(TCommand::frNone, true);
+    states.set(TCommand::frUse, f.framesSelected == 1);
+    states.set(TCommand::frRandom, !f.frameNone && f.frameCount > 0);
     return states;
 }

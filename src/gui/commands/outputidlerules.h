@@ -13,4 +13,4 @@ struct TOutputFacts {
 
 // The output toggles, rotation, canvas and TIFF commands (free), "Web safe"
 // (rename on), and the frame commands.
-TEnabledStates outputRules(const TOutputFacts& facts);
+TCommandStates outputRules(const TOutputFacts& facts);

@@ -2,6 +2,9 @@
 
 #include "gui/commands/idlerules.h"
 
+#include <QHash>
+#include <QString>
+
 // What the Properties page's enabling rules read besides the idle facts: the
 // panel's own state and the selected watermark's place.
 struct TPanelFacts {
@@ -17,8 +20,13 @@ struct TPanelFacts {
     int borderStyle = 0;
     int fillStyle = 0;
     int overlayStyle = 0;
-    bool memoFocused = false;    // the text box has the keyboard focus
+    bool textBoxFocused = false;    // the text box has the keyboard focus
 };
 
-// Enabled state per control and command name of the page.
-TEnabledStates panelRules(const TPanelFacts& facts);
+// The page's enabled states: its commands, and its other controls by objectName.
+struct TPanelStates {
+    TCommandStates commands;
+    QHash<QString, bool> controls;
+};
+
+TPanelStates panelRules(const TPanelFacts& facts);

@@ -40,20 +40,20 @@ TCanvasPanel::TCanvasPanel(TCommands& commands, TOptions& options, QWidget* pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildMargins());
     auto* row = new QHBoxLayout;
-    row->addWidget(new TActionCheckBox(commands["oLockChange"], this));
+    row->addWidget(new TActionCheckBox(commands[TCommand::oLockChange], this));
     auto* reset = new QToolButton(this);
     reset->setObjectName(QStringLiteral("oResetCanvasButton"));
-    reset->setDefaultAction(commands["oResetCanvas"]);
+    reset->setDefaultAction(commands[TCommand::oResetCanvas]);
     row->addWidget(reset);
     row->addStretch(1);
     layout->addLayout(row);
     auto* canvasRow = new QHBoxLayout;
     canvasRow->addWidget(buildCanvasButton());
-    canvasRow->addWidget(new TActionCheckBox(commands["oDropShadow"], this));
+    canvasRow->addWidget(new TActionCheckBox(commands[TCommand::oDropShadow], this));
     canvasRow->addStretch(1);
     layout->addLayout(canvasRow);
 
-    connect(commands["oResetCanvas"], &QAction::triggered, this, [this] {
+    connect(commands[TCommand::oResetCanvas], &QAction::triggered, this, [this] {
         for (const QString* name : marginOptions)
             m_options.setValue(*name, 0);
         emit canvasReset();
@@ -108,7 +108,7 @@ QToolButton* TCanvasPanel::buildCanvasButton()
     menu->addSection(QStringLiteral("End color"));
     addColorPalette(menu, m_end);
     menu->addSeparator();
-    menu->addAction(m_commands["oDropShadow"]);
+    menu->addAction(m_commands[TCommand::oDropShadow]);
     m_canvasButton->setMenu(menu);
     // The previews show the colours as they are when the menu opens.
     connect(menu, &QMenu::aboutToShow, this, &TCanvasPanel::showFill);

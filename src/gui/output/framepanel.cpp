@@ -36,9 +36,9 @@ TFramePanel::TFramePanel(TCommands& commands, TOptions& options, QWidget* parent
     layout->setContentsMargins(2, 2, 2, 2);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(0);
-    for (const char* name : {"frRefresh", "frUse", "frNone", "frRandom"}) {
+    for (TCommand name : {TCommand::frRefresh, TCommand::frUse, TCommand::frNone, TCommand::frRandom}) {
         auto* button = new QToolButton(this);
-        button->setDefaultAction(commands[QString::fromLatin1(name)]);
+        button->setDefaultAction(commands[name]);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -67,18 +67,18 @@ TFramePanel::TFramePanel(TCommands& commands, TOptions& options, QWidget* parent
             item->setIcon(QIcon(QPixmap::fromImage(m_pictures.resultAt(index))));
     });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &TFramePanel::use);
-    connect(commands["frRefresh"], &QAction::triggered, this, &TFramePanel::refresh);
-    connect(commands["frUse"], &QAction::triggered, this, [this] {
+    connect(commands[TCommand::frRefresh], &QAction::triggered, this, &TFramePanel::refresh);
+    connect(commands[TCommand::frUse], &QAction::triggered, this, [this] {
         const QList<QListWidgetItem*> chosen = m_list->selectedItems();
         if (chosen.size() == 1)
             use(chosen.first());
     });
-    connect(commands["frNone"], &QAction::triggered, this, [this] {
-        m_commands["frNone"]->setChecked(true);
+    connect(commands[TCommand::frNone], &QAction::triggered, this, [this] {
+        m_commands[TCommand::frNone]->setChecked(true);
         m_options.setValue(TOptionName::frameFile, QString());
         m_list->clearSelection();
     });
-    connect(commands["frRandom"], &QAction::toggled, this, [this](bool on) {
+    connect(commands[TCommand::frRandom], &QAction::toggled, this, [this](bool on) {
         if (on)
             pickAtRandom();
     });
@@ -137,12 +137,12 @@ void TFramePanel::selectCurrentFrame()
 void TFramePanel::use(QListWidgetItem* item)
 {
     m_options.setValue(TOptionName::frameFile, item->data(Qt::UserRole).toString());
-    m_commands["frNone"]->setChecked(false);
+    m_commands[TCommand::frNone]->setChecked(false);
 }
 
 void TFramePanel::pickAtRandom()
 {
-    if (!m_commands["frRandom"]->isChecked() || m_commands["frNone"]->isChecked() || m_frames.isEmpty())
+    if (!m_commands[TCommand::frRandom]->isChecked() || m_commands[TCommand::frNone]->isChecked() || m_frames.isEmpty())
         return;
     m_options.setValue(TOptionName::frameFile, pickRandomFrame(m_frames));
     selectCurrentFrame();

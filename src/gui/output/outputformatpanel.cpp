@@ -45,7 +45,7 @@ TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, T
     m_fileSize->setSingleStep(5);
     grid->addWidget(m_fileSize, 2, 1);
 
-    m_compressed = new TActionCheckBox(commands["oTiffCompression"], this);
+    m_compressed = new TActionCheckBox(commands[TCommand::oTiffCompression], this);
     grid->addWidget(m_compressed, 3, 0, 1, 2);
     m_colorLabel = new QLabel(QStringLiteral("Color depth"), this);
     m_colorLabel->setObjectName(QStringLiteral("lbTiffColor"));
@@ -56,7 +56,7 @@ TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, T
     m_colorLabel->setBuddy(m_tiffColor);
     grid->addWidget(m_colorLabel, 4, 0);
     grid->addWidget(m_tiffColor, 4, 1);
-    grid->addWidget(new TActionCheckBox(commands["opMultiFrameSupport"], this), 5, 0, 1, 2);
+    grid->addWidget(new TActionCheckBox(commands[TCommand::opMultiFrameSupport], this), 5, 0, 1, 2);
 
     connect(m_format, &QComboBox::activated, this,
             [this](int index) { m_options.setValue(TOptionName::format, index); });

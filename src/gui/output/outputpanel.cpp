@@ -33,7 +33,8 @@ const QStringList interpolationEntries = {
     QStringLiteral("Bicubic"),          QStringLiteral("Nearest neighbor"),      QStringLiteral("High quality bilinear"),
     QStringLiteral("High quality bicubic")};
 
-const char* const rotationCommands[] = {"oRotate90", "oRotate180", "oRotate270", "oFlipH", "oFlipV"};
+const TCommand rotationCommands[] = {TCommand::oRotate90, TCommand::oRotate180, TCommand::oRotate270, TCommand::oFlipH,
+                                     TCommand::oFlipV};
 
 // The options whose change reaches the view.
 const QStringList viewOptions = {
@@ -64,8 +65,8 @@ TOutputPanel::TOutputPanel(TCommands& commands, TOptions& options, TWatermarkVie
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildSizeRows());
-    for (const char* name : {"oLargeOnly", "oMaintainAspectRatio", "oKeepLongSide"})
-        layout->addWidget(new TActionCheckBox(commands[QString::fromLatin1(name)], this));
+    for (TCommand name : {TCommand::oLargeOnly, TCommand::oMaintainAspectRatio, TCommand::oKeepLongSide})
+        layout->addWidget(new TActionCheckBox(commands[name], this));
     layout->addWidget(buildRotation());
     auto* canvasBox = new QGroupBox(QStringLiteral("Canvas margins"), this);
     canvasBox->setObjectName(QStringLiteral("gbCanvas"));
@@ -77,8 +78,8 @@ TOutputPanel::TOutputPanel(TCommands& commands, TOptions& options, TWatermarkVie
     connect(m_canvas, &TCanvasPanel::canvasReset, this, &TOutputPanel::applyToView);
     connect(&options, &TOptions::changed, this, &TOutputPanel::optionChanged);
     connect(&view.renderer(), &TOutputRenderer::imageLoaded, this, &TOutputPanel::refillFrames);
-    for (const char* name : rotationCommands)
-        connect(commands[QString::fromLatin1(name)], &QAction::toggled, this, &TOutputPanel::rotationChanged);
+    for (TCommand name : rotationCommands)
+        connect(commands[name], &QAction::toggled, this, &TOutputPanel::rotationChanged);
     optionChanged(TOptionName::imageSize);
     optionChanged(TOptionName::interpolation);
     optionChanged(TOptionName::cropRatio);
@@ -111,7 +112,7 @@ QWidget* TOutputPanel::buildSizeRows()
     connect(m_frames, &QComboBox::activated, this, &TOutputPanel::frameChosen);
     form->addRow(fieldCaption(QStringLiteral("Frame"), m_frames, rows), m_frames);
 
-    auto* crop = new TActionCheckBox(m_commands["oCrop"], rows);
+    auto* crop = new TActionCheckBox(m_commands[TCommand::oCrop], rows);
     m_cropRatio = new QDoubleSpinBox(rows);
     m_cropRatio->setObjectName(QStringLiteral("oCropRatio"));
     m_cropRatio->setPrefix(QStringLiteral("Width height ratio: "));
@@ -132,8 +133,8 @@ QWidget* TOutputPanel::buildRotation()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(2);
     int cell = 0;
-    for (const char* name : rotationCommands) {
-        grid->addWidget(new TActionCheckBox(m_commands[QString::fromLatin1(name)], box), cell % 3, cell / 3);
+    for (TCommand name : rotationCommands) {
+        grid->addWidget(new TActionCheckBox(m_commands[name], box), cell % 3, cell / 3);
         ++cell;
     }
     return box;
@@ -194,7 +195,7 @@ void TOutputPanel::rotationChanged()
 {
     int rotation = 0;
     for (int i = 0; i < 5; ++i)
-        if (m_commands[QString::fromLatin1(rotationCommands[i])]->isChecked())
+        if (m_commands[rotationCommands[i]]->isChecked())
             rotation = i + 1;
     m_view.options().setRotation(TRotation(rotation));
     emit settingsApplied();
@@ -214,6 +215,6 @@ void TOutputPanel::updateEnabled(bool free)
     m_imageSize->setEnabled(free);
     m_frames->setEnabled(free);
     m_interpolation->setEnabled(free && m_imageSize->currentText() != QLatin1String("100%"));
-    m_cropRatio->setEnabled(free && m_commands["oCrop"]->isChecked());
+    m_cropRatio->setEnabled(free && m_commands[TCommand::oCrop]->isChecked());
     m_canvas->setFree(free);
 }

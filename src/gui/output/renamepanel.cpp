@@ -48,8 +48,8 @@ TRenamePanel::TRenamePanel(TCommands& commands, TOptions& options, TWatermarkVie
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* toggles = new QHBoxLayout;
-    toggles->addWidget(new TActionCheckBox(commands["renRename"], this));
-    auto* webSafe = new TActionCheckBox(commands["renWebSafe"], this);
+    toggles->addWidget(new TActionCheckBox(commands[TCommand::renRename], this));
+    auto* webSafe = new TActionCheckBox(commands[TCommand::renWebSafe], this);
     toggles->addWidget(webSafe);
     toggles->addStretch(1);
     layout->addLayout(toggles);
@@ -79,7 +79,7 @@ TRenamePanel::TRenamePanel(TCommands& commands, TOptions& options, TWatermarkVie
     for (const QString& name : {TOptionName::renTemplate, TOptionName::renDuplicate, TOptionName::renStart,
                                 TOptionName::renIncrement, TOptionName::renNameCase, TOptionName::renExtCase})
         optionChanged(name);
-    connect(commands["renRename"], &QAction::toggled, this, &TRenamePanel::templateChanged);
+    connect(commands[TCommand::renRename], &QAction::toggled, this, &TRenamePanel::templateChanged);
     connect(&view.renderer(), &TOutputRenderer::imageLoaded, this, &TRenamePanel::templateChanged);
 }
 
@@ -175,7 +175,7 @@ void TRenamePanel::insertMacro(const QString& macro)
 void TRenamePanel::templateChanged()
 {
     TImageFile* file = m_view.renderer().imageFile();
-    if (!file || !m_commands["renRename"]->isChecked())
+    if (!file || !m_commands[TCommand::renRename]->isChecked())
         return;
     using namespace TOptionName;
     const QString name = buildRenamedName(
@@ -190,7 +190,7 @@ void TRenamePanel::templateChanged()
 
 void TRenamePanel::updateEnabled(bool free)
 {
-    const bool on = free && m_commands["renRename"]->isChecked();
+    const bool on = free && m_commands[TCommand::renRename]->isChecked();
     for (QWidget* widget : m_followRename)
         widget->setEnabled(on);
 }

@@ -18,8 +18,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-const TFontStyleCommand fontStyleCommands[4] = {
-    {"fBold", fsBold}, {"fItalic", fsItalic}, {"fUnderline", fsUnderline}, {"fStrikeout", fsStrikeOut}};
+const TFontStyleCommand fontStyleCommands[4] = {{TCommand::fBold, fsBold}, {TCommand::fItalic, fsItalic},
+    {TCommand::fUnderline, fsUnderline}, {TCommand::fStrikeout, fsStrikeOut}};
 
 namespace {
 
@@ -48,7 +48,7 @@ TFontSection::TFontSection(TCommands& c, QWidget* parent)
     styleRow->setContentsMargins(0, 0, 0, 0);
     styleRow->setSpacing(0);
     for (const TFontStyleCommand& command : fontStyleCommands) {
-        QAction* action = c[QString::fromLatin1(command.name)];
+        QAction* action = c[command.name];
         QToolButton* button = commandButton(action, styles);
         QFont face = button->font();
         face.setBold(command.bit == fsBold);
@@ -109,7 +109,7 @@ void TFontSection::refresh(const TWatermark& w)
     m_name->setFontName(w.fontName());
     m_size->setEditText(QString::number(w.fontSize()));
     for (const TFontStyleCommand& command : fontStyleCommands)
-        commands()[QString::fromLatin1(command.name)]->setChecked(w.fontStyle() & command.bit);
+        commands()[command.name]->setChecked(w.fontStyle() & command.bit);
     m_font->show(w.fontColor());
     m_outline->show(w.outlineColor());
     m_outlineWidth->setValue(w.outlineWidth());
@@ -119,7 +119,7 @@ void TFontSection::applyLook(TWatermark& w)
 {
     TFontStyles style = 0;
     for (const TFontStyleCommand& command : fontStyleCommands)
-        if (commands()[QString::fromLatin1(command.name)]->isChecked())
+        if (commands()[command.name]->isChecked())
             style |= command.bit;
     w.setFontStyle(style);
     w.setFontName(m_name->currentText());

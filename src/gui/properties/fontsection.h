@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/commands/command.h"
 #include "gui/properties/panelsection.h"
 
 class QComboBox;
@@ -39,7 +40,7 @@ private:
 
 // The font style commands with their bits.
 struct TFontStyleCommand {
-    const char* name;
+    TCommand name;
     int bit;
 };
 extern const TFontStyleCommand fontStyleCommands[4];

@@ -18,23 +18,19 @@
 
 namespace {
 
-// Index i + 1 is the TShadowStyle of name i.
-const QStringList shadowNames = {QStringLiteral("wInnerShadow"), QStringLiteral("wInnerGlow"),
-                                 QStringLiteral("wSoftShadow"),  QStringLiteral("wGlow"),
-                                 QStringLiteral("wDropShadow"),  QStringLiteral("w3DShadow"),
-                                 QStringLiteral("wEmboss"),      QStringLiteral("wEngrave"),
-                                 QStringLiteral("wCustomShadow")};
+// Index i + 1 is the TShadowStyle of command i.
+const QList<TCommand> shadowCommandsByStyle = {
+    TCommand::wInnerShadow, TCommand::wInnerGlow, TCommand::wSoftShadow, TCommand::wGlow,         TCommand::wDropShadow,
+    TCommand::w3DShadow,    TCommand::wEmboss,    TCommand::wEngrave,    TCommand::wCustomShadow};
 
 // The order in which the ticked command is looked for.
-const QStringList applyOrder = {QStringLiteral("wInnerShadow"), QStringLiteral("wInnerGlow"),
-                                QStringLiteral("wSoftShadow"),  QStringLiteral("wDropShadow"),
-                                QStringLiteral("wGlow"),        QStringLiteral("w3DShadow"),
-                                QStringLiteral("wEmboss"),      QStringLiteral("wEngrave"),
-                                QStringLiteral("wCustomShadow")};
+const QList<TCommand> applyOrder = {
+    TCommand::wInnerShadow, TCommand::wInnerGlow, TCommand::wSoftShadow, TCommand::wDropShadow,  TCommand::wGlow,
+    TCommand::w3DShadow,    TCommand::wEmboss,    TCommand::wEngrave,    TCommand::wCustomShadow};
 
-TShadowStyle styleOfCommand(const QString& name)
+TShadowStyle styleOfCommand(TCommand command)
 {
-    return TShadowStyle(shadowNames.indexOf(name) + 1);
+    return TShadowStyle(shadowCommandsByStyle.indexOf(command) + 1);
 }
 
 QLabel* caption(const QString& text, QWidget* field, QWidget* parent)
@@ -46,7 +42,7 @@ QLabel* caption(const QString& text, QWidget* field, QWidget* parent)
 
 } // namespace
 
-const QStringList& shadowCommandNames()
+const QList<TCommand>& shadowCommands()
 {
     return applyOrder;
 }
@@ -60,22 +56,22 @@ TGeneralSection::TGeneralSection(TCommands& c, QWidget* parent)
     QGridLayout* g = grid();
     g->addWidget(buildEffectButton(), 0, 0);
     g->addWidget(buildOverlayButton(), 0, 1);
-    g->addWidget(commandButton(c["wAutoWidth"], this), 0, 2);
-    g->addWidget(commandButton(c["wAutoHeight"], this), 0, 3);
+    g->addWidget(commandButton(c[TCommand::wAutoWidth], this), 0, 2);
+    g->addWidget(commandButton(c[TCommand::wAutoHeight], this), 0, 3);
     g->addWidget(caption(QStringLiteral("Size (%)"), m_relativeSize, this), 1, 0);
     g->addWidget(m_relativeSize, 1, 1);
-    g->addWidget(commandButton(c["wSmooth"], this), 1, 2);
-    g->addWidget(commandButton(c["wTile"], this), 1, 3);
+    g->addWidget(commandButton(c[TCommand::wSmooth], this), 1, 2);
+    g->addWidget(commandButton(c[TCommand::wTile], this), 1, 3);
     g->addWidget(caption(QStringLiteral("Opacity"), m_opacity, this), 2, 0);
     g->addWidget(m_opacity, 2, 1);
-    g->addWidget(commandButton(c["hReplaceImage"], this), 2, 2, 1, 2);
+    g->addWidget(commandButton(c[TCommand::hReplaceImage], this), 2, 2, 1, 2);
     g->addWidget(caption(QStringLiteral("Angle"), m_angle, this), 3, 0);
     g->addWidget(m_angle, 3, 1);
-    g->addWidget(commandButton(c["hResetImage"], this), 3, 2, 1, 2);
+    g->addWidget(commandButton(c[TCommand::hResetImage], this), 3, 2, 1, 2);
 
-    for (const char* toggle : {"wAutoWidth", "wAutoHeight", "wSmooth", "wTile"})
-        connect(c[QString::fromLatin1(toggle)], &QAction::triggered, this, [this] { emit edited(afLook); });
-    for (const QString& name : shadowNames)
+    for (TCommand toggle : {TCommand::wAutoWidth, TCommand::wAutoHeight, TCommand::wSmooth, TCommand::wTile})
+        connect(c[toggle], &QAction::triggered, this, [this] { emit edited(afLook); });
+    for (TCommand name : shadowCommandsByStyle)
         connect(c[name], &QAction::triggered, this, [this] {
             emit edited(afLook);
             emit shadowParameterChanged();
@@ -92,7 +88,7 @@ QWidget* TGeneralSection::buildEffectButton()
 {
     TCommands& c = commands();
     auto* menu = new QMenu(QStringLiteral("Effect"), this);
-    for (const QString& name : shadowNames)
+    for (TCommand name : shadowCommandsByStyle)
         menu->addAction(c[name]);
     menu->addSection(QStringLiteral("Custom shadow"));
     m_radius = spinEdit(QStringLiteral("spRadius"), -10, 10, -1, menu);
@@ -129,7 +125,7 @@ QWidget* TGeneralSection::buildOverlayButton()
 
 bool TGeneralSection::customShadowTicked() const
 {
-    return commands()["wCustomShadow"]->isChecked();
+    return commands()[TCommand::wCustomShadow]->isChecked();
 }
 
 int TGeneralSection::radius() const
@@ -140,15 +136,15 @@ int TGeneralSection::radius() const
 void TGeneralSection::refresh(const TWatermark& w)
 {
     TCommands& c = commands();
-    c["wAutoWidth"]->setChecked(w.autoWidth());
-    c["wAutoHeight"]->setChecked(w.autoHeight());
-    c["wTile"]->setChecked(w.tile());
-    c["wSmooth"]->setChecked(w.smooth());
+    c[TCommand::wAutoWidth]->setChecked(w.autoWidth());
+    c[TCommand::wAutoHeight]->setChecked(w.autoHeight());
+    c[TCommand::wTile]->setChecked(w.tile());
+    c[TCommand::wSmooth]->setChecked(w.smooth());
     m_overlay->show(w.overlayColor());
     m_relativeSize->setEditText(QString::number(w.relativeSize()));
     m_angle->setEditText(QString::number(double(w.angle()), 'g', 7));
     m_opacity->setEditText(QString::number(w.opacity()));
-    for (const QString& name : shadowNames)
+    for (TCommand name : shadowCommandsByStyle)
         c[name]->setChecked(styleOfCommand(name) == w.shadowStyle());
     const TShadowParameters p = w.shadowParameters();
     m_radius->setValue(p.radius);
@@ -161,11 +157,11 @@ void TGeneralSection::refresh(const TWatermark& w)
 void TGeneralSection::applyLook(TWatermark& w)
 {
     TCommands& c = commands();
-    w.setAutoWidth(c["wAutoWidth"]->isChecked());
-    w.setAutoHeight(c["wAutoHeight"]->isChecked());
-    w.setTile(c["wTile"]->isChecked());
+    w.setAutoWidth(c[TCommand::wAutoWidth]->isChecked());
+    w.setAutoHeight(c[TCommand::wAutoHeight]->isChecked());
+    w.setTile(c[TCommand::wTile]->isChecked());
     TShadowStyle style = ssNone;
-    for (const QString& name : applyOrder)
+    for (TCommand name : applyOrder)
         if (c[name]->isChecked()) {
             style = styleOfCommand(name);
             break;
@@ -179,7 +175,7 @@ void TGeneralSection::applyLook(TWatermark& w)
     w.setOverlayColor(overlay);
     w.setAngle(float(comboReal(m_angle, 0)));
     w.setOpacity(TOpacity(std::clamp(comboInteger(m_opacity, 100), 0, 100)));
-    w.setSmooth(c["wSmooth"]->isChecked());
+    w.setSmooth(c[TCommand::wSmooth]->isChecked());
 }
 
 void TGeneralSection::highlight(const TWatermark* w)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "gui/commands/command.h"
 #include "gui/properties/panelsection.h"
+
+#include <QList>
 
 class QComboBox;
 class QSpinBox;
@@ -44,4 +47,4 @@ private:
 };
 
 // The effect commands in the order that decides the style when several are ticked.
-const QStringList& shadowCommandNames();
+const QList<TCommand>& shadowCommands();

@@ -26,11 +26,11 @@ TMoveSection::TMoveSection(TCommands& c, QWidget* parent)
     m_x = spinEdit(QStringLiteral("mvX"), -MaxPixels, MaxPixels, 0, this);
     m_y = spinEdit(QStringLiteral("mvY"), -MaxPixels, MaxPixels, 0, this);
     QGridLayout* g = grid();
-    g->addWidget(commandButton(c["mvUp"], this), 0, 1, Qt::AlignCenter);
-    g->addWidget(commandButton(c["mvLeft"], this), 1, 0, Qt::AlignCenter);
+    g->addWidget(commandButton(c[TCommand::mvUp], this), 0, 1, Qt::AlignCenter);
+    g->addWidget(commandButton(c[TCommand::mvLeft], this), 1, 0, Qt::AlignCenter);
     g->addWidget(m_delta, 1, 1);
-    g->addWidget(commandButton(c["mvRight"], this), 1, 2, Qt::AlignCenter);
-    g->addWidget(commandButton(c["mvDown"], this), 2, 1, Qt::AlignCenter);
+    g->addWidget(commandButton(c[TCommand::mvRight], this), 1, 2, Qt::AlignCenter);
+    g->addWidget(commandButton(c[TCommand::mvDown], this), 2, 1, Qt::AlignCenter);
     // The place under the arrows, so the section is no wider than they are.
     auto* place = new QHBoxLayout;
     place->setSpacing(2);

@@ -34,7 +34,7 @@ TPositionSection::TPositionSection(TCommands& c, QWidget* parent)
     : TPanelSection(QStringLiteral("tbPosition"), QStringLiteral("Position"), c, parent)
 {
     auto* menu = new QMenu(QStringLiteral("Margins"), this);
-    menu->addAction(c["wMarginIsRelative"]);
+    menu->addAction(c[TCommand::wMarginIsRelative]);
     m_marginX = realSpinEdit(QStringLiteral("wmXMargin"), -100, 100, 5, menu);
     m_marginY = realSpinEdit(QStringLiteral("wmYMargin"), -100, 100, 5, menu);
     addMenuRow(menu, QStringLiteral("Horizontal"), m_marginX);
@@ -63,7 +63,7 @@ TPositionSection::TPositionSection(TCommands& c, QWidget* parent)
     }
     for (QDoubleSpinBox* spin : {m_marginX, m_marginY})
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { emit edited(afPlacement); });
-    connect(c["wMarginIsRelative"], &QAction::triggered, this, &TPositionSection::marginUnitSwitched);
+    connect(c[TCommand::wMarginIsRelative], &QAction::triggered, this, &TPositionSection::marginUnitSwitched);
 }
 
 void TPositionSection::showUnit(bool relative)
@@ -84,7 +84,7 @@ TWatermarkPosition TPositionSection::position() const
 
 void TPositionSection::refresh(const TWatermark& w)
 {
-    commands()["wMarginIsRelative"]->setChecked(w.marginIsRelative());
+    commands()[TCommand::wMarginIsRelative]->setChecked(w.marginIsRelative());
     showUnit(w.marginIsRelative());
     m_marginX->setValue(w.marginIsRelative() ? w.relativeMarginX() : w.marginX());
     m_marginY->setValue(w.marginIsRelative() ? w.relativeMarginY() : w.marginY());

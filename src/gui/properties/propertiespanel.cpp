@@ -57,10 +57,8 @@ TPropertiesPanel::TPropertiesPanel(TWatermarkView& view, TCommands& commands, QW
     row->addStretch(1);
 
     nameControls(this);
-    for (QAction* action : commands.all())
-        m_named.insert(action->objectName(), action);
 
-    connect(m_text, &TTextSection::textEdited, this, &TPropertiesPanel::memoEdited);
+    connect(m_text, &TTextSection::textEdited, this, &TPropertiesPanel::textBoxEdited);
     connect(m_text->insertMenu(), &TInsertMenu::macroChosen, this, &TPropertiesPanel::insertMacro);
     connect(m_general, &TGeneralSection::shadowParameterChanged, this, [this] { updateEnabled(m_lastFacts); });
     connect(m_position, &TPositionSection::marginUnitSwitched, this, &TPropertiesPanel::marginUnitSwitched);
@@ -99,11 +97,11 @@ void TPropertiesPanel::nameControls(QObject* root)
 void TPropertiesPanel::connectCommands()
 {
     TCommands& c = m_commands;
-    connect(c["mvUp"], &QAction::triggered, this, [this] { moveSelected(0, -m_move->delta()); });
-    connect(c["mvLeft"], &QAction::triggered, this, [this] { moveSelected(-m_move->delta(), 0); });
-    connect(c["mvRight"], &QAction::triggered, this, [this] { moveSelected(m_move->delta(), 0); });
-    connect(c["mvDown"], &QAction::triggered, this, [this] { moveSelected(0, m_move->delta()); });
-    connect(c["hReplaceImage"], &QAction::triggered, this, &TPropertiesPanel::replaceImageRequested);
+    connect(c[TCommand::mvUp], &QAction::triggered, this, [this] { moveSelected(0, -m_move->delta()); });
+    connect(c[TCommand::mvLeft], &QAction::triggered, this, [this] { moveSelected(-m_move->delta(), 0); });
+    connect(c[TCommand::mvRight], &QAction::triggered, this, [this] { moveSelected(m_move->delta(), 0); });
+    connect(c[TCommand::mvDown], &QAction::triggered, this, [this] { moveSelected(0, m_move->delta()); });
+    connect(c[TCommand::hReplaceImage], &QAction::triggered, this, &TPropertiesPanel::replaceImageRequested);
     // The symbols are drawn in the font of the text they go into.
     connect(m_text, &TTextSection::symbolsOpening, this, [this] {
         const TWatermark* w = m_view.stack().selectedWatermark();
@@ -186,7 +184,7 @@ void TPropertiesPanel::highlight(const TWatermark* watermark)
         section->highlight(watermark);
 }
 
-void TPropertiesPanel::memoEdited()
+void TPropertiesPanel::textBoxEdited()
 {
     TWatermark* w = m_view.stack().selectedWatermark();
     if (m_refreshing || !w || w->kind() != wkText)
@@ -247,15 +245,15 @@ void TPropertiesPanel::moveSelected(int dx, int dy)
 
 void TPropertiesPanel::insertMacro(const QString& macro)
 {
-    if (m_text->memoFocused() && m_text->memo()->isEnabled())
+    if (m_text->textBoxFocused() && m_text->textBox()->isEnabled())
         m_text->insertAtCaret(macro);
     else
         addTextWatermark(macro);
 }
 
-bool TPropertiesPanel::memoFocused() const
+bool TPropertiesPanel::textBoxFocused() const
 {
-    return m_text->memoFocused();
+    return m_text->textBoxFocused();
 }
 
 TPanelFacts TPropertiesPanel::panelFacts(const TIdleFacts& idle) const
@@ -274,7 +272,7 @@ TPanelFacts TPropertiesPanel::panelFacts(const TIdleFacts& idle) const
     f.borderStyle = m_border->border()->style();
     f.fillStyle = m_background->background()->style();
     f.overlayStyle = m_general->overlay()->style();
-    f.memoFocused = m_text->memoFocused();
+    f.textBoxFocused = m_text->textBoxFocused();
     return f;
 }
 
@@ -284,9 +282,11 @@ void TPropertiesPanel::updateEnabled(const TIdleFacts& facts)
     applyStates(panelRules(panelFacts(facts)));
 }
 
-void TPropertiesPanel::applyStates(const TEnabledStates& states)
+void TPropertiesPanel::applyStates(const TPanelStates& states)
 {
-    for (auto it = states.begin(); it != states.end(); ++it) {
+    states.commands.forEachDecided(
+        [this](TCommand command, bool enabled) { m_commands[command]->setEnabled(enabled); });
+    for (auto it = states.controls.begin(); it != states.controls.end(); ++it) {
         QObject* target = m_named.value(it.key());
         if (auto* action = qobject_cast<QAction*>(target))
             action->setEnabled(it.value());

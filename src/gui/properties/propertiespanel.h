@@ -49,7 +49,7 @@ public:
     // The enabled states of the page for the idle facts of the window.
     void updateEnabled(const TIdleFacts& facts);
     TPanelFacts panelFacts(const TIdleFacts& facts) const;
-    bool memoFocused() const;
+    bool textBoxFocused() const;
 
     TTextSection* textSection() const { return m_text; }
     TGeneralSection* generalSection() const { return m_general; }
@@ -71,10 +71,10 @@ private:
     // The watermark and the values the controls now show.
     void remember(const TWatermark* watermark);
     void nameControls(QObject* root);
-    void memoEdited();
+    void textBoxEdited();
     void marginUnitSwitched(bool relative);
     void highlight(const TWatermark* watermark);
-    void applyStates(const TEnabledStates& states);
+    void applyStates(const TPanelStates& states);
 
     TWatermarkView& m_view;
     TCommands& m_commands;

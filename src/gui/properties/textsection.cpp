@@ -19,12 +19,13 @@ namespace {
 
 // The alignment commands and the value each stands for.
 struct TAlignCommand {
-    const char* name;
+    TCommand name;
     TAlignment value;
 };
 const TAlignCommand horizontal[] = {
-    {"hAlignLeft", taLeftJustify}, {"hAlignCenter", taCenter}, {"hAlignRight", taRightJustify}};
-const TAlignCommand vertical[] = {{"hVTop", taLeftJustify}, {"hVCenter", taCenter}, {"hVBottom", taRightJustify}};
+    {TCommand::hAlignLeft, taLeftJustify}, {TCommand::hAlignCenter, taCenter}, {TCommand::hAlignRight, taRightJustify}};
+const TAlignCommand vertical[]
+    = {{TCommand::hVTop, taLeftJustify}, {TCommand::hVCenter, taCenter}, {TCommand::hVBottom, taRightJustify}};
 
 } // namespace
 
@@ -37,8 +38,8 @@ TTextSection::TTextSection(TCommands& c, QWidget* parent)
     row->setSpacing(0);
 
     m_insert = new TInsertMenu(this);
-    c["hInsert"]->setMenu(m_insert);
-    QToolButton* insert = commandButton(c["hInsert"], bar);
+    c[TCommand::hInsert]->setMenu(m_insert);
+    QToolButton* insert = commandButton(c[TCommand::hInsert], bar);
     insert->setPopupMode(QToolButton::InstantPopup);
     row->addWidget(insert);
 
@@ -48,66 +49,66 @@ TTextSection::TTextSection(TCommands& c, QWidget* parent)
     auto* holder = new QWidgetAction(symbolMenu);
     holder->setDefaultWidget(m_symbols);
     symbolMenu->addAction(holder);
-    QToolButton* copyright = commandButton(c["hCopyright"], bar);
+    QToolButton* copyright = commandButton(c[TCommand::hCopyright], bar);
     copyright->setMenu(symbolMenu);
     copyright->setPopupMode(QToolButton::MenuButtonPopup);
     row->addWidget(copyright);
     row->addSpacing(6);
     for (const TAlignCommand& command : horizontal)
-        row->addWidget(commandButton(c[QString::fromLatin1(command.name)], bar));
+        row->addWidget(commandButton(c[command.name], bar));
     row->addSpacing(6);
     for (const TAlignCommand& command : vertical)
-        row->addWidget(commandButton(c[QString::fromLatin1(command.name)], bar));
+        row->addWidget(commandButton(c[command.name], bar));
     row->addStretch(1);
 
-    m_memo = new QPlainTextEdit(this);
-    m_memo->setObjectName(QStringLiteral("Memo"));
-    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_memo->setTabChangesFocus(true);
-    m_memo->setMinimumWidth(220);
-    m_memo->setFixedHeight(m_memo->fontMetrics().lineSpacing() * 4 + 10);
-    m_memo->installEventFilter(this);
+    m_textBox = new QPlainTextEdit(this);
+    m_textBox->setObjectName(QStringLiteral("Memo"));
+    m_textBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_textBox->setTabChangesFocus(true);
+    m_textBox->setMinimumWidth(220);
+    m_textBox->setFixedHeight(m_textBox->fontMetrics().lineSpacing() * 4 + 10);
+    m_textBox->installEventFilter(this);
 
     grid()->addWidget(bar, 0, 0);
-    grid()->addWidget(m_memo, 1, 0);
+    grid()->addWidget(m_textBox, 1, 0);
 
-    connect(m_memo, &QPlainTextEdit::textChanged, this, &TTextSection::textEdited);
+    connect(m_textBox, &QPlainTextEdit::textChanged, this, &TTextSection::textEdited);
     connect(m_symbols, &TSymbolPalette::symbolChosen, this, [this, symbolMenu](QChar symbol) {
         symbolMenu->close();
         insertAtCaret(QString(symbol));
     });
     connect(symbolMenu, &QMenu::aboutToShow, this, &TTextSection::symbolsOpening);
-    connect(c["hCopyright"], &QAction::triggered, this, [this] { insertAtCaret(QStringLiteral("\u00A9")); });
+    connect(c[TCommand::hCopyright], &QAction::triggered, this, [this] { insertAtCaret(QStringLiteral("\u00A9")); });
     for (const auto* group : {horizontal, vertical})
         for (int i = 0; i < 3; ++i)
-            connect(c[QString::fromLatin1(group[i].name)], &QAction::triggered, this, [this] { emit edited(afLook); });
+            connect(c[group[i].name], &QAction::triggered, this, [this] { emit edited(afLook); });
 }
 
 bool TTextSection::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_memo && event->type() == QEvent::FocusIn)
-        m_memoFocused = true;
+    if (watched == m_textBox && event->type() == QEvent::FocusIn)
+        m_textBoxFocused = true;
     // A menu opened from the box (Insert, the symbols) leaves the caret where it was.
-    if (watched == m_memo && event->type() == QEvent::FocusOut
+    if (watched == m_textBox && event->type() == QEvent::FocusOut
         && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        m_memoFocused = false;
+        m_textBoxFocused = false;
     return TPanelSection::eventFilter(watched, event);
 }
 
 void TTextSection::clearText()
 {
-    m_memo->clear();
+    m_textBox->clear();
 }
 
 QString TTextSection::formatString() const
 {
-    return m_memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return m_textBox->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 void TTextSection::insertAtCaret(const QString& text)
 {
-    m_memo->insertPlainText(text);
-    m_memo->setFocus(Qt::OtherFocusReason);
+    m_textBox->insertPlainText(text);
+    m_textBox->setFocus(Qt::OtherFocusReason);
 }
 
 void TTextSection::refresh(const TWatermark& w)
@@ -116,12 +117,12 @@ void TTextSection::refresh(const TWatermark& w)
         return;
     QString text = w.formatString();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (m_memo->toPlainText() != text)
-        m_memo->setPlainText(text);
+    if (m_textBox->toPlainText() != text)
+        m_textBox->setPlainText(text);
     for (const auto* group : {horizontal, vertical}) {
         const TAlignment value = group == horizontal ? w.alignment() : w.verticalAlignment();
         for (int i = 0; i < 3; ++i)
-            commands()[QString::fromLatin1(group[i].name)]->setChecked(group[i].value == value);
+            commands()[group[i].name]->setChecked(group[i].value == value);
     }
 }
 
@@ -129,7 +130,7 @@ void TTextSection::applyLook(TWatermark& w)
 {
     const auto ticked = [this](const TAlignCommand* group) {
         for (int i = 0; i < 3; ++i)
-            if (commands()[QString::fromLatin1(group[i].name)]->isChecked())
+            if (commands()[group[i].name]->isChecked())
                 return group[i].value;
         return taCenter;
     };

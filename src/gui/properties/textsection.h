@@ -16,7 +16,7 @@ public:
     void refresh(const TWatermark& watermark) override;
     void applyLook(TWatermark& watermark) override;
 
-    QPlainTextEdit* memo() const { return m_memo; }
+    QPlainTextEdit* textBox() const { return m_textBox; }
     TInsertMenu* insertMenu() const { return m_insert; }
     TSymbolPalette* symbols() const { return m_symbols; }
     void clearText();
@@ -25,7 +25,7 @@ public:
     // Replaces the selection at the caret, as typing would.
     void insertAtCaret(const QString& text);
     // True while the box has the keyboard focus, also while a menu opened from it is up.
-    bool memoFocused() const { return m_memoFocused; }
+    bool textBoxFocused() const { return m_textBoxFocused; }
 
 signals:
     // The user changed the text.
@@ -37,8 +37,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPlainTextEdit* m_memo;
+    QPlainTextEdit* m_textBox;
     TInsertMenu* m_insert;
     TSymbolPalette* m_symbols;
-    bool m_memoFocused = false;
+    bool m_textBoxFocused = false;
 };

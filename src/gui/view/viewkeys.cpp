@@ -10,23 +10,28 @@ namespace {
 
 struct TKeyBinding {
     const char* keys; // QKeySequence's portable text
-    const char* command;
+    TCommand command;
 };
 
 const TKeyBinding editKeys[] = {
-    {"Ctrl+Z", "hUndo"}, {"Ctrl+Y", "hRedo"}, {"Ctrl+Shift+Z", "hRedo"}, {"Ctrl+C", "hCopy"},
-    {"Ctrl+X", "hCut"},  {"Ctrl+V", "hPaste"}, {"Del", "hDelete"},
+    {"Ctrl+Z", TCommand::hUndo},
+    {"Ctrl+Y", TCommand::hRedo},
+    {"Ctrl+Shift+Z", TCommand::hRedo},
+    {"Ctrl+C", TCommand::hCopy},
+    {"Ctrl+X", TCommand::hCut},
+    {"Ctrl+V", TCommand::hPaste},
+    {"Del", TCommand::hDelete},
 };
 
 const TKeyBinding moveKeys[] = {
-    {"Left", "mvLeft"}, {"Right", "mvRight"}, {"Up", "mvUp"}, {"Down", "mvDown"},
+    {"Left", TCommand::mvLeft}, {"Right", TCommand::mvRight}, {"Up", TCommand::mvUp}, {"Down", TCommand::mvDown},
 };
 
 template <size_t N>
 void bind(QWidget* target, TCommands& commands, const TKeyBinding (&bindings)[N])
 {
     for (const TKeyBinding& binding : bindings) {
-        QAction* command = commands[QString::fromLatin1(binding.command)];
+        QAction* command = commands[binding.command];
         auto* key = new QShortcut(QKeySequence(QString::fromLatin1(binding.keys)), target);
         key->setContext(Qt::WidgetWithChildrenShortcut);
         key->setAutoRepeat(true);

@@ -13,45 +13,38 @@
 #include "gui/languages/translatablewindow.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <memory>
 
-class QComboBox;
-class QFileSystemModel;
-class QLabel;
-class QListWidget;
-class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
 class QToolButton;
-class QTreeView;
 class TAttributesTab;
 class TCommands;
-class TFileStrip;
 class TFramePanel;
 class TFrmResource;
 class THelpMenu;
 class THowToTab;
 class TImageFile;
+class TInputPane;
 class TLanguageMenu;
 class TLibraryPanel;
 class TOutputFormatPanel;
 class TOutputPanel;
 class TPhotoLoader;
-class TProgressBar;
 class TPropertiesPanel;
 class TRenamePanel;
+class TStatusLine;
 class TViewWidget;
-class TWatermark;
 class TWatermarkFilesList;
 class TWatermarkList;
+class TWindowSettings;
 struct TLoadedPhoto;
 
-// The program's working window: the command bars, the folder tree and the
-// panes around the view of the current photo, the input film strip and the
-// status bar. It owns the document, the input list and the options.
-class TFrmMain : public QMainWindow, public TTranslatableWindow {
+// The program's working window: the command bars, the input pane and the
+// panes around the view of the current photo, and the status line. It owns
+// the document, the input list and the options.
+class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
     // arguments: the command line after the program name.
@@ -65,14 +58,14 @@ public:
     TInputList& inputList() { return m_list; }
     TOptions& options() { return m_options; }
     TRunState& runState() { return m_runState; }
+    TWindowSettings& settings() const { return *m_settings; }
+    TInputPane& inputPane() const { return *m_inputPane; }
     TViewWidget* viewWidget() const { return m_viewWidget; }
-    TFileStrip* fileStrip() const { return m_fileStrip; }
     TOutputPanel* outputPanel() const { return m_outputPanel; }
     TOutputFormatPanel* outputFormatPanel() const { return m_formatPanel; }
     TRenamePanel* renamePanel() const { return m_renamePanel; }
     TFramePanel* framePanel() const { return m_framePanel; }
     TPropertiesPanel* propertiesPanel() const { return m_properties; }
-    TProgressBar* progressBar() const { return m_pBar; }
     TPhotoLoader& photoLoader() const { return *m_loader; }
     QToolButton* batchButton() const { return m_batchButton; }
     const TCommandLinePresets& presets() const { return m_presets; }
@@ -80,8 +73,8 @@ public:
     TLanguageMenu& languageMenu() const { return *m_languageMenu; }
     TFrmResource* frmResource() const { return m_frmResource; }
     TAttributesTab* attributesTab() const { return m_attributesTab; }
-    // How many times the settings file was read (once per show).
-    int settingsLoads() const { return m_settingsLoads; }
+    THelpMenu* helpMenu() const { return m_helpMenu; }
+    THowToTab* howToTab() const { return m_howTos; }
 
     // What the idle rules read, and the idle handler itself.
     TIdleFacts idleFacts() const;
@@ -90,15 +83,11 @@ public:
     // Arguments handed over by a later start: the window comes to the front
     // and "/s", "/d" and "/w" take effect.
     void takeArguments(const QStringList& arguments);
-    // Makes folder the input folder: the tree browses to it, the list is rebuilt.
-    void openInputFolder(const QString& folder);
     // The batch commands; the run keeps the window answering.
     TBatchSummary runBatch(TBatchMode mode);
     // "Print current image" and "Batch print", each after the printer set-up dialog.
     bool printCurrent();
     TBatchPrintSummary printBatch();
-    THelpMenu* helpMenu() const { return m_helpMenu; }
-    THowToTab* howToTab() const { return m_howTos; }
     // The Cancel button and Esc.
     void cancelClicked();
     // Shows an unexpected error and carries on.
@@ -110,48 +99,46 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // ---- creation (frmmainlayout.cpp) ----
+    // ---- building the panes (frmmainlayout.cpp) ----
     void buildTopBar();
     void buildLeftPane();
     void buildRightPane();
-    void buildBottomPane();
-    void buildStatusBar();
-    QWidget* buildPage(const QString& name);
+    void buildFilesDock();
+    // ---- the output, rename and frame panels (frmmainoutput.cpp) ----
+    void buildOutputPanels();
+    void updateOutputPanels(const TIdleFacts& facts);
     // ---- languages (frmmainlanguages.cpp) ----
     void buildLanguages();
     void connectLanguages();
     void languageApplied();
-    // ---- behaviour (frmmain.cpp) ----
-    void connectCommands();
-    void bindToggles();
-    void applyPresets();
+    // ---- start, show, hide and close (frmmain.cpp) ----
+    void connectWindow();
     void loadSettingsNow();
     void saveSettingsNow();
-    void restoreWindowLayout();
-    void saveWindowLayout();
-    void bindWatermarkFile(const QString& commandLineValue);
-    void updateCaption();
     void selectSourceFile();
+    void updateCaption();
     void busyStateChanged(int state);
+    // Closes the window as "Exit" does, once no batch or scan holds it open.
+    void closeWhenFree();
+    // ---- the photo in the view (frmmainphoto.cpp) ----
+    void connectPhoto();
     void currentFileChanged(TImageFile* file);
     void photoLoaded(TImageFile* file, const TLoadedPhoto& photo);
     void imageLoaded();
-    void connectWatermarkPanes();
-    void rebuildInputList();
-    QString myWatermarksFolder();
-    // ---- output, rename and frame panels (frmmainoutput.cpp) ----
-    void buildOutputPanels();
     void requestRender(int frameIndex);
     void showOutputSize();
-    void updateOutputPanels(const TIdleFacts& facts);
-    // ---- commands (frmmaincommands.cpp) ----
+    // ---- the watermark files, list and library (frmmainwatermarks.cpp) ----
+    void connectWatermarkPanes();
+    void bindWatermarkFile(const QString& commandLineValue);
+    // ---- the commands' effects (frmmaincommands.cpp) ----
+    void connectCommands();
     void saveCurrentImage();
     void newImageWatermark();
     void replaceImage();
     void viewLog();
-    // Closes the window as "Exit" does, once no batch or scan holds it open.
-    void closeWhenFree();
-    void applyEnabledStates(const TEnabledStates& states);
+    // ---- enabling the commands (frmmainidle.cpp) ----
+    void watchClipboard();
+    void applyEnabledStates(const TCommandStates& states);
     void applyShortcuts(const TIdleFacts& facts);
 
     TCommandLinePresets m_presets;
@@ -163,29 +150,23 @@ private:
     TAttributeSource m_attributes;
     TCommands* m_commands = nullptr;
     std::unique_ptr<TPhotoLoader> m_loader;
+    TWindowSettings* m_settings = nullptr;
+    TInputPane* m_inputPane = nullptr;
+    TStatusLine* m_statusLine = nullptr;
 
     TViewWidget* m_viewWidget = nullptr;
-    TFileStrip* m_fileStrip = nullptr;
     TPropertiesPanel* m_properties = nullptr;
-    TProgressBar* m_pBar = nullptr;
     TOutputPanel* m_outputPanel = nullptr;
     TOutputFormatPanel* m_formatPanel = nullptr;
     TRenamePanel* m_renamePanel = nullptr;
     TFramePanel* m_framePanel = nullptr;
     QToolButton* m_batchButton = nullptr;
-    QTabWidget* m_tcTop = nullptr;
-    QTabWidget* m_tcLeft = nullptr;
-    QTabWidget* m_tcRight = nullptr;
-    QTreeView* m_folders = nullptr;
-    QFileSystemModel* m_folderModel = nullptr;
-    QComboBox* m_fileType = nullptr;
+    QTabWidget* m_topTabs = nullptr;
+    QTabWidget* m_leftTabs = nullptr;
+    QTabWidget* m_rightTabs = nullptr;
     TWatermarkList* m_watermarkList = nullptr;
     TWatermarkFilesList* m_watermarkFiles = nullptr;
     TLibraryPanel* m_libraryPanel = nullptr;
-    QLabel* m_stText = nullptr;
-    QLabel* m_stInputSize = nullptr;
-    QLabel* m_stOutputSize = nullptr;
-    QPushButton* m_btnCancel = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     THelpMenu* m_helpMenu = nullptr;
     THowToTab* m_howTos = nullptr;
@@ -195,10 +176,6 @@ private:
 
     QString m_lastSaveFolder;
     int m_saveTypeIndex = 0;
-    int m_settingsLoads = 0;
-    // The settings file could not be read nor moved aside: it is not written at exit.
-    bool m_settingsFileKept = false;
-    bool m_layoutRestored = false;
     bool m_comingFromTray = false;
     bool m_shortcutsActive = true;
     bool m_clipboardFlags[3] = {false, false, false};

@@ -2,146 +2,101 @@
 
 #include "app/framelist.h"
 #include "app/processvalues.h"
+#include "document/imagefile.h"
+#include "document/preview/photoloader.h"
+#include "gui/commands/commandtable.h"
+#include "gui/dialogs/messagedialog.h"
+#include "gui/input/inputpane.h"
+#include "gui/output/framepanel.h"
+#include "gui/properties/propertiespanel.h"
+#include "gui/view/pasteplacement.h"
+#include "gui/view/viewkeys.h"
+#include "gui/view/viewwidget.h"
+#include "gui/watermarks/watermarklist.h"
+#include "gui/window/printcommands.h"
+#include "gui/window/progressbar.h"
+#include "gui/window/statusline.h"
+#include "gui/window/windowbatchhost.h"
+#include "gui/window/windowsettings.h"
+#include "imaging/codeccatalogue.h"
 #include "imaging/filetypelists.h"
 #include "imaging/imageencoder.h"
-#include "document/imagefile.h"
-#include "gui/commands/commandtable.h"
-#include "gui/input/filestrip.h"
-#include "gui/output/framepanel.h"
-#include "gui/dialogs/messagedialog.h"
-#include "document/preview/photoloader.h"
-#include "gui/window/printcommands.h"
-#include "gui/watermarks/librarypanel.h"
-#include "gui/window/progressbar.h"
-#include "gui/watermarks/watermarkfileslist.h"
-#include "gui/watermarks/watermarklist.h"
-#include "gui/properties/propertiespanel.h"
-#include "gui/window/windowbatchhost.h"
-#include "imaging/codeccatalogue.h"
-#include "watermark/model/watermark.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QListWidget>
-#include <QTabWidget>
 #include <QThread>
-#include <QToolButton>
-#include <QTreeView>
 #include <QUrl>
 
-namespace {
-
-// Commands that keep their shortcut while the text editor has the focus.
-bool keepsShortcut(const QString& name)
+// What the commands of the top bar, the watermark list and the options do.
+void TFrmMain::connectCommands()
 {
-    return name == QLatin1String("inRefresh") || name == QLatin1String("frRefresh")
-           || name == QLatin1String("hlpContent");
-}
-
-} // namespace
-
-TIdleFacts TFrmMain::idleFacts() const
-{
-    TIdleFacts f;
-    f.free = !m_runState.busy();
-    f.watermarkCount = m_view.stack().watermarkCount();
-    const TWatermark* selected = m_view.stack().selectedWatermark();
-    f.watermarkSelected = selected && f.free;
-    f.textSelected = f.watermarkSelected && selected->kind() == wkText;
-    f.imageSelected = f.watermarkSelected && selected->kind() == wkImage;
-    f.resetImagePossible = m_view.stack().isFixedSizeImageSelected();
-    f.canUndo = m_view.history().canUndo();
-    f.canRedo = m_view.history().canRedo();
-    f.canPaste = m_clipboardFlags[0];
-    f.canPasteBitmap = m_clipboardFlags[1];
-    f.canPasteMetafile = m_clipboardFlags[2];
-    f.entryCount = m_list.count();
-    f.checkedCount = m_list.checkedCount();
-    for (int row = 0; row < f.entryCount; ++row)
-        f.selectedEntries += m_list.isSelected(row);
-    f.inputSelected = m_list.currentRow() >= 0;
-    f.renameOn = (*m_commands)["renRename"]->isChecked();
-    f.logFileExists = QFileInfo::exists(batchLogPath());
-    f.watermarkFileSelected = !m_watermarkFiles->selectedFile().isEmpty();
-    f.librarySelected = m_libraryPanel->hasSelection();
-    if (const QWidget* focus = QApplication::focusWidget())
-        f.focusName = focus->objectName();
-    return f;
-}
-
-void TFrmMain::applyEnabledStates(const TEnabledStates& states)
-{
-    for (auto it = states.begin(); it != states.end(); ++it)
-        (*m_commands)[it.key()]->setEnabled(it.value());
-}
-
-void TFrmMain::applyShortcuts(const TIdleFacts& facts)
-{
-    // F5 belongs to the input list's Refresh while it can act, else to the frames'.
-    QAction* frames = (*m_commands)["frRefresh"];
-    const bool framesOwnF5 = !(*m_commands)["inRefresh"]->isEnabled();
-    if (frames->shortcut().isEmpty() == framesOwnF5)
-        frames->setShortcut(framesOwnF5 ? QKeySequence(Qt::Key_F5) : QKeySequence());
-    const bool active = topBarShortcutsActive(facts);
-    if (active == m_shortcutsActive)
-        return;
-    m_shortcutsActive = active;
-    for (QAction* action : m_commands->all()) {
-        const QString name = action->objectName();
-        if (!keepsShortcut(name))
-            action->setShortcut(active ? QKeySequence(m_commands->tableShortcut(name)) : QKeySequence());
-    }
-}
-
-void TFrmMain::updateCommands()
-{
-    const TIdleFacts facts = idleFacts();
-    applyEnabledStates(batchRules(facts));
-    applyEnabledStates(editRules(facts));
-    applyEnabledStates(inputRules(facts));
-    applyEnabledStates(optionRules(facts));
-    applyEnabledStates(fileRules(facts));
-    updateOutputPanels(facts);
-    m_properties->updateEnabled(facts);
-    QAction* carried = (*m_commands)[batchButtonCarriesConvert(facts) ? QStringLiteral("hBatchConvert")
-                                                                       : QStringLiteral("hBatchWatermark")];
-    if (m_batchButton->defaultAction() != carried)
-        m_batchButton->setDefaultAction(carried);
-    applyShortcuts(facts);
-    const QList<QWidget*> followFree = {m_folders, m_fileType, m_fileStrip, m_watermarkList, m_tcLeft, m_tcRight, m_tcTop};
-    for (QWidget* widget : followFree)
-        widget->setEnabled(facts.free);
+    TCommands& c = *m_commands;
+    const auto on = [this, &c](TCommand command, auto slot) {
+        connect(c[command], &QAction::triggered, this, slot);
+    };
+    on(TCommand::hExit, [this] { close(); });
+    on(TCommand::hSave, [this] { saveCurrentImage(); });
+    on(TCommand::hBatchWatermark, [this] { runBatch(TBatchMode::Watermark); });
+    on(TCommand::hBatchConvert, [this] { runBatch(TBatchMode::Convert); });
+    on(TCommand::hBatchRename, [this] { runBatch(TBatchMode::Rename); });
+    on(TCommand::hPrint, [this] { printCurrent(); });
+    on(TCommand::hBatchPrint, [this] { printBatch(); });
+    on(TCommand::hCopy, [this] { m_view.clipboard().copyWatermark(); });
+    on(TCommand::hCut, [this] { m_view.clipboard().cutWatermark(); });
+    // A paste lands beside the watermark it would cover.
+    const auto place = [this](bool pasted) {
+        if (pasted && m_view.stack().selectedWatermark())
+            placePastedWatermark(m_view, *m_view.stack().selectedWatermark());
+    };
+    on(TCommand::hPaste, [this, place] { place(m_view.clipboard().paste()); });
+    on(TCommand::hPasteAsPNG, [this, place] { place(m_view.clipboard().pasteAsPng()); });
+    on(TCommand::hPasteAsEMF, [this, place] { place(m_view.clipboard().pasteAsEmf()); });
+    on(TCommand::hDelete, [this] { m_view.stack().deleteSelected(); });
+    on(TCommand::hUndo, [this] { m_view.history().undo(); });
+    on(TCommand::hRedo, [this] { m_view.history().redo(); });
+    on(TCommand::hUp, [this] { m_view.stack().moveSelectedUp(); });
+    on(TCommand::hDown, [this] { m_view.stack().moveSelectedDown(); });
+    on(TCommand::hResetImage, [this] { m_view.stack().resetSelectedImageSize(); });
+    on(TCommand::hTextWatermark, [this] { m_properties->addTextWatermark(); });
+    on(TCommand::hImageWatermark, [this] { newImageWatermark(); });
+    on(TCommand::opViewLog, [this] { viewLog(); });
+    connect(c[TCommand::opFitImage], &QAction::toggled, m_viewWidget, &TViewWidget::setFit);
+    connect(c[TCommand::opMultiFrameSupport], &QAction::toggled, this,
+            [this](bool checked) { m_view.saver().setMultiFrameSupport(checked); });
+    connect(m_viewWidget, &TViewWidget::fitChanged, c[TCommand::opFitImage], &QAction::setChecked);
+    bindEditKeys(m_viewWidget, c);
+    bindMoveKeys(m_viewWidget, c);
+    bindEditKeys(m_watermarkList, c);
+    connect(m_properties, &TPropertiesPanel::replaceImageRequested, this, &TFrmMain::replaceImage);
 }
 
 TBatchSummary TFrmMain::runBatch(TBatchMode mode)
 {
     updateCommands();
-    static const char* const names[] = {"hBatchWatermark", "hBatchConvert", "hBatchRename"};
-    const QString name = QString::fromLatin1(names[static_cast<int>(mode)]);
-    if (!(*m_commands)[name]->isEnabled())
+    static const TCommand commands[] = {TCommand::hBatchWatermark, TCommand::hBatchConvert, TCommand::hBatchRename};
+    QAction* command = (*m_commands)[commands[mode]];
+    if (!command->isEnabled())
         return {};
     m_loader->cancel();
     TBatchSettings settings = TBatchSettings::fromOptions(m_options, mode);
-    settings.caption = (*m_commands)[name]->text();
+    settings.caption = command->text();
     settings.sourceFolder = m_list.folder();
     settings.logPath = batchLogPath();
-    settings.renameOn = mode == TBatchMode::Rename || (*m_commands)["renRename"]->isChecked();
+    settings.renameOn = mode == TBatchMode::Rename || (*m_commands)[TCommand::renRename]->isChecked();
     settings.jobs = qMax(1, QThread::idealThreadCount());
     settings.frames = m_framePanel->frames();
-    TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
+    TProgressBar* progressBar = m_statusLine->progressBar();
+    TWindowBatchHost host(this, progressBar, m_statusLine->statusText(), [this] { updateCommands(); });
     TBatchRun run(m_view, m_list, m_runState, host, &m_attributes);
     const TBatchSummary summary = run.run(settings);
     if (!summary.destFolder.isEmpty())
         m_options.setValue(TOptionName::destFolder, summary.destFolder);
     if (mode == TBatchMode::Rename && summary.started)
-        rebuildInputList();
-    m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
+        m_inputPane->rebuildInputList();
+    progressBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
     updateCommands();
     return summary;
 }
@@ -156,17 +111,18 @@ bool TFrmMain::printCurrent()
 TBatchPrintSummary TFrmMain::printBatch()
 {
     updateCommands();
-    if (!(*m_commands)["hBatchPrint"]->isEnabled())
+    if (!(*m_commands)[TCommand::hBatchPrint]->isEnabled())
         return {};
     m_loader->cancel();
     TBatchPrintSettings settings;
     settings.frameRandom = m_options.boolValue(TOptionName::frameRandom);
     settings.frameNone = m_options.boolValue(TOptionName::frameNone);
     if (settings.frameRandom && !settings.frameNone)
-        settings.frames = buildFrameList(frameFolders(myWatermarksFolder()));
-    TWindowBatchHost host(this, m_pBar, m_stText, [this] { updateCommands(); });
+        settings.frames = buildFrameList(frameFolders(m_settings->myWatermarksFolder()));
+    TProgressBar* progressBar = m_statusLine->progressBar();
+    TWindowBatchHost host(this, progressBar, m_statusLine->statusText(), [this] { updateCommands(); });
     const TBatchPrintSummary summary = batchPrintCommand(m_view, m_list, m_runState, host, settings, this);
-    m_pBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
+    progressBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
     updateCommands();
     return summary;
 }
@@ -230,8 +186,8 @@ void TFrmMain::newImageWatermark()
 
 void TFrmMain::replaceImage()
 {
-    const QString file = QFileDialog::getOpenFileName(this, (*m_commands)["hReplaceImage"]->text(), m_lastSaveFolder,
-                                                      toQtFilter(buildFileTypeLists().openFilter));
+    const QString file = QFileDialog::getOpenFileName(this, (*m_commands)[TCommand::hReplaceImage]->text(),
+        m_lastSaveFolder, toQtFilter(buildFileTypeLists().openFilter));
     if (file.isEmpty())
         return;
     m_properties->replaceImage(file);

@@ -1,18 +1,17 @@
-#include "gui/watermarks/watermarklist.h"
 #include "gui/window/frmmain.h"
 
 #include "app/processvalues.h"
-#include "imaging/filetypelists.h"
-#include "gui/watermarks/attributestab.h"
 #include "gui/commands/commandtable.h"
 #include "gui/input/frmfolders.h"
+#include "gui/input/inputpane.h"
 #include "gui/languages/frmresource.h"
 #include "gui/languages/languageapplier.h"
 #include "gui/languages/languagemenu.h"
+#include "gui/watermarks/attributestab.h"
+#include "gui/watermarks/watermarklist.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -31,11 +30,11 @@ void TFrmMain::connectLanguages()
     windows.main = this;
     windows.translator = m_frmResource;
     windows.onDemand.append([] { return std::unique_ptr<QWidget>(new TFrmFolders); });
-    m_languageMenu = new TLanguageMenu(findChild<QMenu*>(QStringLiteral("mLanguages")), c["_lanUpdate"],
-                                       c["lanAutoSelect"], windows, m_frmResource->folder(), this);
+    m_languageMenu = new TLanguageMenu(findChild<QMenu*>(QStringLiteral("mLanguages")), c[TCommand::_lanUpdate],
+                                       c[TCommand::lanAutoSelect], windows, m_frmResource->folder(), this);
     m_frmResource->setUpdateLanguages([this] { return m_languageMenu->updateLanguageFiles(); });
     connect(m_languageMenu, &TLanguageMenu::languageApplied, this, &TFrmMain::languageApplied);
-    connect(c["lanTranslate"], &QAction::triggered, this, [this] {
+    connect(c[TCommand::lanTranslate], &QAction::triggered, this, [this] {
         m_frmResource->exec();
         m_languageMenu->buildLanguageMenu();
     });
@@ -46,11 +45,7 @@ void TFrmMain::languageApplied()
 {
     updateCaption();
     m_tray->setToolTip(applicationTitle());
-    const int type = m_fileType->currentIndex();
-    const QStringList types = buildFileTypeLists().inputFileTypes;
-    for (int i = 0; i < std::min(int(types.size()), m_fileType->count()); ++i)
-        m_fileType->setItemText(i, types[i]);
-    m_fileType->setCurrentIndex(type);
+    m_inputPane->retranslate();
     m_watermarkList->rebuild();
     m_attributesTab->setImageFile(m_attributesTab->imageFile());
 }

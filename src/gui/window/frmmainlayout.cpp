@@ -1,36 +1,29 @@
 #include "gui/window/frmmain.h"
 
-#include "app/processvalues.h"
-#include "imaging/filetypelists.h"
-#include "imaging/resourceimage.h"
-#include "gui/watermarks/attributestab.h"
 #include "gui/commands/commandtable.h"
-#include "gui/input/filestrip.h"
-#include "gui/watermarks/librarypanel.h"
-#include "gui/window/progressbar.h"
+#include "gui/input/inputpane.h"
 #include "gui/properties/propertiespanel.h"
-#include "gui/view/viewwidget.h"
+#include "gui/watermarks/attributestab.h"
+#include "gui/watermarks/librarypanel.h"
 #include "gui/watermarks/watermarkfileslist.h"
 #include "gui/watermarks/watermarklist.h"
+#include "gui/window/windowsettings.h"
+#include "imaging/resourceimage.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,14 +72,14 @@ QWidget* buttonRow(const QList<QAction*>& actions, QWidget* parent)
     return row;
 }
 
-} // namespace
-
-QWidget* TFrmMain::buildPage(const QString& name)
+QWidget* buildPage(const QString& name)
 {
     auto* page = new QWidget;
     page->setObjectName(name);
     return page;
 }
+
+} // namespace
 
 void TFrmMain::buildTopBar()
 {
@@ -103,32 +96,33 @@ void TFrmMain::buildTopBar()
     m_batchButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_batchButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* batchMenu = new QMenu(m_batchButton);
-    batchMenu->addActions({c["hBatchWatermark"], c["hBatchConvert"], c["hBatchRename"], c["hBatchPrint"]});
+    batchMenu->addActions({c[TCommand::hBatchWatermark], c[TCommand::hBatchConvert], c[TCommand::hBatchRename],
+        c[TCommand::hBatchPrint]});
     m_batchButton->setMenu(batchMenu);
-    m_batchButton->setDefaultAction(c["hBatchWatermark"]);
+    m_batchButton->setDefaultAction(c[TCommand::hBatchWatermark]);
     bar->addWidget(m_batchButton);
-    bar->addActions({c["hSave"], c["hPrint"]});
+    bar->addActions({c[TCommand::hSave], c[TCommand::hPrint]});
     bar->addSeparator();
-    bar->addActions({c["hUndo"], c["hRedo"], c["hCopy"], c["hCut"]});
+    bar->addActions({c[TCommand::hUndo], c[TCommand::hRedo], c[TCommand::hCopy], c[TCommand::hCut]});
     auto* pasteMenu = new QMenu(this);
-    pasteMenu->addActions({c["hPasteAsPNG"], c["hPasteAsEMF"]});
-    c["hPaste"]->setMenu(pasteMenu);
-    bar->addAction(c["hPaste"]);
-    bar->addAction(c["hDelete"]);
+    pasteMenu->addActions({c[TCommand::hPasteAsPNG], c[TCommand::hPasteAsEMF]});
+    c[TCommand::hPaste]->setMenu(pasteMenu);
+    bar->addAction(c[TCommand::hPaste]);
+    bar->addAction(c[TCommand::hDelete]);
     bar->addSeparator();
-    bar->addActions({c["hTextWatermark"], c["hImageWatermark"]});
+    bar->addActions({c[TCommand::hTextWatermark], c[TCommand::hImageWatermark]});
     bar->addSeparator();
 
     auto* options = new QMenu(QStringLiteral("Options"), this);
     options->setObjectName(QStringLiteral("mOptions"));
-    options->addActions({c["opMultiFrameSupport"], c["opLogBatchActivities"], c["opViewLog"], c["opCheckNewVersion"],
-                         c["opFitImage"]});
+    options->addActions({c[TCommand::opMultiFrameSupport], c[TCommand::opLogBatchActivities], c[TCommand::opViewLog],
+        c[TCommand::opCheckNewVersion], c[TCommand::opFitImage]});
     auto* languages = options->addMenu(QStringLiteral("Languages"));
     languages->setObjectName(QStringLiteral("mLanguages"));
-    languages->addActions({c["_lanUpdate"], c["lanTranslate"], c["lanAutoSelect"]});
+    languages->addActions({c[TCommand::_lanUpdate], c[TCommand::lanTranslate], c[TCommand::lanAutoSelect]});
     auto* help = new QMenu(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("mHelp"));
-    help->addActions({c["hlpContent"], c["_hlpCheckNewVersion"], c["_hlpWebsite"]});
+    help->addActions({c[TCommand::hlpContent], c[TCommand::_hlpCheckNewVersion], c[TCommand::_hlpWebsite]});
     const QList<QPair<QMenu*, int>> menus = {{options, giOptions}, {help, giHelp}};
     for (const auto& [menu, glyph] : menus) {
         auto* button = new QToolButton(bar);
@@ -142,7 +136,7 @@ void TFrmMain::buildTopBar()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         bar->addWidget(button);
     }
-    bar->addAction(c["hExit"]);
+    bar->addAction(c[TCommand::hExit]);
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
@@ -155,7 +149,7 @@ void TFrmMain::buildTopBar()
     bar->addWidget(version);
     addToolBar(Qt::TopToolBarArea, bar);
 
-    m_tcTop = makeTabs(QStringLiteral("tcTop"), this);
+    m_topTabs = makeTabs(QStringLiteral("tcTop"), this);
     QWidget* properties = buildPage(QStringLiteral("tsProperties"));
     m_properties = new TPropertiesPanel(m_view, c, properties);
     // A translation may make the page wider than the screen: it scrolls
@@ -171,44 +165,31 @@ void TFrmMain::buildTopBar()
     auto* propertiesLayout = new QHBoxLayout(properties);
     propertiesLayout->setContentsMargins(0, 0, 0, 0);
     propertiesLayout->addWidget(propertiesScroll);
-    m_tcTop->addTab(properties, QStringLiteral("Properties"));
-    m_tcTop->addTab(buildPage(QStringLiteral("tsFrame")), QStringLiteral("Frame"));
-    m_libraryPanel = new TLibraryPanel(m_view, {c["liAdd"], c["liInsert"], c["liDelete"]});
-    m_tcTop->addTab(m_libraryPanel, QStringLiteral("Library"));
-    m_tcTop->setCurrentIndex(0);
+    m_topTabs->addTab(properties, QStringLiteral("Properties"));
+    m_topTabs->addTab(buildPage(QStringLiteral("tsFrame")), QStringLiteral("Frame"));
+    m_libraryPanel = new TLibraryPanel(m_view, {c[TCommand::liAdd], c[TCommand::liInsert], c[TCommand::liDelete]});
+    m_topTabs->addTab(m_libraryPanel, QStringLiteral("Library"));
+    m_topTabs->setCurrentIndex(0);
     // The strip is as tall as the page shown: the tab bar alone for an empty page.
     const auto fitTopPage = [this] {
-        const QWidget* page = m_tcTop->currentWidget();
+        const QWidget* page = m_topTabs->currentWidget();
         const int content = page && page->layout() ? page->sizeHint().height() : 0;
-        m_tcTop->setFixedHeight(m_tcTop->tabBar()->sizeHint().height() + content + 4);
+        m_topTabs->setFixedHeight(m_topTabs->tabBar()->sizeHint().height() + content + 4);
     };
-    connect(m_tcTop, &QTabWidget::currentChanged, this, fitTopPage);
+    connect(m_topTabs, &QTabWidget::currentChanged, this, fitTopPage);
     fitTopPage();
     auto* pages = new QToolBar(QStringLiteral("Pages"), this);
     pages->setObjectName(QStringLiteral("tbPages"));
     pages->setMovable(false);
-    pages->addWidget(m_tcTop);
+    pages->addWidget(m_topTabs);
     addToolBarBreak();
     addToolBar(Qt::TopToolBarArea, pages);
 }
 
 void TFrmMain::buildLeftPane()
 {
-    m_tcLeft = makeTabs(QStringLiteral("tcLeft"), this);
-    QWidget* folders = buildPage(QStringLiteral("tsFolders"));
-    m_folderModel = new QFileSystemModel(this);
-    m_folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_folderModel->setRootPath(QDir::rootPath());
-    m_folders = new QTreeView(folders);
-    m_folders->setObjectName(QStringLiteral("vetFolders"));
-    m_folders->setModel(m_folderModel);
-    for (int column = 1; column < m_folderModel->columnCount(); ++column)
-        m_folders->hideColumn(column);
-    m_folders->header()->hide();
-    auto* foldersLayout = new QVBoxLayout(folders);
-    foldersLayout->setContentsMargins(0, 0, 0, 0);
-    foldersLayout->addWidget(m_folders);
-    m_tcLeft->addTab(folders, QStringLiteral("Folders"));
+    m_leftTabs = makeTabs(QStringLiteral("tcLeft"), this);
+    m_leftTabs->addTab(m_inputPane->foldersPage(), QStringLiteral("Folders"));
 
     QWidget* output = buildPage(QStringLiteral("tsOutput"));
     auto* imageSetting = new QGroupBox(QStringLiteral("Image settings"), output);
@@ -228,7 +209,7 @@ void TFrmMain::buildLeftPane()
     outputScroll->setFrameShape(QFrame::NoFrame);
     // A longer translation than the pane was sized for stays reachable.
     outputScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_tcLeft->addTab(outputScroll, QStringLiteral("Output"));
+    m_leftTabs->addTab(outputScroll, QStringLiteral("Output"));
 
     QWidget* howTos = buildPage(QStringLiteral("tsHowTos"));
     auto* howToList = new QComboBox(howTos);
@@ -238,102 +219,41 @@ void TFrmMain::buildLeftPane()
     auto* howToLayout = new QVBoxLayout(howTos);
     howToLayout->addWidget(howToList);
     howToLayout->addWidget(howTo, 1);
-    m_tcLeft->addTab(howTos, QStringLiteral("How to"));
-    m_tcLeft->setCurrentIndex(0);
-    addDockWidget(Qt::LeftDockWidgetArea, makeDock(QStringLiteral("dLeft"), QStringLiteral("Folders"), m_tcLeft, this));
+    m_leftTabs->addTab(howTos, QStringLiteral("How to"));
+    m_leftTabs->setCurrentIndex(0);
+    addDockWidget(Qt::LeftDockWidgetArea, makeDock(QStringLiteral("dLeft"), QStringLiteral("Folders"), m_leftTabs, this));
 }
 
 void TFrmMain::buildRightPane()
 {
     TCommands& c = *m_commands;
-    m_tcRight = makeTabs(QStringLiteral("tcRight"), this);
+    m_rightTabs = makeTabs(QStringLiteral("tcRight"), this);
     QWidget* files = buildPage(QStringLiteral("tsWatermarkFiles"));
-    m_watermarkFiles = new TWatermarkFilesList(m_view, [this] { return myWatermarksFolder(); }, files);
+    m_watermarkFiles = new TWatermarkFilesList(m_view, [this] { return m_settings->myWatermarksFolder(); }, files);
     auto* filesLayout = new QVBoxLayout(files);
-    filesLayout->addWidget(buttonRow({c["wfNew"], c["wfRename"], c["wfDelete"]}, files));
+    filesLayout->addWidget(buttonRow({c[TCommand::wfNew], c[TCommand::wfRename], c[TCommand::wfDelete]}, files));
     filesLayout->addWidget(m_watermarkFiles, 1);
-    m_tcRight->addTab(files, QStringLiteral("Watermark files"));
+    m_rightTabs->addTab(files, QStringLiteral("Watermark files"));
 
     QWidget* watermarks = buildPage(QStringLiteral("tsWatermarks"));
     m_watermarkList = new TWatermarkList(m_view, watermarks);
     auto* watermarksLayout = new QVBoxLayout(watermarks);
-    watermarksLayout->addWidget(buttonRow({c["hUp"], c["hDown"], c["hTextWatermark"], c["hImageWatermark"]}, watermarks));
-    watermarksLayout->addWidget(buttonRow({c["hCopy"], c["hCut"], c["hPaste"], c["hDelete"]}, watermarks));
+    watermarksLayout->addWidget(buttonRow(
+        {c[TCommand::hUp], c[TCommand::hDown], c[TCommand::hTextWatermark], c[TCommand::hImageWatermark]}, watermarks));
+    watermarksLayout->addWidget(
+        buttonRow({c[TCommand::hCopy], c[TCommand::hCut], c[TCommand::hPaste], c[TCommand::hDelete]}, watermarks));
     watermarksLayout->addWidget(m_watermarkList, 1);
-    m_tcRight->addTab(watermarks, QStringLiteral("Watermarks"));
+    m_rightTabs->addTab(watermarks, QStringLiteral("Watermarks"));
 
-    m_attributesTab = new TAttributesTab(c["hSaveAttributes"], &m_lastSaveFolder);
-    m_tcRight->addTab(m_attributesTab, QStringLiteral("Image attributes"));
-    m_tcRight->setCurrentWidget(watermarks);
+    m_attributesTab = new TAttributesTab(c[TCommand::hSaveAttributes], &m_lastSaveFolder);
+    m_rightTabs->addTab(m_attributesTab, QStringLiteral("Image attributes"));
+    m_rightTabs->setCurrentWidget(watermarks);
     addDockWidget(Qt::RightDockWidgetArea,
-                  makeDock(QStringLiteral("dRight"), QStringLiteral("Watermarks"), m_tcRight, this));
+                  makeDock(QStringLiteral("dRight"), QStringLiteral("Watermarks"), m_rightTabs, this));
 }
 
-void TFrmMain::buildBottomPane()
+void TFrmMain::buildFilesDock()
 {
-    TCommands& c = *m_commands;
-    auto* pane = new QWidget(this);
-    auto* bar = new QToolBar(pane);
-    bar->setObjectName(QStringLiteral("tbFiles"));
-    bar->setIconSize(QSize(24, 24));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* title = new QLabel(QStringLiteral("Files"), bar);
-    title->setObjectName(QStringLiteral("lbFiles"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setContentsMargins(4, 0, 8, 0);
-    bar->addWidget(title);
-    bar->addActions({c["inRecursive"], c["inRefresh"]});
-    bar->addSeparator();
-    bar->addActions({c["inLandscape"], c["inSquare"], c["inPortrait"]});
-    bar->addSeparator();
-    bar->addActions({c["inCheckAll"], c["inCheckNone"], c["inCheckInvert"], c["inCheckSelected"]});
-    bar->addSeparator();
-    auto* typeLabel = new QLabel(QStringLiteral("Files of type"), bar);
-    typeLabel->setObjectName(QStringLiteral("lbFileType"));
-    typeLabel->setContentsMargins(4, 0, 4, 0);
-    bar->addWidget(typeLabel);
-    m_fileType = new QComboBox(bar);
-    m_fileType->setObjectName(QStringLiteral("_inFileType"));
-    m_fileType->addItems(buildFileTypeLists().inputFileTypes);
-    m_fileType->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_fileType->setMinimumContentsLength(16);
-    m_fileType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    bar->addWidget(m_fileType);
-
-    m_fileStrip = new TFileStrip(pane);
-    m_fileStrip->setInputList(&m_list);
-    auto* layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(m_fileStrip, 1);
-    addDockWidget(Qt::BottomDockWidgetArea, makeDock(QStringLiteral("dFiles"), QStringLiteral("Files"), pane, this));
-}
-
-void TFrmMain::buildStatusBar()
-{
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("Statusbar"));
-    m_stText = new QLabel(bar);
-    m_stText->setObjectName(QStringLiteral("_stText"));
-    m_stText->setMinimumWidth(120);
-    m_stInputSize = new QLabel(bar);
-    m_stInputSize->setObjectName(QStringLiteral("_stInputSize"));
-    auto* arrow = new QLabel(QStringLiteral("->"), bar);
-    arrow->setObjectName(QStringLiteral("_stArrow"));
-    m_stOutputSize = new QLabel(bar);
-    m_stOutputSize->setObjectName(QStringLiteral("_stOutputSize"));
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), bar);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setProperty("busyState", 0);
-    m_btnCancel->hide();
-    m_pBar = new TProgressBar(bar);
-    bar->addWidget(m_stText, 1);
-    bar->addPermanentWidget(m_stInputSize);
-    bar->addPermanentWidget(arrow);
-    bar->addPermanentWidget(m_stOutputSize);
-    bar->addPermanentWidget(m_btnCancel);
-    bar->addPermanentWidget(m_pBar);
+    addDockWidget(Qt::BottomDockWidgetArea,
+                  makeDock(QStringLiteral("dFiles"), QStringLiteral("Files"), m_inputPane->filesPane(), this));
 }

@@ -85,20 +85,20 @@ THelpMenu::THelpMenu(QMenu* menu, TCommands& commands, TOptions& options, QWidge
     menu->clear();
     menu->addAction(labelAction);
     menu->addSeparator();
-    menu->addAction(commands["_hlpCheckNewVersion"]);
+    menu->addAction(commands[TCommand::_hlpCheckNewVersion]);
     menu->addAction(m_changesAction);
-    menu->addAction(commands["hlpContent"]);
-    menu->addAction(commands["_hlpWebsite"]);
+    menu->addAction(commands[TCommand::hlpContent]);
+    menu->addAction(commands[TCommand::_hlpWebsite]);
 
     connect(menu, &QMenu::aboutToShow, this, &THelpMenu::update);
     connect(m_checker, &TVersionChecker::replyReceived, this, &THelpMenu::takeReply);
-    connect(commands["_hlpCheckNewVersion"], &QAction::triggered, this, [this] { check(1); });
-    connect(commands["opCheckNewVersion"], &QAction::triggered, this, [this](bool on) {
+    connect(commands[TCommand::_hlpCheckNewVersion], &QAction::triggered, this, [this] { check(1); });
+    connect(commands[TCommand::opCheckNewVersion], &QAction::triggered, this, [this](bool on) {
         if (on)
             check(0);
     });
-    connect(commands["hlpContent"], &QAction::triggered, this, &THelpMenu::openManual);
-    connect(commands["_hlpWebsite"], &QAction::triggered, this, [this] {
+    connect(commands[TCommand::hlpContent], &QAction::triggered, this, &THelpMenu::openManual);
+    connect(commands[TCommand::_hlpWebsite], &QAction::triggered, this, [this] {
         const QUrl home = webAddress(m_options.textValue(TOptionName::homePageAddress));
         if (!home.isEmpty())
             urlOpener()(home);
@@ -123,13 +123,13 @@ void THelpMenu::update()
     m_label->setText(formatMessage(lookupString(QStringLiteral("rsYouAreRunning")),
                                    {localVersion(), QLocale().toString(buildTime(), QLocale::ShortFormat)}));
     const QUrl home = webAddress(m_options.textValue(TOptionName::homePageAddress));
-    QAction* website = m_commands["_hlpWebsite"];
+    QAction* website = m_commands[TCommand::_hlpWebsite];
     website->setText(caption(formatMessage(lookupString(QStringLiteral("rsVisitHome")),
                                            {home.host().isEmpty() ? home.toDisplayString() : home.host()})));
     website->setVisible(!home.isEmpty());
 
     const QStringList& lines = m_state.changeLines();
-    QAction* checkCommand = m_commands["_hlpCheckNewVersion"];
+    QAction* checkCommand = m_commands[TCommand::_hlpCheckNewVersion];
     const bool showsVersion = !lines.isEmpty() && !m_state.error();
     checkCommand->setText(caption(showsVersion ? formatMessage(lookupString(QStringLiteral("rsCurrentVersion")),
                                                                {m_state.remoteVersion()})

@@ -1,5 +1,7 @@
 #include "gui/commands/idlerules.h"
 
+#include "gui/commands/commandtable.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,18 +22,18 @@ TIdleFacts readyToWatermark()
 TEST(IdleRules, SaveAndBatchWatermarkNeedAWatermark)
 {
     TIdleFacts f = readyToWatermark();
-    EXPECT_TRUE(batchRules(f).value("hSave"));
-    EXPECT_TRUE(batchRules(f).value("hBatchWatermark"));
-    EXPECT_TRUE(batchRules(f).value("hBatchPrint"));
+    EXPECT_TRUE(batchRules(f).enabled(TCommand::hSave));
+    EXPECT_TRUE(batchRules(f).enabled(TCommand::hBatchWatermark));
+    EXPECT_TRUE(batchRules(f).enabled(TCommand::hBatchPrint));
     f.watermarkCount = 0;
-    EXPECT_FALSE(batchRules(f).value("hSave"));
-    EXPECT_FALSE(batchRules(f).value("hBatchWatermark"));
-    EXPECT_FALSE(batchRules(f).value("hBatchPrint")) << "batch print follows batch watermark";
-    EXPECT_TRUE(batchRules(f).value("hBatchConvert"));
-    EXPECT_TRUE(batchRules(f).value("hPrint")) << "an empty view prints an empty page";
+    EXPECT_FALSE(batchRules(f).enabled(TCommand::hSave));
+    EXPECT_FALSE(batchRules(f).enabled(TCommand::hBatchWatermark));
+    EXPECT_FALSE(batchRules(f).enabled(TCommand::hBatchPrint)) << "batch print follows batch watermark";
+    EXPECT_TRUE(batchRules(f).enabled(TCommand::hBatchConvert));
+    EXPECT_TRUE(batchRules(f).enabled(TCommand::hPrint)) << "an empty view prints an empty page";
     f.checkedCount = 0;
     f.watermarkCount = 1;
-    EXPECT_FALSE(batchRules(f).value("hBatchPrint"));
+    EXPECT_FALSE(batchRules(f).enabled(TCommand::hBatchPrint));
 }
 
 TEST(IdleRules, BatchButtonTradesPlacesOnlyWhenConvertingAlonePossible)
@@ -53,11 +55,11 @@ TEST(IdleRules, BatchButtonTradesPlacesOnlyWhenConvertingAlonePossible)
 TEST(IdleRules, BatchRenameOnlyWithRenameOn)
 {
     TIdleFacts f = readyToWatermark();
-    EXPECT_FALSE(batchRules(f).value("hBatchRename"));
+    EXPECT_FALSE(batchRules(f).enabled(TCommand::hBatchRename));
     f.renameOn = true;
-    EXPECT_TRUE(batchRules(f).value("hBatchRename"));
+    EXPECT_TRUE(batchRules(f).enabled(TCommand::hBatchRename));
     f.checkedCount = 0;
-    EXPECT_FALSE(batchRules(f).value("hBatchRename"));
+    EXPECT_FALSE(batchRules(f).enabled(TCommand::hBatchRename));
 }
 
 TEST(IdleRules, EverythingButTheLogViewerDisabledWhileBusy)
@@ -70,32 +72,33 @@ TEST(IdleRules, EverythingButTheLogViewerDisabledWhileBusy)
     f.renameOn = true;
     f.logFileExists = true;
     f.free = false;
-    for (const auto& rules : {batchRules(f), editRules(f), inputRules(f), optionRules(f)})
-        for (auto it = rules.begin(); it != rules.end(); ++it)
-            EXPECT_EQ(it.value(), it.key() == "opViewLog") << it.key().toStdString();
+    for (const TCommandStates& rules : {batchRules(f), editRules(f), inputRules(f), optionRules(f)})
+        rules.forEachDecided([](TCommand command, bool enabled) {
+            EXPECT_EQ(enabled, command == TCommand::opViewLog) << commandDescription(command).name;
+        });
 }
 
 TEST(IdleRules, CheckCommandsFollowTheCheckedCount)
 {
     TIdleFacts f = readyToWatermark();
-    EXPECT_FALSE(inputRules(f).value("inCheckAll"));
-    EXPECT_TRUE(inputRules(f).value("inCheckNone"));
+    EXPECT_FALSE(inputRules(f).enabled(TCommand::inCheckAll));
+    EXPECT_TRUE(inputRules(f).enabled(TCommand::inCheckNone));
     f.checkedCount = 0;
-    EXPECT_TRUE(inputRules(f).value("inCheckAll"));
-    EXPECT_FALSE(inputRules(f).value("inCheckNone"));
+    EXPECT_TRUE(inputRules(f).enabled(TCommand::inCheckAll));
+    EXPECT_FALSE(inputRules(f).enabled(TCommand::inCheckNone));
     f.selectedEntries = 0;
-    EXPECT_FALSE(inputRules(f).value("inCheckSelected"));
+    EXPECT_FALSE(inputRules(f).enabled(TCommand::inCheckSelected));
 }
 
 TEST(IdleRules, StackingNeedsASelectionAmongSeveral)
 {
     TIdleFacts f = readyToWatermark();
     f.watermarkSelected = true;
-    EXPECT_FALSE(editRules(f).value("hUp"));
-    EXPECT_TRUE(editRules(f).value("hDelete"));
+    EXPECT_FALSE(editRules(f).enabled(TCommand::hUp));
+    EXPECT_TRUE(editRules(f).enabled(TCommand::hDelete));
     f.watermarkCount = 2;
-    EXPECT_TRUE(editRules(f).value("hUp"));
-    EXPECT_TRUE(editRules(f).value("hDown"));
+    EXPECT_TRUE(editRules(f).enabled(TCommand::hUp));
+    EXPECT_TRUE(editRules(f).enabled(TCommand::hDown));
 }
 
 TEST(IdleRules, TopBarShortcutsOffWhileTyping)
@@ -126,15 +129,17 @@ TEST(IdleRules, FileAndLibraryCommandsFollowTheirSelectionsAndStopDuringABatch)
         {true, false, false, true, {true, false, false, false, true, true}},
         {false, true, true, true, {false, false, false, false, false, false}},
     };
-    const char* names[] = {"wfNew", "wfRename", "wfDelete", "liAdd", "liInsert", "liDelete"};
+    const TCommand commands[] = {TCommand::wfNew,  TCommand::wfRename, TCommand::wfDelete,
+                                 TCommand::liAdd, TCommand::liInsert, TCommand::liDelete};
     for (const Case& c : cases) {
         TIdleFacts f;
         f.free = c.free;
         f.watermarkSelected = c.watermarkSelected && c.free;
         f.watermarkFileSelected = c.fileSelected;
         f.librarySelected = c.librarySelected;
-        const TEnabledStates states = fileRules(f);
+        const TCommandStates states = fileRules(f);
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(states.value(QString::fromLatin1(names[i])), c.expected[i]) << names[i] << " case free=" << c.free;
+            EXPECT_EQ(states.enabled(commands[i]), c.expected[i])
+                << commandDescription(commands[i]).name << " case free=" << c.free;
     }
 }

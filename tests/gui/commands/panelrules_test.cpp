@@ -1,6 +1,11 @@
 #include "gui/commands/panelrules.h"
 
+#include "gui/commands/commandtable.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <variant>
 
 namespace {
 
@@ -23,7 +28,7 @@ TEST(PanelRules, EachControlFollowsItsRule)
     struct Case {
         const char* what;
         std::function<void(TPanelFacts&)> facts;
-        const char* control;
+        std::variant<TCommand, const char*> control; // a command, or another control by objectName
         bool enabled;
     };
     const auto nothing = [](TPanelFacts&) {};
@@ -46,24 +51,24 @@ TEST(PanelRules, EachControlFollowsItsRule)
     };
     const auto fontStyle = [](int style) { return [style](TPanelFacts& f) { f.fontStyle = style; }; };
     const QList<Case> cases = {
-        {"selected", nothing, "wAutoWidth", true},
-        {"nothing selected", none, "wAutoWidth", false},
+        {"selected", nothing, TCommand::wAutoWidth, true},
+        {"nothing selected", none, TCommand::wAutoWidth, false},
         {"nothing selected", none, "posMiddleCenter", false},
         {"image", image, "_wmAngle", true},
-        {"image", image, "wDropShadow", true},
+        {"image", image, TCommand::wDropShadow, true},
         {"image", image, "fmtBorderColor", true},
         {"image", image, "OverlayFill", true},
         {"image", image, "_fmtFontName", false},
-        {"image", image, "fBold", false},
-        {"image", image, "hAlignLeft", false},
+        {"image", image, TCommand::fBold, false},
+        {"image", image, TCommand::hAlignLeft, false},
         {"image", image, "mOutline", false},
         {"image", image, "fontFill", false},
         {"image", image, "pMemo", false},
-        {"image", image, "hReplaceImage", true},
-        {"text", nothing, "hReplaceImage", false},
+        {"image", image, TCommand::hReplaceImage, true},
+        {"text", nothing, TCommand::hReplaceImage, false},
         {"text", nothing, "pMemo", true},
         {"busy", busy, "pMemo", false},
-        {"busy", busy, "wSmooth", false},
+        {"busy", busy, TCommand::wSmooth, false},
         {"custom off", nothing, "spRadius", false},
         {"custom, radius -1", custom(-1), "spRadius", true},
         {"custom, radius -1", custom(-1), "spAmount", true},
@@ -72,13 +77,13 @@ TEST(PanelRules, EachControlFollowsItsRule)
         {"custom, radius 0", custom(0), "spAmount", false},
         {"custom, radius 0", custom(0), "spOffsetY", true},
         {"custom, radius 0", custom(0), "MoreShadowColor", true},
-        {"free position", nothing, "mvLeft", true},
-        {"grid position", [](TPanelFacts& f) { f.freePosition = false; }, "mvLeft", false},
-        {"free position, nothing selected", none, "mvUp", false},
-        {"memo without focus", nothing, "hCopyright", false},
-        {"memo without focus", nothing, "hInsert", false},
-        {"memo focused", [](TPanelFacts& f) { f.memoFocused = true; }, "hCopyright", true},
-        {"memo focused, image", [](TPanelFacts& f) { f.memoFocused = true; f.text = false; }, "hInsert", false},
+        {"free position", nothing, TCommand::mvLeft, true},
+        {"grid position", [](TPanelFacts& f) { f.freePosition = false; }, TCommand::mvLeft, false},
+        {"free position, nothing selected", none, TCommand::mvUp, false},
+        {"text box without focus", nothing, TCommand::hCopyright, false},
+        {"text box without focus", nothing, TCommand::hInsert, false},
+        {"text box focused", [](TPanelFacts& f) { f.textBoxFocused = true; }, TCommand::hCopyright, true},
+        {"text box focused, image", [](TPanelFacts& f) { f.textBoxFocused = true; f.text = false; }, TCommand::hInsert, false},
         {"font solid", fontStyle(1), "fontBeginColor", true},
         {"font solid", fontStyle(1), "fontEndColor", false},
         {"font solid", fontStyle(1), "MoreFontEndColor", false},
@@ -100,8 +105,15 @@ TEST(PanelRules, EachControlFollowsItsRule)
     for (const Case& c : cases) {
         TPanelFacts f = textSelected();
         c.facts(f);
-        const TEnabledStates states = panelRules(f);
-        ASSERT_TRUE(states.contains(QString::fromLatin1(c.control))) << c.control;
-        EXPECT_EQ(states.value(QString::fromLatin1(c.control)), c.enabled) << c.what << ": " << c.control;
+        const TPanelStates states = panelRules(f);
+        if (const TCommand* command = std::get_if<TCommand>(&c.control)) {
+            const char* name = commandDescription(*command).name;
+            ASSERT_TRUE(states.commands.decides(*command)) << name;
+            EXPECT_EQ(states.commands.enabled(*command), c.enabled) << c.what << ": " << name;
+        } else {
+            const QString name = QString::fromLatin1(std::get<const char*>(c.control));
+            ASSERT_TRUE(states.controls.contains(name)) << name.toStdString();
+            EXPECT_EQ(states.controls.value(name), c.enabled) << c.what << ": " << name.toStdString();
+        }
     }
 }

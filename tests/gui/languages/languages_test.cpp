@@ -9,6 +9,7 @@
 #include "gui/languages/translatablewindow.h"
 #include "gui/watermarks/xmledittree.h"
 #include "gui/window/frmmain.h"
+#include "gui/window/windowsettings.h"
 #include "i18n/languagefile.h"
 #include "i18n/languagestate.h"
 #include "i18n/stringresource.h"
@@ -60,9 +61,9 @@ protected:
         writeBytes(path, xml.toUtf8());
         return path;
     }
-    static QString caption(TFrmMain& window, const char* name)
+    static QString caption(TFrmMain& window, TCommand name)
     {
-        return window.commands()[QString::fromLatin1(name)]->text();
+        return window.commands()[name]->text();
     }
 };
 
@@ -74,7 +75,7 @@ TEST_F(LanguagesTest, WithoutLanguageFolderOnlyTheDefaultItemAndCompiledTexts)
     EXPECT_TRUE(window.languageMenu().languageItems().isEmpty());
     EXPECT_TRUE(window.languageMenu().defaultItem()->isChecked());
     EXPECT_EQ(window.languageMenu().document(), nullptr);
-    EXPECT_EQ(caption(window, "hSave"), "Save");
+    EXPECT_EQ(caption(window, TCommand::hSave), "Save");
     EXPECT_EQ(currentLanguageId(), 0u);
 }
 
@@ -84,12 +85,12 @@ TEST_F(LanguagesTest, FileOfTheSystemLanguageIsChosenAtFirstStartWithAutoSelect)
     addLanguage(QStringLiteral("Mine.lan.xml"),
                 languageXml(systemLanguageId(), QStringLiteral("<TFrmMain><hSave.Caption>Sichern</hSave.Caption></TFrmMain>")));
     TFrmMain window({});
-    window.commands()["lanAutoSelect"]->setChecked(false);
+    window.commands()[TCommand::lanAutoSelect]->setChecked(false);
     window.show();
-    ASSERT_TRUE(waitUntil([&window] { return window.settingsLoads() > 0; }));
+    ASSERT_TRUE(waitUntil([&window] { return window.settings().settingsLoads() > 0; }));
     EXPECT_EQ(window.languageMenu().languageItems().size(), 2);
-    EXPECT_EQ(caption(window, "hSave"), "Sichern");
-    EXPECT_TRUE(window.commands()["lanAutoSelect"]->isChecked());
+    EXPECT_EQ(caption(window, TCommand::hSave), "Sichern");
+    EXPECT_TRUE(window.commands()[TCommand::lanAutoSelect]->isChecked());
     EXPECT_EQ(currentLanguageId(), systemLanguageId());
     window.close();
 }
@@ -101,11 +102,11 @@ TEST_F(LanguagesTest, DefaultItemWithNeutralFileMissingKeepsTheAppliedTexts)
     TFrmMain window({});
     setCurrentLanguageId(1031);
     window.languageMenu().buildLanguageMenu();
-    ASSERT_EQ(caption(window, "hSave"), "Sichern");
+    ASSERT_EQ(caption(window, TCommand::hSave), "Sichern");
     window.languageMenu().defaultItem()->trigger();
     EXPECT_TRUE(window.languageMenu().defaultItem()->isChecked());
     EXPECT_EQ(window.languageMenu().document(), nullptr);
-    EXPECT_EQ(caption(window, "hSave"), "Sichern");
+    EXPECT_EQ(caption(window, TCommand::hSave), "Sichern");
     EXPECT_EQ(currentLanguageId(), 0u);
 }
 
@@ -116,11 +117,11 @@ TEST_F(LanguagesTest, AutoSelectChoosesTheSystemLanguageItem)
     TFrmMain window({});
     setCurrentLanguageId(0);
     window.languageMenu().buildLanguageMenu();
-    ASSERT_EQ(caption(window, "hExit"), "Exit");
-    QAction* autoSelect = window.commands()["lanAutoSelect"];
+    ASSERT_EQ(caption(window, TCommand::hExit), "Exit");
+    QAction* autoSelect = window.commands()[TCommand::lanAutoSelect];
     autoSelect->setChecked(false);
     autoSelect->trigger();
-    EXPECT_EQ(caption(window, "hExit"), "Ende");
+    EXPECT_EQ(caption(window, TCommand::hExit), "Ende");
     EXPECT_TRUE(autoSelect->isChecked());
 }
 
@@ -188,7 +189,7 @@ TEST_F(LanguagesTest, ForeignFileMatchesNamesIgnoringCaseSkipsUnknownsBrokenFile
     TFrmMain window({});
     setCurrentLanguageId(1031);
     window.languageMenu().buildLanguageMenu();
-    EXPECT_EQ(caption(window, "hSave"), "Sichern");
+    EXPECT_EQ(caption(window, TCommand::hSave), "Sichern");
     EXPECT_EQ(applicationTitle(), "Velamark DE");
     QTabWidget* tabs = window.findChild<QTabWidget*>(QStringLiteral("tcRight"));
     EXPECT_EQ(tabs->tabText(2), "Bildattribute");
@@ -200,7 +201,7 @@ TEST_F(LanguagesTest, ForeignFileMatchesNamesIgnoringCaseSkipsUnknownsBrokenFile
     answerNextDialog(QStringLiteral("OK"), &message);
     window.languageMenu().languageItems().first()->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("Foreign.lan.xml"))) << message.toStdString();
-    EXPECT_EQ(caption(window, "hSave"), "Sichern");
+    EXPECT_EQ(caption(window, TCommand::hSave), "Sichern");
 }
 
 TEST_F(LanguagesTest, WindowsGiveTheirCompiledTextsByComponentName)
@@ -254,8 +255,8 @@ TEST_F(LanguagesTest, UpdateWritesNeutralFileAndMergesLanguageFiles)
     addLanguage(QStringLiteral("German.lan.xml"),
                 languageXml(1031, QStringLiteral("<TFrmMain><hSave.Caption>Sichern</hSave.Caption></TFrmMain>")));
     TFrmMain window({QStringLiteral("/updatelanguage")});
-    ASSERT_TRUE(window.commands()["_lanUpdate"]->isVisible());
-    window.commands()["_lanUpdate"]->trigger();
+    ASSERT_TRUE(window.commands()[TCommand::_lanUpdate]->isVisible());
+    window.commands()[TCommand::_lanUpdate]->trigger();
     TXmlDocument neutral;
     ASSERT_TRUE(neutral.loadFromFile(defaultLanguageFilePath()));
     EXPECT_EQ(windowEntryText(findWindowElement(neutral, QStringLiteral("TFrmMain")), QStringLiteral("hSave.Caption")), "Save");
@@ -271,7 +272,7 @@ TEST_F(LanguagesTest, UpdateWritesNeutralFileAndMergesLanguageFiles)
     // A translation made now survives the next update; a changed English text would reset it.
     german.root()->findNode(QStringLiteral("hExit.Caption"))->setValue(QStringLiteral("Beenden"));
     ASSERT_TRUE(german.saveToFile(QDir(languagesFolder()).filePath(QStringLiteral("German.lan.xml"))));
-    window.commands()["_lanUpdate"]->trigger();
+    window.commands()[TCommand::_lanUpdate]->trigger();
     ASSERT_TRUE(german.loadFromFile(QDir(languagesFolder()).filePath(QStringLiteral("German.lan.xml"))));
     EXPECT_EQ(windowEntryText(findWindowElement(german, QStringLiteral("TFrmMain")), QStringLiteral("hExit.Caption")),
               "Beenden");
@@ -381,7 +382,7 @@ TEST_F(LanguagesTest, OverlongLanguageNameAndCaptionsAreCutWithTheWholeTextAsTip
     EXPECT_EQ(item->toolTip(), huge);
 
     const int toolBarLimit = metrics.averageCharWidth() * kMaxToolBarCaptionCharacters;
-    QAction* save = window.commands()["hSave"];
+    QAction* save = window.commands()[TCommand::hSave];
     EXPECT_LE(QFontMetrics(save->font()).horizontalAdvance(save->text()), limit) << "in menus";
     EXPECT_LE(QFontMetrics(save->font()).horizontalAdvance(save->iconText()), toolBarLimit) << "on tool buttons";
     EXPECT_EQ(save->toolTip(), huge);
@@ -428,7 +429,7 @@ TEST_F(LanguagesTest, EditedCaptionShowsAfterTheTranslatorCloses)
     ASSERT_NE(node, nullptr);
     translator->editor()->model()->setData(translator->editor()->indexOfNode(node, 1), QStringLiteral("Speichern"));
     window.languageMenu().buildLanguageMenu();
-    EXPECT_EQ(caption(window, "hSave"), "Speichern");
+    EXPECT_EQ(caption(window, TCommand::hSave), "Speichern");
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(FramePanelTest, FramesOfBothFoldersWithPicturesMadeOffTheWindowThread)
     auto window = start();
     EXPECT_TRUE(QFileInfo(myWatermarks() + QStringLiteral("frames")).isDir()) << "created when missing";
     writeFrame(myWatermarks() + QStringLiteral("frames/Mine.png"), 48, 96);
-    action(*window, "frRefresh")->trigger();
+    action(*window, TCommand::frRefresh)->trigger();
     QListWidget* list = child<QListWidget>(*window, "elvFrames");
     ASSERT_EQ(list->count(), 3);
     // Sorted by full path ignoring case: ".../frames/..." before ".../My Watermarks/frames/...".
@@ -58,9 +58,9 @@ TEST_F(FramePanelTest, UseNoneAndRandomFollowTheirRules)
     auto window = start();
     QListWidget* list = child<QListWidget>(*window, "elvFrames");
     ASSERT_EQ(list->count(), 2);
-    QAction* random = action(*window, "frRandom");
-    QAction* none = action(*window, "frNone");
-    QAction* use = action(*window, "frUse");
+    QAction* random = action(*window, TCommand::frRandom);
+    QAction* none = action(*window, TCommand::frNone);
+    QAction* use = action(*window, TCommand::frUse);
     EXPECT_TRUE(none->isChecked());
     EXPECT_FALSE(random->isEnabled()) << "disabled while None is on";
     EXPECT_FALSE(use->isEnabled()) << "nothing selected";

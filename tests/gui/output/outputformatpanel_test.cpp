@@ -79,7 +79,7 @@ TEST_F(OutputWindowTest, TiffSettingsReachTheSavedFile)
     for (const auto& c : cases) {
         if (compressed->isChecked() != c.compressed)
             QTest::mouseClick(compressed, Qt::LeftButton, {}, QPoint(4, compressed->height() / 2));
-        EXPECT_EQ(action(*window, "oTiffCompression")->isChecked(), c.compressed);
+        EXPECT_EQ(action(*window, TCommand::oTiffCompression)->isChecked(), c.compressed);
         choose(depth, int(depth->findText(QString::fromLatin1(c.depth))));
         ASSERT_TRUE(window->view().saver().saveImage(out, *findEncoderByExtension(out), true));
         QFile file(out);

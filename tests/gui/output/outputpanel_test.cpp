@@ -67,7 +67,7 @@ TEST_F(OutputWindowTest, LockChangeSetsAllFourMarginsAndResetClearsThem)
         {false, 1, 40, {3, 40, 3, 3}},
     };
     for (const auto& c : cases) {
-        action(*window, "oLockChange")->setChecked(c.lock);
+        action(*window, TCommand::oLockChange)->setChecked(c.lock);
         canvas->margin(c.side)->setValue(c.value);
         const int shown[4] = {window->view().options().canvasLeft(), window->view().options().canvasTop(), window->view().options().canvasRight(),
                               window->view().options().canvasBottom()};
@@ -76,7 +76,7 @@ TEST_F(OutputWindowTest, LockChangeSetsAllFourMarginsAndResetClearsThem)
             EXPECT_EQ(shown[side], c.expected[side]) << c.value << " side " << side;
         }
     }
-    action(*window, "oResetCanvas")->trigger();
+    action(*window, TCommand::oResetCanvas)->trigger();
     for (int side = 0; side < 4; ++side)
         EXPECT_EQ(canvas->margin(side)->value(), 0);
     EXPECT_EQ(window->view().options().canvasRight(), 0);
@@ -127,11 +127,11 @@ TEST_F(OutputWindowTest, OutputSizeIsShownAsTheSettingsChangeAndTheRenderFollows
     size->setEditText(QStringLiteral("50%"));
     QTest::keyClick(size->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(output->text(), QStringLiteral("200x150"));
-    action(*window, "oRotate90")->trigger();
+    action(*window, TCommand::oRotate90)->trigger();
     EXPECT_EQ(output->text(), QStringLiteral("150x200"));
     EXPECT_EQ(window->view().renderer().bitmap().size(), QSize(400, 300)) << "the render waits for the view's timer";
     ASSERT_TRUE(waitForOutput(*window, QSize(150, 200)));
-    action(*window, "oCrop")->trigger();
+    action(*window, TCommand::oCrop)->trigger();
     EXPECT_EQ(output->text(), QStringLiteral("150x112")) << "the 1.33 crop of 300 x 400 is 300 x 225";
 }
 

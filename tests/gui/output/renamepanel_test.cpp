@@ -20,7 +20,7 @@ TEST_F(OutputWindowTest, ExampleFollowsTheTemplateAndItsOptions)
     auto* templateEdit = child<QLineEdit>(*window, "renTemplate");
     EXPECT_TRUE(example->text().isEmpty()) << "blank until Rename is on";
     EXPECT_FALSE(templateEdit->isEnabled());
-    action(*window, "renRename")->trigger();
+    action(*window, TCommand::renRename)->trigger();
     window->updateCommands();
     EXPECT_TRUE(templateEdit->isEnabled());
     EXPECT_EQ(example->text(), QStringLiteral("001.jpg"));
@@ -58,7 +58,7 @@ TEST_F(OutputWindowTest, ExampleFollowsTheTemplateAndItsOptions)
 TEST_F(OutputWindowTest, InsertMenuPutsTheMacroInQuotesAtTheCaret)
 {
     auto window = start();
-    action(*window, "renRename")->trigger();
+    action(*window, TCommand::renRename)->trigger();
     auto* templateEdit = child<QLineEdit>(*window, "renTemplate");
     templateEdit->setText(QStringLiteral("-_"));
     templateEdit->setCursorPosition(1);

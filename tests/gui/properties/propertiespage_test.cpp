@@ -75,20 +75,20 @@ TEST_F(PropertiesPageTest, TextCommandAddsTheStartLookAndUpWrapsTheTopToTheBotto
 {
     TFrmMain window({});
     window.updateCommands();
-    window.commands()["hTextWatermark"]->trigger();
+    window.commands()[TCommand::hTextWatermark]->trigger();
     ASSERT_EQ(window.view().stack().watermarkCount(), 1);
     const TWatermark* first = window.view().stack().watermarkAt(0);
     EXPECT_EQ(first->fontName(), QStringLiteral("Tahoma"));
     EXPECT_EQ(first->relativeSize(), 50);
     EXPECT_EQ(first->fontColor().style, flForwardDiagonal);
-    window.commands()["hTextWatermark"]->trigger();
+    window.commands()[TCommand::hTextWatermark]->trigger();
     ASSERT_EQ(window.view().stack().watermarkCount(), 2);
     TWatermark* top = window.view().stack().watermarkAt(1);
     ASSERT_EQ(window.view().stack().selectedWatermark(), top);
     window.updateCommands();
-    ASSERT_TRUE(window.commands()["hUp"]->isEnabled());
-    window.commands()["hUp"]->trigger();
+    ASSERT_TRUE(window.commands()[TCommand::hUp]->isEnabled());
+    window.commands()[TCommand::hUp]->trigger();
     EXPECT_EQ(window.view().stack().indexOf(top), 0);
-    window.commands()["hDown"]->trigger();
+    window.commands()[TCommand::hDown]->trigger();
     EXPECT_EQ(window.view().stack().indexOf(top), 1);
 }

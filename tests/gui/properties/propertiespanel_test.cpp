@@ -111,7 +111,7 @@ protected:
         }
         return nullptr;
     }
-    QAction* command(const char* name) { return m_commands[QString::fromLatin1(name)]; }
+    QAction* command(TCommand name) { return m_commands[name]; }
     QString comboText(const char* name) { return control<QComboBox>(name)->currentText(); }
     void setComboText(const char* name, const QString& text) { control<QComboBox>(name)->setEditText(text); }
     void clickCell(QWidget* palette, QPoint centre) { QTest::mouseClick(palette, Qt::LeftButton, {}, centre); }
@@ -135,10 +135,10 @@ TEST_F(PropertiesPanelTest, SelectingAWatermarkShowsEveryValueWithoutWritingBack
     EXPECT_EQ(w->properties(), known);
     EXPECT_EQ(control<TFontNameCombo>("_fmtFontName")->currentText(), QStringLiteral("Known Font"));
     EXPECT_EQ(comboText("_fmtFontSize"), QStringLiteral("40"));
-    EXPECT_TRUE(command("fBold")->isChecked());
-    EXPECT_FALSE(command("fItalic")->isChecked());
-    EXPECT_FALSE(command("fUnderline")->isChecked());
-    EXPECT_TRUE(command("fStrikeout")->isChecked());
+    EXPECT_TRUE(command(TCommand::fBold)->isChecked());
+    EXPECT_FALSE(command(TCommand::fItalic)->isChecked());
+    EXPECT_FALSE(command(TCommand::fUnderline)->isChecked());
+    EXPECT_TRUE(command(TCommand::fStrikeout)->isChecked());
     EXPECT_EQ(comboText("_fontOpacity"), QStringLiteral("90"));
     EXPECT_EQ(control<TFillPalette>("fontFill")->style(), 3);
     EXPECT_EQ(control<TColorPalette>("fontBeginColor")->color(), 0xFF112233u);
@@ -151,11 +151,11 @@ TEST_F(PropertiesPanelTest, SelectingAWatermarkShowsEveryValueWithoutWritingBack
     EXPECT_EQ(comboText("_fillOpacity"), QStringLiteral("40"));
     EXPECT_EQ(control<TFillPalette>("FillFill")->selectedCell(), QPoint(0, 3));
     EXPECT_EQ(control<TFillPalette>("OverlayFill")->style(), 5);
-    EXPECT_FALSE(command("wAutoWidth")->isChecked());
-    EXPECT_TRUE(command("wAutoHeight")->isChecked());
-    EXPECT_TRUE(command("wTile")->isChecked());
-    EXPECT_FALSE(command("wSmooth")->isChecked());
-    EXPECT_TRUE(command("wMarginIsRelative")->isChecked());
+    EXPECT_FALSE(command(TCommand::wAutoWidth)->isChecked());
+    EXPECT_TRUE(command(TCommand::wAutoHeight)->isChecked());
+    EXPECT_TRUE(command(TCommand::wTile)->isChecked());
+    EXPECT_FALSE(command(TCommand::wSmooth)->isChecked());
+    EXPECT_TRUE(command(TCommand::wMarginIsRelative)->isChecked());
     EXPECT_EQ(control<QDoubleSpinBox>("wmXMargin")->value(), 7);
     EXPECT_EQ(control<QDoubleSpinBox>("wmYMargin")->suffix(), QStringLiteral(" %"));
     EXPECT_EQ(comboText("_wmRelativeSize"), QStringLiteral("35"));
@@ -163,16 +163,16 @@ TEST_F(PropertiesPanelTest, SelectingAWatermarkShowsEveryValueWithoutWritingBack
     EXPECT_FALSE(control<QAbstractButton>("posTopLeft")->isChecked());
     EXPECT_EQ(comboText("_wmAngle"), QStringLiteral("12.5"));
     EXPECT_EQ(comboText("_wmOpacity"), QStringLiteral("80"));
-    EXPECT_TRUE(command("wDropShadow")->isChecked());
-    EXPECT_FALSE(command("wGlow")->isChecked());
+    EXPECT_TRUE(command(TCommand::wDropShadow)->isChecked());
+    EXPECT_FALSE(command(TCommand::wGlow)->isChecked());
     EXPECT_EQ(control<QSpinBox>("spRadius")->value(), 3);
     EXPECT_EQ(control<QSpinBox>("spAmount")->value(), 6);
     EXPECT_EQ(control<QSpinBox>("spOffsetX")->value(), 4);
     EXPECT_EQ(control<QSpinBox>("spOffsetY")->value(), -2);
     EXPECT_EQ(control<TColorPalette>("ShadowColor")->color(), 0xFF203040u);
     EXPECT_EQ(control<QPlainTextEdit>("Memo")->toPlainText(), QStringLiteral("Line one\nLine two"));
-    EXPECT_TRUE(command("hAlignRight")->isChecked());
-    EXPECT_TRUE(command("hVTop")->isChecked());
+    EXPECT_TRUE(command(TCommand::hAlignRight)->isChecked());
+    EXPECT_TRUE(command(TCommand::hVTop)->isChecked());
     // Writing every control back changes nothing.
     m_panel.applyPanel(afBoth);
     EXPECT_EQ(w->properties(), known);
@@ -187,8 +187,8 @@ TEST_F(PropertiesPanelTest, ChangingOneControlChangesItsPropertyAndNothingElse)
     };
     const QList<Case> cases = {
         {"_fmtFontSize", [&] { setComboText("_fmtFontSize", QStringLiteral("50")); }, [](auto& p) { p.fontSize = 50; }},
-        {"fBold", [&] { command("fBold")->trigger(); }, [](auto& p) { p.fontStyle = fsStrikeOut; }},
-        {"fItalic", [&] { command("fItalic")->trigger(); }, [](auto& p) { p.fontStyle |= fsItalic; }},
+        {"fBold", [&] { command(TCommand::fBold)->trigger(); }, [](auto& p) { p.fontStyle = fsStrikeOut; }},
+        {"fItalic", [&] { command(TCommand::fItalic)->trigger(); }, [](auto& p) { p.fontStyle |= fsItalic; }},
         {"_fmtFontName",
          [&] {
              auto* names = control<QComboBox>("_fmtFontName");
@@ -201,18 +201,18 @@ TEST_F(PropertiesPanelTest, ChangingOneControlChangesItsPropertyAndNothingElse)
         {"_wmOpacity", [&] { setComboText("_wmOpacity", QStringLiteral("60")); }, [](auto& p) { p.opacity = 60; }},
         {"_wmRelativeSize", [&] { setComboText("_wmRelativeSize", QStringLiteral("20")); },
          [](auto& p) { p.relativeSize = 20; }},
-        {"wTile", [&] { command("wTile")->trigger(); }, [](auto& p) { p.tile = false; }},
-        {"wAutoWidth", [&] { command("wAutoWidth")->trigger(); }, [](auto& p) { p.autoWidth = true; }},
-        {"wAutoHeight", [&] { command("wAutoHeight")->trigger(); }, [](auto& p) { p.autoHeight = false; }},
-        {"wSmooth", [&] { command("wSmooth")->trigger(); }, [](auto& p) { p.smooth = true; }},
-        {"wGlow", [&] { command("wGlow")->trigger(); }, [](auto& p) { p.shadowStyle = ssGlow; }},
+        {"wTile", [&] { command(TCommand::wTile)->trigger(); }, [](auto& p) { p.tile = false; }},
+        {"wAutoWidth", [&] { command(TCommand::wAutoWidth)->trigger(); }, [](auto& p) { p.autoWidth = true; }},
+        {"wAutoHeight", [&] { command(TCommand::wAutoHeight)->trigger(); }, [](auto& p) { p.autoHeight = false; }},
+        {"wSmooth", [&] { command(TCommand::wSmooth)->trigger(); }, [](auto& p) { p.smooth = true; }},
+        {"wGlow", [&] { command(TCommand::wGlow)->trigger(); }, [](auto& p) { p.shadowStyle = ssGlow; }},
         {"spRadius", [&] { control<QSpinBox>("spRadius")->setValue(-2); },
          [](auto& p) { p.shadowParameters.radius = -2; }},
         {"spOffsetY", [&] { control<QSpinBox>("spOffsetY")->setValue(8); },
          [](auto& p) { p.shadowParameters.offsetY = 8; }},
         {"ShadowColor",
          [&] {
-             command("wCustomShadow")->trigger();
+             command(TCommand::wCustomShadow)->trigger();
              clickCell(control<QWidget>("ShadowColor"), redCell());
          },
          [](auto& p) {
@@ -239,15 +239,15 @@ TEST_F(PropertiesPanelTest, ChangingOneControlChangesItsPropertyAndNothingElse)
          [](auto& p) { p.fillColor.opacity = 25; }},
         {"OverlayFill", [&] { clickCell(control<QWidget>("OverlayFill"), fillCell(1, 0)); },
          [](auto& p) { p.overlayColor.style = 2; }},
-        {"hAlignLeft", [&] { command("hAlignLeft")->trigger(); }, [](auto& p) { p.alignment = taLeftJustify; }},
-        {"hVBottom", [&] { command("hVBottom")->trigger(); }, [](auto& p) { p.verticalAlignment = taRightJustify; }},
+        {"hAlignLeft", [&] { command(TCommand::hAlignLeft)->trigger(); }, [](auto& p) { p.alignment = taLeftJustify; }},
+        {"hVBottom", [&] { command(TCommand::hVBottom)->trigger(); }, [](auto& p) { p.verticalAlignment = taRightJustify; }},
         {"posMiddleCenter", [&] { control<QAbstractButton>("posMiddleCenter")->click(); },
          [](auto& p) { p.position = wpMiddleCenter; }},
         {"posTopRight (ticked)", [&] { control<QAbstractButton>("posTopRight")->click(); },
          [](auto& p) { p.position = wpAny; }},
         {"wmXMargin", [&] { control<QDoubleSpinBox>("wmXMargin")->setValue(12); },
          [](auto& p) { p.relativeMarginX = 12; }},
-        {"wMarginIsRelative", [&] { command("wMarginIsRelative")->trigger(); },
+        {"wMarginIsRelative", [&] { command(TCommand::wMarginIsRelative)->trigger(); },
          [](auto& p) { p.marginIsRelative = false; }},
         {"Memo", [&] { control<QPlainTextEdit>("Memo")->setPlainText(QStringLiteral("New\ntext")); },
          [](auto& p) { p.formatString = QStringLiteral("New\r\ntext"); }},
@@ -299,11 +299,11 @@ TEST_F(PropertiesPanelTest, StrikeoutFollowsTheSelectedFont)
     TWatermarkProperties struck;
     struck.fontStyle = fsStrikeOut;
     TWatermark* first = select(struck);
-    EXPECT_TRUE(command("fStrikeout")->isChecked());
+    EXPECT_TRUE(command(TCommand::fStrikeout)->isChecked());
     select(TWatermarkProperties{});
-    EXPECT_FALSE(command("fStrikeout")->isChecked());
+    EXPECT_FALSE(command(TCommand::fStrikeout)->isChecked());
     m_view.stack().selectWatermark(first);
-    EXPECT_TRUE(command("fStrikeout")->isChecked());
+    EXPECT_TRUE(command(TCommand::fStrikeout)->isChecked());
 }
 
 TEST_F(PropertiesPanelTest, ClickingTheTickedEffectLeavesNone)
@@ -311,11 +311,11 @@ TEST_F(PropertiesPanelTest, ClickingTheTickedEffectLeavesNone)
     TWatermarkProperties shadowed;
     shadowed.shadowStyle = ssDropShadow;
     TWatermark* w = select(shadowed);
-    command("wDropShadow")->trigger();
-    for (const QString& name : shadowCommandNames())
-        EXPECT_FALSE(m_commands[name]->isChecked()) << name.toStdString();
+    command(TCommand::wDropShadow)->trigger();
+    for (TCommand name : shadowCommands())
+        EXPECT_FALSE(m_commands[name]->isChecked()) << commandDescription(name).name;
     EXPECT_EQ(w->shadowStyle(), ssNone);
-    command("wEmboss")->trigger();
+    command(TCommand::wEmboss)->trigger();
     EXPECT_EQ(w->shadowStyle(), ssEmboss);
 }
 
@@ -324,20 +324,20 @@ TEST_F(PropertiesPanelTest, MoveOnlyFreeWatermarksByTheStepWithoutRendering)
     TWatermarkProperties anchored;
     anchored.position = wpTopLeft;
     select(anchored);
-    EXPECT_FALSE(command("mvLeft")->isEnabled());
+    EXPECT_FALSE(command(TCommand::mvLeft)->isEnabled());
     m_view.stack().clearWatermarks();
     TWatermark* w = select(TWatermarkProperties{});
     w->setLocation({100, 50, 200, 80});
     TWatermarkRenderer(*w).redraw();
     const TFloatRect at = w->location();
     const qint64 picture = w->layerBitmap().cacheKey();
-    EXPECT_TRUE(command("mvLeft")->isEnabled());
-    command("mvLeft")->trigger();
+    EXPECT_TRUE(command(TCommand::mvLeft)->isEnabled());
+    command(TCommand::mvLeft)->trigger();
     EXPECT_EQ(w->location(), (TFloatRect{at.left - 5, at.top, at.right - 5, at.bottom}));
     EXPECT_FALSE(w->redrawPending());
     EXPECT_EQ(w->layerBitmap().cacheKey(), picture);
     control<QSpinBox>("mvDelta")->setValue(3);
-    command("mvDown")->trigger();
+    command(TCommand::mvDown)->trigger();
     EXPECT_EQ(w->location(), (TFloatRect{at.left - 5, at.top + 3, at.right - 5, at.bottom + 3}));
 }
 
@@ -424,13 +424,13 @@ TEST_F(PropertiesPanelTest, SymbolsAndMacrosGoToTheCaret)
     QPlainTextEdit* memo = control<QPlainTextEdit>("Memo");
     m_window.show();
     memo->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_panel.memoFocused(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_panel.textBoxFocused(); }));
     QTextCursor caret = memo->textCursor();
     caret.setPosition(1);
     memo->setTextCursor(caret);
     enable();
-    ASSERT_TRUE(command("hCopyright")->isEnabled());
-    command("hCopyright")->trigger();
+    ASSERT_TRUE(command(TCommand::hCopyright)->isEnabled());
+    command(TCommand::hCopyright)->trigger();
     EXPECT_EQ(w->formatString(), QStringLiteral("a\u00A9b"));
     m_panel.insertMacro(QStringLiteral("{FILE|Width|||}"));
     EXPECT_EQ(w->formatString(), QStringLiteral("a\u00A9{FILE|Width|||}b"));
@@ -580,7 +580,7 @@ TEST_F(PanelFollowsTheWatermarkTest, EveryRouteOutsideThePanelShowsOnIt)
     const Route routes[] = {
         {"rotation knob", [&](TWatermark& w) { turnByTheKnob(w); }},
         {"mouse drag", [&](TWatermark& w) { dragByTheMouse(w); }},
-        {"move command", [&](TWatermark&) { m_commands[QStringLiteral("mvRight")]->trigger(); }},
+        {"move command", [&](TWatermark&) { m_commands[TCommand::mvRight]->trigger(); }},
         {"setter", [&](TWatermark& w) { w.setAngle(45); }},
         {"paste as vector drawing", [&](TWatermark&) {
              svgOnClipboard();

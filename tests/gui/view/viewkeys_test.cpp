@@ -1,6 +1,7 @@
 #include "gui/view/viewkeys.h"
 
 #include "gui/input/filestrip.h"
+#include "gui/input/inputpane.h"
 #include "gui/view/viewwidget.h"
 #include "outputwindowfixture.h"
 #include "watermark/model/watermark.h"
@@ -102,9 +103,9 @@ TEST_F(ViewKeysTest, ArrowsMoveAFreeWatermarkByTheMoveStep)
 
 TEST_F(ViewKeysTest, KeysElsewhereLeaveTheWatermarksAlone)
 {
-    focusOn(m_window->fileStrip());
-    press(m_window->fileStrip(), Qt::Key_Delete);
-    EXPECT_EQ(view().stack().watermarkCount(), 1);
+    focusOn(m_window->inputPane().fileStrip());
+    press(m_window->inputPane().fileStrip(), Qt::Key_Delete);
+    EXPECT_EQ(view().watermarkCount(), 1);
     // In the text box the keys edit the text.
     auto* memo = m_window->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
     focusOn(memo);

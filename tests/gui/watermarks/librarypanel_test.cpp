@@ -3,8 +3,10 @@
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "gui/commands/commandtable.h"
+#include "gui/input/inputpane.h"
 #include "gui/window/frmmain.h"
 #include "document/preview/photoloader.h"
+#include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
@@ -32,15 +34,15 @@ protected:
     {
         auto window = std::make_unique<TFrmMain>(QStringList{});
         window->show();
-        EXPECT_TRUE(waitUntil([&] { return window->settingsLoads() > 0 && window->view().renderer().imageFile(); }));
+        EXPECT_TRUE(waitUntil([&] { return window->settings().settingsLoads() > 0 && window->view().renderer().imageFile(); }));
         return window;
     }
     static TLibraryPanel& panel(TFrmMain& window) { return *window.findChild<TLibraryPanel*>(QStringLiteral("tsLibrary")); }
-    static QAction* action(TFrmMain& window, const char* name) { return window.commands()[QString::fromLatin1(name)]; }
-    static void trigger(TFrmMain& window, const char* name)
+    static QAction* action(TFrmMain& window, TCommand name) { return window.commands()[name]; }
+    static void trigger(TFrmMain& window, TCommand name)
     {
         window.updateCommands();
-        ASSERT_TRUE(action(window, name)->isEnabled()) << name;
+        ASSERT_TRUE(action(window, name)->isEnabled()) << commandDescription(name).name;
         action(window, name)->trigger();
     }
 
@@ -54,12 +56,12 @@ TEST_F(LibraryPanelTest, AddedWatermarksSurviveARestartAndInsertCopiesThemBack)
         TLibraryPanel& library = panel(*window);
         EXPECT_EQ(library.library().file().watermarkFile(), myWatermarks() + QStringLiteral("Library.xml"));
         window->updateCommands();
-        EXPECT_FALSE(action(*window, "liAdd")->isEnabled());
-        EXPECT_FALSE(action(*window, "liInsert")->isEnabled());
+        EXPECT_FALSE(action(*window, TCommand::liAdd)->isEnabled());
+        EXPECT_FALSE(action(*window, TCommand::liInsert)->isEnabled());
         window->view().stack().newTextWatermark(QStringLiteral("first"), true);
-        trigger(*window, "liAdd");
+        trigger(*window, TCommand::liAdd);
         window->view().stack().newTextWatermark(QStringLiteral("second"), true);
-        trigger(*window, "liAdd");
+        trigger(*window, TCommand::liAdd);
         ASSERT_EQ(library.gallery()->count(), 2);
         // The copy is on top, first in the gallery, and selected.
         EXPECT_EQ(library.library().stack().watermarkAt(1)->formatString(), QStringLiteral("second"));
@@ -72,9 +74,9 @@ TEST_F(LibraryPanelTest, AddedWatermarksSurviveARestartAndInsertCopiesThemBack)
     ASSERT_EQ(library.library().stack().watermarkCount(), 2);
     ASSERT_EQ(library.gallery()->count(), 2);
     library.gallery()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(library.library().stack().selectedWatermark()->formatString(), QStringLiteral("first"));
+    EXPECT_EQ(library.library().selectedWatermark()->formatString(), QStringLiteral("first"));
     const int before = window->view().stack().watermarkCount();
-    trigger(*window, "liInsert");
+    trigger(*window, TCommand::liInsert);
     ASSERT_EQ(window->view().stack().watermarkCount(), before + 1);
     EXPECT_EQ(window->view().stack().selectedWatermark()->formatString(), QStringLiteral("first"));
     EXPECT_EQ(window->view().stack().indexOf(window->view().stack().selectedWatermark()), before);
@@ -87,7 +89,7 @@ TEST_F(LibraryPanelTest, AddedWatermarksSurviveARestartAndInsertCopiesThemBack)
     ASSERT_EQ(window->view().stack().watermarkCount(), before + 2);
     EXPECT_EQ(window->view().stack().selectedWatermark()->formatString(), QStringLiteral("second"));
 
-    trigger(*window, "liDelete");
+    trigger(*window, TCommand::liDelete);
     EXPECT_EQ(gallery->count(), 1);
     TWatermarkView reread;
     ASSERT_TRUE(reread.file().setWatermarkFile(myWatermarks() + QStringLiteral("Library.xml")));
@@ -98,9 +100,9 @@ TEST_F(LibraryPanelTest, InsertingIntoAViewWithoutAFileMakesOne)
 {
     auto window = start();
     TLibraryPanel& library = panel(*window);
-    library.library().stack().newTextWatermark(QStringLiteral("stock"), true);
+    library.library().newTextWatermark(QStringLiteral("stock"), true);
     window->view().file().setWatermarkFile(QString());
-    trigger(*window, "liInsert");
+    trigger(*window, TCommand::liInsert);
     EXPECT_EQ(window->view().stack().watermarkCount(), 1);
     EXPECT_FALSE(window->view().file().watermarkFile().isEmpty());
     EXPECT_TRUE(window->view().file().watermarkFile().startsWith(myWatermarks()));
@@ -120,9 +122,9 @@ TEST_F(LibraryPanelTest, TheLibraryTabShowsTheWorkPhotoAndPicturesFollowTheWater
     EXPECT_EQ(library.gallery()->item(0)->icon().availableSizes(), QList<QSize>{QSize(96, 72)});
     EXPECT_TRUE(library.gallery()->item(0)->toolTip().startsWith(QStringLiteral("Kind: Text")));
     // Rebuilding the input list frees the photo the library measured against.
-    window->openInputFolder(m_folders.photoFolder());
+    window->inputPane().openInputFolder(m_folders.photoFolder());
     EXPECT_TRUE(waitUntil([&] { return !window->photoLoader().pending() && window->view().renderer().imageFile(); }));
-    EXPECT_EQ(library.library().renderer().imageFile(), window->view().renderer().imageFile());
+    EXPECT_EQ(library.library().imageFile(), window->view().renderer().imageFile());
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "gui/commands/commandtable.h"
 #include "gui/input/filestrip.h"
 #include "document/preview/photoloader.h"
+#include "gui/input/inputpane.h"
 #include "gui/window/windowbatchhost.h"
+#include "gui/window/windowsettings.h"
 #include "platform/singleinstance.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
@@ -49,11 +51,11 @@ protected:
         auto window = std::make_unique<TFrmMain>(arguments);
         if (!window->hiddenStart()) {
             window->show();
-            EXPECT_TRUE(waitUntil([&] { return window->settingsLoads() > 0 && !window->photoLoader().pending(); }));
+            EXPECT_TRUE(waitUntil([&] { return window->settings().settingsLoads() > 0 && !window->photoLoader().pending(); }));
         }
         return window;
     }
-    static QAction* action(TFrmMain& window, const char* name) { return window.commands()[QString::fromLatin1(name)]; }
+    static QAction* action(TFrmMain& window, TCommand name) { return window.commands()[name]; }
 
     TWindowFixtureFolders m_folders;
     QString m_opened;
@@ -63,13 +65,13 @@ TEST_F(FrmMainTest, CommandsCarryTheirTableNamesCaptionsShortcutsAndCheckedDefau
 {
     TFrmMain window({});
     EXPECT_STREQ(window.metaObject()->className(), "TFrmMain");
-    EXPECT_EQ(action(window, "hBatchWatermark")->text(), QStringLiteral("Batch watermark"));
-    EXPECT_EQ(action(window, "hBatchWatermark")->shortcut(), QKeySequence(Qt::Key_F3));
-    EXPECT_EQ(action(window, "hExit")->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
-    EXPECT_TRUE(action(window, "opFitImage")->isChecked());
-    EXPECT_TRUE(action(window, "wSmooth")->isChecked());
-    EXPECT_FALSE(action(window, "wSmooth")->isEnabled());
-    EXPECT_FALSE(action(window, "oRotate90")->isChecked());
+    EXPECT_EQ(action(window, TCommand::hBatchWatermark)->text(), QStringLiteral("Batch watermark"));
+    EXPECT_EQ(action(window, TCommand::hBatchWatermark)->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(action(window, TCommand::hExit)->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
+    EXPECT_TRUE(action(window, TCommand::opFitImage)->isChecked());
+    EXPECT_TRUE(action(window, TCommand::wSmooth)->isChecked());
+    EXPECT_FALSE(action(window, TCommand::wSmooth)->isEnabled());
+    EXPECT_FALSE(action(window, TCommand::oRotate90)->isChecked());
     for (const TCommandDescription& row : commandTable())
         EXPECT_NE(window.findChild<QAction*>(QString::fromLatin1(row.name)), nullptr) << row.name;
     for (const char* name : {"wmView", "elvFiles", "vetFolders", "tcTop", "tcLeft", "tcRight", "_stText", "_stInputSize",
@@ -80,15 +82,15 @@ TEST_F(FrmMainTest, CommandsCarryTheirTableNamesCaptionsShortcutsAndCheckedDefau
 TEST_F(FrmMainTest, ExclusiveGroupMemberCanBeUnchecked)
 {
     TFrmMain window({});
-    QAction* rotate = action(window, "oRotate90");
+    QAction* rotate = action(window, TCommand::oRotate90);
     rotate->setEnabled(true);
     rotate->trigger();
     EXPECT_TRUE(rotate->isChecked());
-    action(window, "oFlipH")->setEnabled(true);
-    action(window, "oFlipH")->trigger();
+    action(window, TCommand::oFlipH)->setEnabled(true);
+    action(window, TCommand::oFlipH)->trigger();
     EXPECT_FALSE(rotate->isChecked());
-    action(window, "oFlipH")->trigger();
-    EXPECT_FALSE(action(window, "oFlipH")->isChecked());
+    action(window, TCommand::oFlipH)->trigger();
+    EXPECT_FALSE(action(window, TCommand::oFlipH)->isChecked());
 }
 
 TEST_F(FrmMainTest, StartUpLoadsSettingsOnShowAndKeepsCommandLinePresets)
@@ -101,12 +103,12 @@ TEST_F(FrmMainTest, StartUpLoadsSettingsOnShowAndKeepsCommandLinePresets)
         o.setValue(TOptionName::fitImage, false);
     });
     TFrmMain window({QStringLiteral("/recursive"), QStringLiteral("/D"), dest});
-    EXPECT_EQ(window.settingsLoads(), 0);
-    EXPECT_TRUE(action(window, "inRecursive")->isChecked());
+    EXPECT_EQ(window.settings().settingsLoads(), 0);
+    EXPECT_TRUE(action(window, TCommand::inRecursive)->isChecked());
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.settingsLoads() == 1; }));
-    EXPECT_TRUE(action(window, "inRecursive")->isChecked());
-    EXPECT_FALSE(action(window, "opFitImage")->isChecked());
+    ASSERT_TRUE(waitUntil([&] { return window.settings().settingsLoads() == 1; }));
+    EXPECT_TRUE(action(window, TCommand::inRecursive)->isChecked());
+    EXPECT_FALSE(action(window, TCommand::opFitImage)->isChecked());
     EXPECT_EQ(window.options().textValue(TOptionName::destFolder), QFileInfo(dest).canonicalFilePath());
     EXPECT_EQ(QDir(window.inputList().folder()), QDir(m_folders.photoFolder()));
     EXPECT_EQ(window.inputList().count(), 2);
@@ -159,8 +161,8 @@ TEST_F(FrmMainTest, HiddenStartReadsNoSettings)
     auto window = start({QStringLiteral("/hidden")});
     QTest::qWait(50);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->settingsLoads(), 0);
-    EXPECT_TRUE(action(*window, "opFitImage")->isChecked());
+    EXPECT_EQ(window->settings().settingsLoads(), 0);
+    EXPECT_TRUE(action(*window, TCommand::opFitImage)->isChecked());
 }
 
 TEST_F(FrmMainTest, SourceSwitchOpensTheFolderAndSelectingLoadsThePhoto)
@@ -169,7 +171,7 @@ TEST_F(FrmMainTest, SourceSwitchOpensTheFolderAndSelectingLoadsThePhoto)
     EXPECT_EQ(QDir(window->inputList().folder()), QDir(m_folders.photoFolder()));
     ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() != nullptr; }));
     EXPECT_EQ(window->view().renderer().imageFile()->name(), QStringLiteral("a1.jpg"));
-    window->fileStrip()->selectionModel()->setCurrentIndex(window->inputList().index(1),
+    window->inputPane().fileStrip()->selectionModel()->setCurrentIndex(window->inputList().index(1),
                                                            QItemSelectionModel::ClearAndSelect);
     ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() && window->view().renderer().imageFile()->name() == "a2.jpg"; }));
     EXPECT_EQ(window->view().renderer().bitmap().size(), QSize(320, 240));
@@ -238,7 +240,7 @@ TEST_F(FrmMainTest, FolderWithoutPhotosLeavesTheViewEmpty)
     ASSERT_TRUE(waitUntil([&] { return !window->view().renderer().bitmap().isNull(); }));
     const QString empty = m_folders.programFolder() + QStringLiteral("empty");
     QDir().mkpath(empty);
-    window->openInputFolder(empty);
+    window->inputPane().openInputFolder(empty);
     EXPECT_EQ(window->inputList().count(), 0);
     EXPECT_EQ(window->view().renderer().imageFile(), nullptr);
     EXPECT_TRUE(window->view().renderer().bitmap().isNull());
@@ -252,27 +254,27 @@ TEST_F(FrmMainTest, IdleRulesFollowTheWatermarksAndTheBatchButtonTradesPlaces)
     auto window = start();
     window->view().stack().clearWatermarks();
     window->updateCommands();
-    EXPECT_FALSE(action(*window, "hSave")->isEnabled());
-    EXPECT_FALSE(action(*window, "hBatchWatermark")->isEnabled());
-    EXPECT_TRUE(action(*window, "hBatchConvert")->isEnabled());
-    EXPECT_EQ(window->batchButton()->defaultAction(), action(*window, "hBatchConvert"));
-    EXPECT_FALSE(action(*window, "hBatchRename")->isEnabled());
-    action(*window, "renRename")->setChecked(true);
+    EXPECT_FALSE(action(*window, TCommand::hSave)->isEnabled());
+    EXPECT_FALSE(action(*window, TCommand::hBatchWatermark)->isEnabled());
+    EXPECT_TRUE(action(*window, TCommand::hBatchConvert)->isEnabled());
+    EXPECT_EQ(window->batchButton()->defaultAction(), action(*window, TCommand::hBatchConvert));
+    EXPECT_FALSE(action(*window, TCommand::hBatchRename)->isEnabled());
+    action(*window, TCommand::renRename)->setChecked(true);
     window->view().stack().newTextWatermark(QStringLiteral("Mark"), true);
     window->updateCommands();
-    EXPECT_TRUE(action(*window, "hSave")->isEnabled());
-    EXPECT_TRUE(action(*window, "hBatchWatermark")->isEnabled());
-    EXPECT_TRUE(action(*window, "hBatchRename")->isEnabled());
-    EXPECT_EQ(window->batchButton()->defaultAction(), action(*window, "hBatchWatermark"));
+    EXPECT_TRUE(action(*window, TCommand::hSave)->isEnabled());
+    EXPECT_TRUE(action(*window, TCommand::hBatchWatermark)->isEnabled());
+    EXPECT_TRUE(action(*window, TCommand::hBatchRename)->isEnabled());
+    EXPECT_EQ(window->batchButton()->defaultAction(), action(*window, TCommand::hBatchWatermark));
     window->runState().setBusyState(TRunState::bsScan);
-    EXPECT_FALSE(action(*window, "hBatchWatermark")->isEnabled());
-    EXPECT_FALSE(action(*window, "inRefresh")->isEnabled());
-    EXPECT_FALSE(window->fileStrip()->isEnabled());
+    EXPECT_FALSE(action(*window, TCommand::hBatchWatermark)->isEnabled());
+    EXPECT_FALSE(action(*window, TCommand::inRefresh)->isEnabled());
+    EXPECT_FALSE(window->inputPane().fileStrip()->isEnabled());
     // F5 goes to the frames' Refresh while the input list's is off.
-    EXPECT_EQ(action(*window, "frRefresh")->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(action(*window, TCommand::frRefresh)->shortcut(), QKeySequence(Qt::Key_F5));
     window->runState().setBusyState(TRunState::bsIdle);
-    EXPECT_TRUE(action(*window, "inRefresh")->isEnabled());
-    EXPECT_TRUE(action(*window, "frRefresh")->shortcut().isEmpty());
+    EXPECT_TRUE(action(*window, TCommand::inRefresh)->isEnabled());
+    EXPECT_TRUE(action(*window, TCommand::frRefresh)->shortcut().isEmpty());
 }
 
 TEST_F(FrmMainTest, BatchAnswersTheOverwriteQuestionThroughTheDialog)

@@ -6,6 +6,7 @@
 #include "gui/commands/commandtable.h"
 #include "gui/window/frmmain.h"
 #include "app/versionchecker.h"
+#include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
 
@@ -95,7 +96,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !m_help.checker().running(); }));
         QApplication::processEvents();
     }
-    QString checkCaption() { return m_commands["_hlpCheckNewVersion"]->text(); }
+    QString checkCaption() { return m_commands[TCommand::_hlpCheckNewVersion]->text(); }
     QListWidget* changes() { return m_menu.findChild<QListWidget*>(QStringLiteral("_hlpChanges")); }
     bool changesShown()
     {
@@ -124,17 +125,17 @@ TEST_F(HelpMenuTest, MenuHoldsLabelCheckChangesContentAndWebSiteInOrder)
     ASSERT_EQ(actions.size(), 6);
     EXPECT_NE(qobject_cast<QWidgetAction*>(actions.at(0)), nullptr);
     EXPECT_TRUE(actions.at(1)->isSeparator());
-    EXPECT_EQ(actions.at(2), m_commands["_hlpCheckNewVersion"]);
-    EXPECT_EQ(actions.at(4), m_commands["hlpContent"]);
-    EXPECT_EQ(actions.at(5), m_commands["_hlpWebsite"]);
+    EXPECT_EQ(actions.at(2), m_commands[TCommand::_hlpCheckNewVersion]);
+    EXPECT_EQ(actions.at(4), m_commands[TCommand::hlpContent]);
+    EXPECT_EQ(actions.at(5), m_commands[TCommand::_hlpWebsite]);
     m_help.update();
     const QString label = m_menu.findChild<QLabel*>(QStringLiteral("_hlpLabel"))->text();
     EXPECT_TRUE(label.startsWith(QStringLiteral("You are running version " VM_VERSION " built at "))) << label.toStdString();
     EXPECT_TRUE(THelpMenu::buildTime().isValid());
-    EXPECT_EQ(m_commands["_hlpWebsite"]->text(), QStringLiteral("Visit velamark.example.org"));
+    EXPECT_EQ(m_commands[TCommand::_hlpWebsite]->text(), QStringLiteral("Visit velamark.example.org"));
     EXPECT_EQ(checkCaption(), QStringLiteral("Check new version"));
     EXPECT_FALSE(changesShown());
-    m_commands["_hlpWebsite"]->trigger();
+    m_commands[TCommand::_hlpWebsite]->trigger();
     EXPECT_EQ(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://velamark.example.org/"))});
 }
 
@@ -221,7 +222,7 @@ TEST_F(HelpMenuTest, SwitchingTheOptionOnStartsACheck)
 {
     m_options.setValue(TOptionName::checkNewVersion, false);
     m_server.body = releaseDescription(VM_VERSION);
-    QAction* option = m_commands["opCheckNewVersion"];
+    QAction* option = m_commands[TCommand::opCheckNewVersion];
     option->setChecked(false);
     option->trigger();
     ASSERT_TRUE(m_help.checker().running());
@@ -233,12 +234,12 @@ TEST_F(HelpMenuTest, ContentOpensTheManualBesideTheProgram)
 {
     TWindowFixtureFolders folders;
     writeBytes(programFolder() + QStringLiteral("manual/index.html"), "<title>Manual</title>");
-    m_commands["hlpContent"]->trigger();
+    m_commands[TCommand::hlpContent]->trigger();
     EXPECT_EQ(m_opened, QList<QUrl>{QUrl::fromLocalFile(programFolder() + QStringLiteral("manual/index.html"))});
     QFile::remove(programFolder() + QStringLiteral("manual/index.html"));
     QString message;
     answerNextDialog(QStringLiteral("OK"), &message);
-    m_commands["hlpContent"]->trigger();
+    m_commands[TCommand::hlpContent]->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("manual/index.html could not be opened"))) << message.toStdString();
 }
 
@@ -256,7 +257,7 @@ TEST(HelpMenuWindow, YesSavesTheSettingsBeforeTheProgramEnds)
     ASSERT_TRUE(saveSettings(settingsFilePath(), options));
     TFrmMain window({});
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.settingsLoads() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return window.settings().settingsLoads() > 0; }));
     window.options().setValue(TOptionName::jpegQuality, 42); // a setting changed during the run
     answerNextDialog(QStringLiteral("Yes"));
     ASSERT_TRUE(window.helpMenu()->check(1));

@@ -4,6 +4,7 @@
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "gui/window/frmmain.h"
+#include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "platform/xmldocument.h"
 #include "testsupport.h"
@@ -129,7 +130,7 @@ TEST(HowToTabWindow, SettingsLoadListsThePagesAndShowsTheNamedEntry)
 
     TFrmMain window({});
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.settingsLoads() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return window.settings().settingsLoads() > 0; }));
     QComboBox* list = window.howToTab()->list();
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentIndex(), 1);

@@ -6,6 +6,7 @@
 #include "gui/window/frmmain.h"
 #include "document/preview/photoloader.h"
 #include "gui/window/windowbatchhost.h"
+#include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
 
@@ -46,11 +47,11 @@ protected:
         };
         m_window = std::make_unique<TFrmMain>(QStringList{});
         m_window->show();
-        ASSERT_TRUE(waitUntil([&] { return m_window->settingsLoads() > 0 && !m_window->photoLoader().pending(); }));
+        ASSERT_TRUE(waitUntil([&] { return m_window->settings().settingsLoads() > 0 && !m_window->photoLoader().pending(); }));
         ASSERT_EQ(m_window->inputList().count(), 3);
     }
     void TearDown() override { m_window.reset(); }
-    QAction* action(const char* name) { return m_window->commands()[QString::fromLatin1(name)]; }
+    QAction* action(TCommand name) { return m_window->commands()[name]; }
 
     TWindowFixtureFolders m_folders;
     QString m_pdf = m_folders.programFolder() + QStringLiteral("job.pdf");
@@ -65,13 +66,13 @@ protected:
 TEST_F(PrintCommandsTest, BatchPrintNeedsAWatermarkAndPrintsOnePagePerCheckedFile)
 {
     m_window->updateCommands();
-    EXPECT_FALSE(action("hBatchPrint")->isEnabled()) << "enabled as Batch watermark is";
-    EXPECT_TRUE(action("hPrint")->isEnabled());
+    EXPECT_FALSE(action(TCommand::hBatchPrint)->isEnabled()) << "enabled as Batch watermark is";
+    EXPECT_TRUE(action(TCommand::hPrint)->isEnabled());
     m_window->view().stack().newTextWatermark(QStringLiteral("Proof"), false);
     m_window->inputList().selectOnly(2);
     ASSERT_TRUE(waitUntil([&] { return m_window->view().renderer().imageFile() == m_window->inputList().fileAt(2); }));
     m_window->updateCommands();
-    EXPECT_TRUE(action("hBatchPrint")->isEnabled());
+    EXPECT_TRUE(action(TCommand::hBatchPrint)->isEnabled());
     ASSERT_TRUE(QFile::remove(m_folders.path(QStringLiteral("a2.jpg"))));
 
     const TBatchPrintSummary summary = m_window->printBatch();
@@ -80,7 +81,7 @@ TEST_F(PrintCommandsTest, BatchPrintNeedsAWatermarkAndPrintsOnePagePerCheckedFil
     EXPECT_EQ(pdfPageCount(m_pdf), 2);
     EXPECT_EQ(m_window->view().renderer().imageFile(), m_window->inputList().fileAt(2));
     EXPECT_FALSE(m_window->runState().busy());
-    EXPECT_TRUE(action("hBatchPrint")->isEnabled());
+    EXPECT_TRUE(action(TCommand::hBatchPrint)->isEnabled());
 }
 
 TEST_F(PrintCommandsTest, CancelledDialogPrintsNothing)
@@ -96,7 +97,7 @@ TEST_F(PrintCommandsTest, CancelledDialogPrintsNothing)
 TEST_F(PrintCommandsTest, PrintCurrentImagePrintsOnePageAndLeavesTheViewAlone)
 {
     TImageFile* shown = m_window->view().renderer().imageFile();
-    action("hPrint")->trigger();
+    action(TCommand::hPrint)->trigger();
     EXPECT_EQ(m_dialogs, 1);
     EXPECT_EQ(pdfPageCount(m_pdf), 1);
     EXPECT_EQ(m_window->view().renderer().imageFile(), shown);
