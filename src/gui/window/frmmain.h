@@ -44,7 +44,7 @@ struct TLoadedPhoto;
 // The program's working window: the command bars, the input pane and the
 // panes around the view of the current photo, and the status line. It owns
 // the document, the input list and the options.
-class TFrmMain : public QMainWindow {
+class TFrmMain : public QMainWindow, public TTranslatableWindow {
     Q_OBJECT
 public:
     // arguments: the command line after the program name.

@@ -77,7 +77,7 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
 {
     updateCommands();
     static const TCommand commands[] = {TCommand::hBatchWatermark, TCommand::hBatchConvert, TCommand::hBatchRename};
-    QAction* command = (*m_commands)[commands[mode]];
+    QAction* command = (*m_commands)[commands[static_cast<int>(mode)]];
     if (!command->isEnabled())
         return {};
     m_loader->cancel();

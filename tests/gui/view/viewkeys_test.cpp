@@ -105,7 +105,7 @@ TEST_F(ViewKeysTest, KeysElsewhereLeaveTheWatermarksAlone)
 {
     focusOn(m_window->inputPane().fileStrip());
     press(m_window->inputPane().fileStrip(), Qt::Key_Delete);
-    EXPECT_EQ(view().watermarkCount(), 1);
+    EXPECT_EQ(view().stack().watermarkCount(), 1);
     // In the text box the keys edit the text.
     auto* memo = m_window->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
     focusOn(memo);

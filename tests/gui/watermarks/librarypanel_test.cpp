@@ -74,7 +74,7 @@ TEST_F(LibraryPanelTest, AddedWatermarksSurviveARestartAndInsertCopiesThemBack)
     ASSERT_EQ(library.library().stack().watermarkCount(), 2);
     ASSERT_EQ(library.gallery()->count(), 2);
     library.gallery()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(library.library().selectedWatermark()->formatString(), QStringLiteral("first"));
+    EXPECT_EQ(library.library().stack().selectedWatermark()->formatString(), QStringLiteral("first"));
     const int before = window->view().stack().watermarkCount();
     trigger(*window, TCommand::liInsert);
     ASSERT_EQ(window->view().stack().watermarkCount(), before + 1);
@@ -100,7 +100,7 @@ TEST_F(LibraryPanelTest, InsertingIntoAViewWithoutAFileMakesOne)
 {
     auto window = start();
     TLibraryPanel& library = panel(*window);
-    library.library().newTextWatermark(QStringLiteral("stock"), true);
+    library.library().stack().newTextWatermark(QStringLiteral("stock"), true);
     window->view().file().setWatermarkFile(QString());
     trigger(*window, TCommand::liInsert);
     EXPECT_EQ(window->view().stack().watermarkCount(), 1);
@@ -124,7 +124,7 @@ TEST_F(LibraryPanelTest, TheLibraryTabShowsTheWorkPhotoAndPicturesFollowTheWater
     // Rebuilding the input list frees the photo the library measured against.
     window->inputPane().openInputFolder(m_folders.photoFolder());
     EXPECT_TRUE(waitUntil([&] { return !window->photoLoader().pending() && window->view().renderer().imageFile(); }));
-    EXPECT_EQ(library.library().imageFile(), window->view().renderer().imageFile());
+    EXPECT_EQ(library.library().renderer().imageFile(), window->view().renderer().imageFile());
 }
 
 } // namespace
