@@ -20,12 +20,15 @@
 #include "document/imagefile.h"
 #include "imaging/jpegencoding.h"
 #include "document/watermarkview.h"
-#include "gui/frmmain.h"
-#include "gui/photoloader.h"
-#include "gui/viewwidget.h"
-#include "gui/windowbatchhost.h"
+#include "gui/window/frmmain.h"
+#include "document/preview/photoloader.h"
+#include "gui/view/showloadedphoto.h"
+#include "gui/view/viewwidget.h"
+#include "gui/window/windowbatchhost.h"
+#include "gui/window/windowsettings.h"
 #include "platform/memoryreuse.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,7 +92,7 @@ void SelectionToFinalView(benchmark::State& state)
     TWatermarkView view;
     TAttributeSource attributes;
     attributes.connectView(view);
-    view.newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
+    view.stack().newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
     TViewWidget widget(view);
     widget.resize(1400, 800);
     widget.show();
@@ -113,8 +116,8 @@ void SelectionToFinalView(benchmark::State& state)
     }
     // The share of the user-interface thread: taking the render over, redrawing the watermark, painting.
     state.counters["GuiMs"] = benchmark::Counter(guiNs / 1e6 / n);
-    view.clearWatermarks();
-    view.setImageFile(nullptr);
+    view.stack().clearWatermarks();
+    view.renderer().setImageFile(nullptr);
 }
 
 // The worker's share of a selection: decode, render and the fit-size scaling.
@@ -124,21 +127,22 @@ void WorkerRender(benchmark::State& state)
     TWatermarkView view;
     TAttributeSource attributes;
     attributes.connectView(view);
-    view.newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
+    view.stack().newTextWatermark(QStringLiteral("\u00A9 Velamark {FILE|FileName}"), false)->setFontSize(300);
     const TPhotoRequest request = TPhotoRequest::of(file, view, QSize(1400, 800));
     for (auto _ : state)
         benchmark::DoNotOptimize(loadPhoto(request));
-    view.clearWatermarks();
+    view.stack().clearWatermarks();
 }
 
 // Presses on the watermark at start, then moves it about by one mouse move,
 // painted, per iteration; withEvents also lets the window's events through.
-void dragAround(benchmark::State& state, TWatermark* mark, QWidget* target, QPointF start, bool withEvents)
+void dragAround(benchmark::State& state, const TViewWidget& widget, TWatermark* mark, QPointF start, bool withEvents)
 {
+    QWidget* target = widget.viewport();
     QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    if (!mark->dragging()) {
+    if (widget.drag().watermark() != mark) {
         state.SkipWithError("the press started no drag");
         return;
     }
@@ -164,26 +168,25 @@ void DragFrame(benchmark::State& state)
     TWatermarkView view;
     TAttributeSource attributes;
     attributes.connectView(view);
-    view.setImageFile(&file);
+    view.renderer().setImageFile(&file);
     TViewWidget widget(view);
     widget.resize(1400, 800);
     widget.show();
     // Painting happens only once the platform has exposed the window.
     waitFor([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); });
-    TWatermark* mark = view.newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
+    TWatermark* mark = view.stack().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
-    mark->redraw();
+    TWatermarkRenderer(*mark).redraw();
     widget.viewport()->repaint();
     const TScreenMapping m = widget.mapping();
     const QPointF start = m.toScreen(mark->location()).center();
-    QWidget* target = widget.viewport();
     if (mark->layerBitmap().isNull()) {
         state.SkipWithError("the watermark has no picture");
         return;
     }
-    dragAround(state, mark, target, start, false);
-    view.clearWatermarks();
-    view.setImageFile(nullptr);
+    dragAround(state, widget, mark, start, false);
+    view.stack().clearWatermarks();
+    view.renderer().setImageFile(nullptr);
 }
 
 double threadCpuMs()
@@ -204,16 +207,15 @@ void WindowDragFrame(benchmark::State& state)
     initProcessValues(program.path());
     TFrmMain window({QStringLiteral("/s"), photos});
     window.show();
-    waitFor([&] { return window.settingsLoads() > 0 && window.view().imageFile() && !window.photoLoader().pending(); });
-    TWatermark* mark = window.view().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
+    waitFor([&] { return window.settings().settingsLoads() > 0 && window.view().renderer().imageFile() && !window.photoLoader().pending(); });
+    TWatermark* mark = window.view().stack().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
-    mark->redraw();
+    TWatermarkRenderer(*mark).redraw();
     TViewWidget* widget = window.viewWidget();
-    QWidget* target = widget->viewport();
-    target->repaint();
+    widget->viewport()->repaint();
     const QPointF start = widget->mapping().toScreen(mark->location()).center();
-    dragAround(state, mark, target, start, true);
-    window.view().clearWatermarks();
+    dragAround(state, *widget, mark, start, true);
+    window.view().stack().clearWatermarks();
 }
 
 void BatchStall(benchmark::State& state)
@@ -230,7 +232,7 @@ void BatchStall(benchmark::State& state)
     for (auto _ : state) {
         TFrmMain window({QStringLiteral("/s"), photos, QStringLiteral("/d"), out.path()});
         window.show();
-        waitFor([&] { return window.settingsLoads() > 0 && !window.photoLoader().pending(); });
+        waitFor([&] { return window.settings().settingsLoads() > 0 && !window.photoLoader().pending(); });
         window.options().setValue(QStringLiteral("opLogBatchActivities.Checked"), false);
         QElapsedTimer clock;
         qint64 last = 0, longest = 0;
@@ -263,7 +265,7 @@ void BatchStall(benchmark::State& state)
                 busiest = 0;
             }
         });
-        const TBatchSummary summary = window.runBatch(bmConvert);
+        const TBatchSummary summary = window.runBatch(TBatchMode::Convert);
         tick.stop();
         worst = std::max(worst, double(longest));
         worstBusy = std::max(worstBusy, busiest);

@@ -9,11 +9,12 @@
 
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "gui/commandtable.h"
-#include "gui/propertiespanel.h"
-#include "gui/textsection.h"
+#include "gui/commands/commandtable.h"
+#include "gui/properties/propertiespanel.h"
+#include "gui/properties/textsection.h"
 #include "imaging/jpegencoding.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,14 +63,14 @@ struct TEditingSetup {
 
     TEditingSetup()
     {
-        view.setImageFile(&file);
+        view.renderer().setImageFile(&file);
         panel.addTextWatermark(QStringLiteral("\u00A9 Velamark"));
-        watermark = view.selectedWatermark();
+        watermark = view.stack().selectedWatermark();
         watermark->setOutlineColor({0xFFFFFFFF, 0xFF000000, 100, 1});
         watermark->setShadowStyle(ssDropShadow);
-        view.selectWatermark(nullptr);
-        view.selectWatermark(watermark);
-        watermark->redraw();
+        view.stack().selectWatermark(nullptr);
+        view.stack().selectWatermark(watermark);
+        TWatermarkRenderer(*watermark).redraw();
     }
 };
 
@@ -99,7 +100,7 @@ qint64 editAndWait(TWatermark* watermark, const std::function<void()>& edit)
 void TypeInMemo(benchmark::State& state)
 {
     TEditingSetup setup;
-    QPlainTextEdit* memo = setup.panel.textSection()->memo();
+    QPlainTextEdit* memo = setup.panel.textSection()->textBox();
     qint64 stall = 0;
     for (auto _ : state)
         stall = std::max(stall, editAndWait(setup.watermark, [&] { memo->insertPlainText(QStringLiteral("a")); }));

@@ -92,10 +92,10 @@ void Render(benchmark::State& state, const char* size)
     resetPeak();
     for (auto _ : state) {
         TWatermarkView view;
-        view.setImageSize(QString::fromLatin1(size));
-        view.setInterpolationMode(7);
-        view.setImageFile(&file);
-        view.saveImage(out, *jpeg, true);
+        view.options().setImageSize(QString::fromLatin1(size));
+        view.options().setInterpolationMode(7);
+        view.renderer().setImageFile(&file);
+        view.saver().saveImage(out, *jpeg, true);
     }
     state.counters["PeakMB"] = peakMegabytes();
 }

@@ -1,7 +1,9 @@
+#include "document/formatexpander.h"
 #include "document/imagefile.h"
 #include "imaging/myimage.h"
 #include "document/watermarkview.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -49,18 +51,24 @@ Photo& photo()
     return instance;
 }
 
+// Texts are shown as written.
+class TAsWritten : public TFormatExpander {
+public:
+    QString formatString(TImageFile*, const QString& format) override { return format; }
+};
+
 // A view showing the photo, its text watermarks expanding to their format string.
 struct Scene {
     TImageFile file{photo().path};
+    TAsWritten asWritten;
     TWatermarkView view;
     TWatermark* watermark = nullptr;
 
     Scene()
     {
-        QObject::connect(&view, &TWatermarkView::formatString,
-                         [](TImageFile*, const QString& format, QString& text) { text = format; });
-        view.setImageFile(&file);
-        watermark = view.newTextWatermark(QStringLiteral("Copyright 2026 Velamark"), false);
+        view.stack().setFormatExpander(&asWritten);
+        view.renderer().setImageFile(&file);
+        watermark = view.stack().newTextWatermark(QStringLiteral("Copyright 2026 Velamark"), false);
         watermark->setShadowStyle(ssDropShadow);
         watermark->setRelativeSize(50);
     }
@@ -81,7 +89,7 @@ void BM_RedrawText(benchmark::State& state)
     Scene scene;
     scene.watermark->setAngle(float(state.range(0)));
     for (auto _ : state) {
-        scene.watermark->redraw();
+        TWatermarkRenderer(*scene.watermark).redraw();
         benchmark::DoNotOptimize(scene.watermark->layerBitmap().constBits());
     }
     state.counters["width"] = scene.watermark->layerBitmap().width();
@@ -100,7 +108,7 @@ void BM_RedrawTiledText(benchmark::State& state)
     w->setTile(true);
     w->setFontSize(48);
     for (auto _ : state) {
-        w->redraw();
+        TWatermarkRenderer(*w).redraw();
         benchmark::DoNotOptimize(w->layerBitmap().constBits());
     }
     state.counters["width"] = w->layerBitmap().width();

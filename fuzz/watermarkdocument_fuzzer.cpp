@@ -18,16 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     static TWatermarkView* view = new TWatermarkView;
     TXmlDocument document;
-    if (document.loadFromBytes(bytes) && view->readDocument(document)) {
+    if (document.loadFromBytes(bytes) && view->stack().readDocument(document)) {
         // What was read must write and read back again.
-        const QByteArray snapshot = view->takeSnapshot();
-        if (!view->loadSnapshot(snapshot) || view->takeSnapshot() != snapshot)
+        const QByteArray snapshot = view->history().takeSnapshot();
+        if (!view->history().loadSnapshot(snapshot) || view->history().takeSnapshot() != snapshot)
             __builtin_trap();
     }
     // The one-watermark reader of the clipboard takes the same bytes.
-    TWatermark* blank = view->newBlankWatermark();
+    TWatermark* blank = view->stack().newBlankWatermark();
     blank->loadFromBytes(bytes);
     blank->saveToBytes();
-    view->clearWatermarks();
+    view->stack().clearWatermarks();
     return 0;
 }

@@ -8,7 +8,8 @@
 TAttributeSource::TAttributeSource() = default;
 TAttributeSource::~TAttributeSource()
 {
-    QObject::disconnect(m_connection);
+    if (m_stack)
+        m_stack->setFormatExpander(nullptr);
 }
 
 TXmlDocument& TAttributeSource::documentFor(TImageFile* file)
@@ -22,9 +23,13 @@ TXmlDocument& TAttributeSource::documentFor(TImageFile* file)
 
 void TAttributeSource::connectView(TWatermarkView& view)
 {
-    QObject::disconnect(m_connection);
-    m_connection = QObject::connect(&view, &TWatermarkView::formatString, &view,
-                     [this](TImageFile* file, const QString& format, QString& text) {
-                         text = expandMacros(format, documentFor(file));
-                     }, Qt::DirectConnection);
+    if (m_stack)
+        m_stack->setFormatExpander(nullptr);
+    m_stack = &view.stack();
+    m_stack->setFormatExpander(this);
+}
+
+QString TAttributeSource::formatString(TImageFile* imageFile, const QString& format)
+{
+    return expandMacros(format, documentFor(imageFile));
 }

@@ -1,17 +1,20 @@
 #pragma once
 
-#include <QMetaObject>
+#include "document/formatexpander.h"
+
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class TImageFile;
+class TWatermarkStack;
 class TWatermarkView;
 class TXmlDocument;
 
 // Hands out the attribute document of a photo (the variables its macros and
-// rename templates read) and answers the view's requests for watermark texts.
-class TAttributeSource {
+// rename templates read) and expands the view's watermark texts against it.
+class TAttributeSource : public TFormatExpander {
 public:
     TAttributeSource();
     ~TAttributeSource();
@@ -23,7 +26,9 @@ public:
     // until this source is destroyed.
     void connectView(TWatermarkView& view);
 
+    QString formatString(TImageFile* imageFile, const QString& format) override;
+
 private:
     std::unique_ptr<TXmlDocument> m_empty;
-    QMetaObject::Connection m_connection;
+    QPointer<TWatermarkStack> m_stack;
 };

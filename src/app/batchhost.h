@@ -3,21 +3,21 @@
 #include <QString>
 
 // Answers to the file-exists question of a batch.
-enum TOverwriteAnswer { oaYes, oaNo, oaCancel, oaRename };
+enum class TOverwriteAnswer { Yes, No, Cancel, Rename };
 
 // How one file of a batch ended.
-enum TBatchOutcome {
-    boSaved,   // written to the output path (also under a numbered name)
-    boRenamed, // a rename batch renamed the source
-    boSkipped, // not written: the output existed and was kept, or the source vanished
-    boFailed,  // the save or rename failed; reason says why
+enum class TBatchOutcome {
+    Saved,   // written to the output path (also under a numbered name)
+    Renamed, // a rename batch renamed the source
+    Skipped, // not written: the output existed and was kept, or the source vanished
+    Failed,  // the save or rename failed; reason says why
 };
 
 struct TBatchFileResult {
     int position = 0;      // 0-based list position
     QString sourcePath;
     QString outputPath;    // empty when nothing was written
-    TBatchOutcome outcome = boSkipped;
+    TBatchOutcome outcome = TBatchOutcome::Skipped;
     QString reason;        // why it failed or was skipped; for a saved file, notes on how (a numbered name)
     QString logLine;       // the batch log line's four fields, empty when the file is not logged
 };

@@ -3,9 +3,11 @@
 #include "app/messageformat.h"
 #include "app/processvalues.h"
 #include "app/systemfigures.h"
-#include "platform/atomicfile.h"
 #include "i18n/stringresource.h"
+#include "platform/atomicfile.h"
+#include "platform/printablename.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -102,6 +104,11 @@ bool appendBatchLog(const QString& path, const QStringList& record, QString* err
 QString batchLogTime(const QDateTime& time)
 {
     return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString printablePath(const QString& path)
+{
+    return printableName(QDir::toNativeSeparators(path));
 }
 
 QString programBuildDate()

@@ -31,6 +31,9 @@ bool appendBatchLog(const QString& path, const QStringList& record, QString* err
 
 // "yyyy-MM-dd hh:mm:ss", the time stamp of every log line.
 QString batchLogTime(const QDateTime& time);
+// A path as printed and logged: native separators, one line whatever
+// characters the name holds.
+QString printablePath(const QString& path);
 
 // What the header of a watermark or convert run records.
 struct TBatchLogHeader {

@@ -26,10 +26,10 @@ TBatchPrint::TBatchPrint(TWatermarkView& view, TInputList& list, TRunState& runS
 // it shows one that is not in the list.
 int TBatchPrint::shownRow() const
 {
-    if (!m_view.imageFile())
+    if (!m_view.renderer().imageFile())
         return 0;
     for (int row = 0; row < m_list.count(); ++row)
-        if (m_list.fileAt(row) == m_view.imageFile())
+        if (m_list.fileAt(row) == m_view.renderer().imageFile())
             return row;
     return -1;
 }
@@ -39,8 +39,8 @@ TBatchPrintSummary TBatchPrint::run(QPagedPaintDevice& device, const TBatchPrint
     TBatchPrintSummary summary;
     std::optional<TBusyCursor> busy(std::in_place);
     const int rememberedRow = shownRow();
-    TWatermark* rememberedWatermark = m_view.selectedWatermark();
-    m_view.selectWatermark(nullptr);
+    TWatermark* rememberedWatermark = m_view.stack().selectedWatermark();
+    m_view.stack().selectWatermark(nullptr);
 
     m_state.setCancel(false);
     m_host.progressStarted(m_list.checkedCount());
@@ -68,23 +68,23 @@ TBatchPrintSummary TBatchPrint::run(QPagedPaintDevice& device, const TBatchPrint
         }
         // Picked before the photo is loaded, so that this page shows it.
         if (settings.frameRandom && !settings.frameNone && !settings.frames.isEmpty())
-            m_view.setFrameFile(pickRandomFrame(settings.frames));
+            m_view.options().setFrameFile(pickRandomFrame(settings.frames));
         bool rendered = true;
-        if (m_view.imageFile() == file)
-            rendered = m_view.render();
+        if (m_view.renderer().imageFile() == file)
+            rendered = m_view.renderer().render();
         else
-            m_view.setImageFile(file);
+            m_view.renderer().setImageFile(file);
         const QString path = printableName(QDir::toNativeSeparators(file->fullPath()));
-        if (!rendered || m_view.imageFile() != file || !m_view.renderError().isEmpty() || m_view.bitmap().isNull()) {
-            const QString reason = m_view.renderError().isEmpty() ? QStringLiteral("the photo could not be read")
-                                                                  : m_view.renderError();
+        if (!rendered || m_view.renderer().imageFile() != file || !m_view.renderer().renderError().isEmpty() || m_view.renderer().bitmap().isNull()) {
+            const QString reason = m_view.renderer().renderError().isEmpty() ? QStringLiteral("the photo could not be read")
+                                                                  : m_view.renderer().renderError();
             summary.unreadable << QStringLiteral("%1: %2").arg(path, reason);
             continue;
         }
         m_host.statusText(path + formatMessage(QStringLiteral(" (%d/%d)"), {position + 1, itemCount}));
         if (summary.printed > 0)
             device.newPage();
-        paintToDevice(m_view, painter, printDestination(m_view.bitmap().width(), m_view.bitmap().height(), area));
+        paintToDevice(m_view, painter, printDestination(m_view.renderer().bitmap().width(), m_view.renderer().bitmap().height(), area));
         ++summary.printed;
     }
     if (summary.started)
@@ -96,9 +96,9 @@ TBatchPrintSummary TBatchPrint::run(QPagedPaintDevice& device, const TBatchPrint
     m_host.progressFinished();
     m_host.commandsChanged();
 
-    if (rememberedWatermark && m_view.indexOf(rememberedWatermark) >= 0)
-        m_view.selectWatermark(rememberedWatermark);
+    if (rememberedWatermark && m_view.stack().indexOf(rememberedWatermark) >= 0)
+        m_view.stack().selectWatermark(rememberedWatermark);
     if (rememberedRow >= 0)
-        m_view.setImageFile(m_list.fileAt(rememberedRow));
+        m_view.renderer().setImageFile(m_list.fileAt(rememberedRow));
     return summary;
 }

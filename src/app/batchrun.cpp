@@ -1,30 +1,26 @@
 #include "app/batchrun.h"
 
+#include "app/batchcoordinator.h"
 #include "app/batchrunstate.h"
-
+#include "app/batchworkers.h"
 #include "app/inputlist.h"
 #include "app/messageformat.h"
 #include "app/options.h"
 #include "app/processvalues.h"
 #include "app/runstate.h"
 #include "app/systemfigures.h"
-#include "imaging/filetypelists.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "i18n/stringresource.h"
-#include "platform/busycursor.h"
 #include "imaging/codeccatalogue.h"
-#include "platform/printablename.h"
+#include "imaging/filetypelists.h"
+#include "platform/busycursor.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
-QString printablePath(const QString& path)
-{
-    return printableName(QDir::toNativeSeparators(path));
-}
+#include <optional>
 
 void TBatchHost::processEvents()
 {
@@ -83,7 +79,7 @@ TBatchSettings TBatchSettings::fromOptions(const TOptions& o, TBatchMode mode)
     s.keepJpegQuality = o.boolValue(n::keepJpegQuality);
     s.frameRandom = o.boolValue(n::frameRandom);
     s.frameNone = o.boolValue(n::frameNone);
-    s.renameOn = mode == bmRename;
+    s.renameOn = mode == TBatchMode::Rename;
     return s;
 }
 
@@ -91,11 +87,11 @@ TBatchRun::TBatchRun(TWatermarkView& view, TInputList& list, TRunState& runState
                      TAttributeSource* attributes)
     : m_view(view)
     , m_list(list)
-    , m_state(runState)
+    , m_runState(runState)
     , m_host(host)
     , m_attributes(attributes)
 {
-    m_view.setSoftwareName(applicationTitle());
+    m_view.saver().setSoftwareName(applicationTitle());
 }
 
 TBatchRun::~TBatchRun() = default;
@@ -127,35 +123,34 @@ QString TBatchRun::formatExtension(int outputFormat)
 
 // The run in the order of its steps: the destination and the same-folder
 // question, the start of the log record, the progress and the workers, the
-// coordination of the photos (batchcoordinator.cpp), and the finishing.
+// coordination of the photos, and the finishing.
 TBatchSummary TBatchRun::run(const TBatchSettings& settings)
 {
-    TRun run;
-    run.s = settings;
-    run.converting = settings.mode != bmRename;
+    TBatchRunState run;
+    run.settings = settings;
+    run.converting = settings.mode != TBatchMode::Rename;
     run.summary.destFolder = settings.destFolder;
     if (!confirmStart(run))
         return run.summary;
     run.summary.started = true;
 
     std::optional<TBusyCursor> busy(std::in_place);
-    run.rememberedRow = qMax(0, m_view.imageFile() ? m_view.imageFile()->index() : 0);
-    run.rememberedWatermark = m_view.selectedWatermark();
-    m_view.selectWatermark(nullptr);
+    m_rememberedRow = qMax(0, m_view.renderer().imageFile() ? m_view.renderer().imageFile()->index() : 0);
+    m_rememberedWatermark = m_view.stack().selectedWatermark();
+    m_view.stack().selectWatermark(nullptr);
     beginRecord(run);
     startProgress(run);
-    coordinate(run);
-    run.summary.peakPhotosInHand = run.workers ? run.workers->peakPhotosInHand() : 0;
-    run.workers.reset();
+    // The workers are joined when the coordinator goes, before the finishing.
+    TBatchCoordinator(run, m_list, m_runState, m_host, m_attributes, startWorkers(run)).coordinate();
     busy.reset();
     finish(run);
     return run.summary;
 }
 
 // The destination dialog and the same-folder question; false stops the run before it starts.
-bool TBatchRun::confirmStart(TRun& run)
+bool TBatchRun::confirmStart(TBatchRunState& run)
 {
-    TBatchSettings& s = run.s;
+    TBatchSettings& s = run.settings;
     if (run.converting) {
         const bool chosen = m_host.chooseDestination(s.destFolder);
         run.summary.destFolder = s.destFolder;
@@ -170,9 +165,9 @@ bool TBatchRun::confirmStart(TRun& run)
     return !sameFolder(s.destFolder, s.sourceFolder) || m_host.confirmSameFolder(sameFolderMessage());
 }
 
-void TBatchRun::beginRecord(TRun& run)
+void TBatchRun::beginRecord(TBatchRunState& run)
 {
-    const TBatchSettings& s = run.s;
+    const TBatchSettings& s = run.settings;
     run.sourceRoot = withSeparator(QFileInfo(s.sourceFolder).absoluteFilePath());
     run.destRoot = withSeparator(s.destFolder.isEmpty() ? QString() : QFileInfo(s.destFolder).absoluteFilePath());
     run.clock = s.processorClock ? s.processorClock : std::function<double()>(measureProcessorMhz);
@@ -183,9 +178,9 @@ void TBatchRun::beginRecord(TRun& run)
         TBatchLogHeader header = currentMachineHeader(run.clock());
         header.sourceFolder = printablePath(s.sourceFolder);
         header.destinationFolder = printablePath(s.destFolder);
-        header.withWatermarkFile = s.mode == bmWatermark;
+        header.withWatermarkFile = s.mode == TBatchMode::Watermark;
         if (header.withWatermarkFile)
-            header.watermarkFile = printablePath(m_view.watermarkFile());
+            header.watermarkFile = printablePath(m_view.file().watermarkFile());
         run.log << batchLogHeaderLines(header);
     }
     const QString caption = s.shardCount > 1
@@ -194,54 +189,57 @@ void TBatchRun::beginRecord(TRun& run)
     run.log << batchLogStartLine(caption, QDateTime::currentDateTime());
 }
 
-// The busy state, the progress and, for the batches that save, the workers.
-void TBatchRun::startProgress(TRun& run)
+// The busy state and the progress.
+void TBatchRun::startProgress(TBatchRunState& run)
 {
-    m_state.setCancel(false);
+    m_runState.setCancel(false);
     run.timer.start();
     run.itemCount = m_list.count();
     for (int position = 0; position < run.itemCount; ++position)
-        run.checkedCount += m_list.isChecked(position) && run.s.inShard(position) ? 1 : 0;
+        run.checkedCount += m_list.isChecked(position) && run.settings.inShard(position) ? 1 : 0;
     m_host.progressStarted(run.checkedCount);
     m_host.progress(0, QString());
-    m_state.setBusyState(TRunState::bsBatch);
+    m_runState.setBusyState(TRunState::bsBatch);
     m_host.commandsChanged();
-    run.formatExt = run.converting ? formatExtension(run.s.outputFormat) : QString();
-    run.succeededText = lookupString(QStringLiteral("rsSucceeded"));
-    run.failedText = lookupString(QStringLiteral("rsFailed"));
-    if (run.converting) {
-        const TBatchViewRecipe recipe =
-            TBatchViewRecipe::of(m_view, run.s.mode == bmWatermark, run.s.keepJpegQuality);
-        run.workers = std::make_unique<TBatchWorkers>(recipe, qMax(1, run.s.jobs));
-    }
 }
 
-void TBatchRun::finish(TRun& run)
+// The batches that save have workers, each with a view made as this one is;
+// a rename run has none.
+std::unique_ptr<TBatchWorkers> TBatchRun::startWorkers(const TBatchRunState& run)
+{
+    if (!run.converting)
+        return nullptr;
+    const TBatchViewRecipe recipe =
+        TBatchViewRecipe::of(m_view, run.settings.mode == TBatchMode::Watermark, run.settings.keepJpegQuality);
+    return std::make_unique<TBatchWorkers>(recipe, qMax(1, run.settings.jobs));
+}
+
+void TBatchRun::finish(TBatchRunState& run)
 {
     if (!run.converting) {
         // The rebuild frees every file object, the one the view shows too.
-        m_view.setImageFile(nullptr);
+        m_view.renderer().setImageFile(nullptr);
         m_list.rebuild();
     }
     m_host.progress(0, QString());
     run.summary.elapsedMs = run.timer.elapsed();
-    m_state.setBusyState(TRunState::bsIdle);
+    m_runState.setBusyState(TRunState::bsIdle);
     m_host.progressFinished();
     m_host.commandsChanged();
-    if (run.s.logging && run.summary.processed > 0)
+    if (run.settings.logging && run.summary.processed > 0)
         writeRecord(run);
     restoreView(run);
     if (run.summary.pixelSum > 0)
-        m_host.openFolder(run.s.destFolder);
+        m_host.openFolder(run.settings.destFolder);
 }
 
-void TBatchRun::writeRecord(TRun& run)
+void TBatchRun::writeRecord(TBatchRunState& run)
 {
     run.log << batchLogEndLine(QDateTime::currentDateTime());
     if (run.converting) {
         TBatchStatistics statistics;
         statistics.processed = run.summary.processed;
-        statistics.watermarkCount = m_view.watermarkCount();
+        statistics.watermarkCount = m_view.stack().watermarkCount();
         statistics.pixelSum = run.summary.pixelSum;
         statistics.elapsedMs = run.summary.elapsedMs;
         statistics.endCpuMhz = run.clock();
@@ -249,11 +247,11 @@ void TBatchRun::writeRecord(TRun& run)
     }
     run.log << batchLogSeparator();
     QString error;
-    run.summary.logWritten = appendBatchLog(run.s.logPath, run.log, &error);
+    run.summary.logWritten = appendBatchLog(run.settings.logPath, run.log, &error);
     if (run.summary.logWritten)
         return;
     const QString message =
-        QStringLiteral("The batch log %1 could not be written: %2").arg(printablePath(run.s.logPath), error);
+        QStringLiteral("The batch log %1 could not be written: %2").arg(printablePath(run.settings.logPath), error);
     m_host.showError(message);
     if (run.summary.error.isEmpty())
         run.summary.error = message;
@@ -261,10 +259,10 @@ void TBatchRun::writeRecord(TRun& run)
 
 // The workers had their own views: this one gets back its selection, and
 // the photo at the remembered position (the first when none was shown).
-void TBatchRun::restoreView(TRun& run)
+void TBatchRun::restoreView(const TBatchRunState& run)
 {
-    if (run.rememberedWatermark && m_view.indexOf(run.rememberedWatermark) >= 0)
-        m_view.selectWatermark(run.rememberedWatermark);
-    if (run.s.showPhotoAfterwards)
-        m_view.setImageFile(m_list.fileAt(run.rememberedRow));
+    if (m_rememberedWatermark && m_view.stack().indexOf(m_rememberedWatermark) >= 0)
+        m_view.stack().selectWatermark(m_rememberedWatermark);
+    if (run.settings.showPhotoAfterwards)
+        m_view.renderer().setImageFile(m_list.fileAt(m_rememberedRow));
 }

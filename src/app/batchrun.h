@@ -8,22 +8,22 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TAttributeSource;
-class TAtomicFileGroup;
-struct TBatchJobResult;
-class TImageFile;
-struct TCodecInfo;
+struct TBatchRunState;
+class TBatchWorkers;
 class TInputList;
 class TOptions;
 class TRunState;
+class TWatermark;
 class TWatermarkView;
 
-enum TBatchMode { bmWatermark, bmConvert, bmRename };
+enum class TBatchMode { Watermark, Convert, Rename };
 
 // What a batch run needs to know beyond the list and the view.
 struct TBatchSettings {
-    TBatchMode mode = bmWatermark;
+    TBatchMode mode = TBatchMode::Watermark;
     // The caption of the command that started the run, as shown.
     QString caption;
     QString sourceFolder; // the folder the input list was built from
@@ -86,12 +86,11 @@ struct TBatchSummary {
 };
 
 // Runs a watermark, convert or rename batch over the checked files of the
-// input list. The calling thread (the window's or the command's) coordinates:
-// it takes the photos up in list order, decides each output name (asking
-// the overwrite question in order and reserving numbered names), and reports
-// to the host; only it calls the host. Workers, each with its own copy of the
-// view, decode, render, encode and write. The view itself is left as found,
-// with its photo and its watermark selection.
+// input list. It prepares the run (the destination, the same-folder question,
+// the log record's start, the progress and the workers), hands the photos to
+// the coordinator (TBatchCoordinator) and finishes: the log record, the busy
+// state, and the view, which is left as found, with its photo and its
+// watermark selection.
 class TBatchRun {
 public:
     TBatchRun(TWatermarkView& view, TInputList& list, TRunState& runState, TBatchHost& host,
@@ -109,35 +108,20 @@ public:
     static QString formatExtension(int outputFormat);
 
 private:
-    struct TRun;
-    struct TSlot;
-
-    bool confirmStart(TRun& run);
-    void beginRecord(TRun& run);
-    void startProgress(TRun& run);
-    void coordinate(TRun& run);
-    void showProgress(TRun& run);
-    void awaitWorkers(TRun& run);
-    bool takeUp(TRun& run, int position);
-    QString newNameFor(TRun& run, TImageFile& file);
-    void renameInPlace(TRun& run, TSlot& slot, TImageFile& file, const QString& newName);
-    bool planOutput(TRun& run, TSlot slot, const QString& newName, const QString& relativeSource);
-    TOverwriteAnswer overwriteAnswer(TRun& run, const QString& fileName);
-    bool chooseOverwrite(TRun& run, TSlot& slot, const QString& newName, QString& outputPath);
-    void dispatch(TRun& run, TSlot slot, const QString& outputPath, const TCodecInfo& encoder);
-    void collectResults(TRun& run);
-    void complete(TRun& run, TSlot& slot, TBatchJobResult& done);
-    TBatchOutcome placeOutput(TRun& run, TSlot& slot, TAtomicFileGroup& files);
-    bool decideTakenName(TRun& run, TSlot& slot, TAtomicFileGroup& files, const QString& taken);
-    void reportReady(TRun& run);
-    void report(TRun& run, const TSlot& slot);
-    void finish(TRun& run);
-    void writeRecord(TRun& run);
-    void restoreView(TRun& run);
+    bool confirmStart(TBatchRunState& run);
+    void beginRecord(TBatchRunState& run);
+    void startProgress(TBatchRunState& run);
+    std::unique_ptr<TBatchWorkers> startWorkers(const TBatchRunState& run);
+    void finish(TBatchRunState& run);
+    void writeRecord(TBatchRunState& run);
+    void restoreView(const TBatchRunState& run);
 
     TWatermarkView& m_view;
     TInputList& m_list;
-    TRunState& m_state;
+    TRunState& m_runState;
     TBatchHost& m_host;
     TAttributeSource* m_attributes;
+    // Where the view was before the run, given back at the end.
+    int m_rememberedRow = 0;
+    TWatermark* m_rememberedWatermark = nullptr;
 };

@@ -4,65 +4,53 @@
 #include "app/watermarknotes.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "imaging/encoderparameter.h"
 
 #include <new>
 
 TBatchViewRecipe TBatchViewRecipe::of(TWatermarkView& view, bool withWatermarks, bool keepJpegQuality)
 {
     TBatchViewRecipe recipe;
-    recipe.output = TOutputSettings::of(view);
+    recipe.output = TOutputSettings::of(view.options());
     if (withWatermarks)
-        recipe.watermarks = view.takeSnapshot();
-    recipe.multiFrameSupport = view.multiFrameSupport();
-    recipe.jpegSizeLimit = view.jpegSizeLimit();
+        recipe.watermarks = view.history().takeSnapshot();
+    recipe.multiFrameSupport = view.saver().multiFrameSupport();
+    recipe.jpegSizeLimit = view.options().jpegSizeLimit();
     recipe.keepJpegQuality = keepJpegQuality;
-    recipe.softwareName = view.softwareName();
-    // The listeners (the options) live on this thread: their answers are
-    // taken now, so that no worker reads the options while the window may change them.
-    constexpr quint32 unanswered = 0xFFFFFFFFu;
-    for (TEncoderCategory category : {ecQuality, ecCompression, ecColorDepth}) {
-        TEncoderParameter parameter{category, 1, unanswered};
-        emit view.encoderValue(parameter);
-        if (parameter.value != unanswered)
-            recipe.encoderAnswers.insert(category, parameter.value);
-    }
+    recipe.softwareName = view.saver().softwareName();
+    // The advisor (the options) lives on this thread: its answers are taken
+    // now, so that no worker reads the options while the window may change them.
+    recipe.encoderAnswers = TEncoderAnswers::of(view.saver().encoderAdvisor());
     return recipe;
 }
 
 void TBatchViewRecipe::applyTo(TWatermarkView& view) const
 {
-    output.applyTo(view);
-    view.setMultiFrameSupport(multiFrameSupport);
-    view.setJpegSizeLimit(jpegSizeLimit);
-    view.setKeepJpegQuality(keepJpegQuality);
-    view.setSoftwareName(softwareName);
-    const QHash<int, quint32> answers = encoderAnswers;
-    QObject::connect(&view, &TWatermarkView::encoderValue, &view, [answers](TEncoderParameter& parameter) {
-        const auto answer = answers.constFind(parameter.category);
-        if (answer != answers.constEnd())
-            parameter.value = *answer;
-    }, Qt::DirectConnection);
+    output.applyTo(view.options());
+    view.saver().setMultiFrameSupport(multiFrameSupport);
+    view.options().setJpegSizeLimit(jpegSizeLimit);
+    view.options().setKeepJpegQuality(keepJpegQuality);
+    view.saver().setSoftwareName(softwareName);
+    view.saver().setEncoderAdvisor(&encoderAnswers);
 }
 
 void TBatchViewRecipe::restoreWatermarks(TWatermarkView& view) const
 {
     if (!watermarks.isEmpty())
-        view.loadSnapshot(watermarks);
+        view.history().loadSnapshot(watermarks);
 }
 
 namespace {
 
 bool renderPhoto(TWatermarkView& view, TImageFile& file, QString& error)
 {
-    view.setImageFile(&file);
-    if (!view.renderError().isEmpty() || view.outputSize().isEmpty()) {
-        error = view.renderError().isEmpty() ? QStringLiteral("the photo could not be read") : view.renderError();
+    view.renderer().setImageFile(&file);
+    if (!view.renderer().renderError().isEmpty() || view.renderer().outputSize().isEmpty()) {
+        error = view.renderer().renderError().isEmpty() ? QStringLiteral("the photo could not be read") : view.renderer().renderError();
         return false;
     }
-    if (!view.photoDamage().isEmpty()) {
+    if (!view.renderer().photoDamage().isEmpty()) {
         // Saved, it would pass the codec's grey fill for the photo.
-        error = QStringLiteral("the photo is damaged: %1").arg(view.photoDamage());
+        error = QStringLiteral("the photo is damaged: %1").arg(view.renderer().photoDamage());
         return false;
     }
     return true;
@@ -77,19 +65,19 @@ TBatchJobResult renderAndSave(TWatermarkView& view, const TBatchJob& job)
     TImageFile file(job.sourcePath);
     file.setIndex(job.position);
     if (job.setFrame)
-        view.setFrameFile(job.frameFile);
+        view.options().setFrameFile(job.frameFile);
     if (renderPhoto(view, file, result.error) && job.encoder) {
         auto files = std::make_unique<TAtomicFileGroup>();
-        if (view.writeOutputFiles(*files, job.outputPath, *job.encoder, job.withWatermarks, &result.error))
+        if (view.saver().writeOutputFiles(*files, job.outputPath, *job.encoder, job.withWatermarks, &result.error))
             result.files = std::move(files);
-        result.outputSize = view.outputSize();
-        if (result.files && view.keepJpegQuality())
-            result.keepQualityNote = view.keepQualityNote();
+        result.outputSize = view.renderer().outputSize();
+        if (result.files && view.options().keepJpegQuality())
+            result.keepQualityNote = view.renderer().keepQualityNote();
         if (result.files && job.withWatermarks)
             result.watermarkNotes = watermarkNotes(view);
     }
     // The decoded photo goes before the next one is taken up.
-    view.setImageFile(nullptr);
+    view.renderer().setImageFile(nullptr);
     return result;
 }
 
@@ -100,7 +88,7 @@ TBatchJobResult processBatchJob(TWatermarkView& view, const TBatchJob& job)
     try {
         return renderAndSave(view, job);
     } catch (const std::bad_alloc&) {
-        view.setImageFile(nullptr);
+        view.renderer().setImageFile(nullptr);
         TBatchJobResult result;
         result.position = job.position;
         result.error = QStringLiteral("not enough memory for this photo");
@@ -160,7 +148,7 @@ void TBatchWorkers::work()
     m_recipe.applyTo(view);
     TAttributeSource attributes;
     attributes.connectView(view);
-    view.setStopCheck([this] { return m_stopSaves.load(); });
+    view.saver().setStopCheck([this] { return m_stopSaves.load(); });
     for (;;) {
         TBatchJob job;
         {

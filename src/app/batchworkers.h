@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/encoderanswers.h"
 #include "document/outputsettings.h"
 #include "platform/atomicfilegroup.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -30,10 +30,11 @@ struct TBatchViewRecipe {
     int jpegSizeLimit = 0;
     bool keepJpegQuality = false;
     QString softwareName;
-    QHash<int, quint32> encoderAnswers; // by TEncoderCategory; categories nobody answers are absent
+    TEncoderAnswers encoderAnswers;
 
     static TBatchViewRecipe of(TWatermarkView& view, bool withWatermarks, bool keepJpegQuality);
-    // Everything but the watermarks. The view lives on the calling (worker) thread.
+    // Everything but the watermarks. The view lives on the calling (worker)
+    // thread, and asks this recipe's encoder answers: the recipe outlives it.
     void applyTo(TWatermarkView& view) const;
     // The run's watermarks as they were when it started. Each photo starts
     // from them, so that nothing one photo leaves in a watermark (a place

@@ -8,14 +8,14 @@
 void applyOptionsToView(const TOptions& o, TWatermarkView& view)
 {
     using namespace TOptionName;
-    view.setImageSize(o.textValue(imageSize));
-    view.setLargeOnly(o.boolValue(largeOnly));
-    view.setMaintainAspectRatio(o.boolValue(maintainAspectRatio));
-    view.setKeepLongSide(o.boolValue(keepLongSide));
-    view.setCropRatio(o.boolValue(crop) ? o.numberValue(cropRatio) : 0.0);
-    view.setDropShadow(o.boolValue(dropShadow));
-    view.setMultiFrameSupport(o.boolValue(multiFrameSupport));
-    view.setInterpolationMode(o.integerValue(interpolation) + 1);
+    view.options().setImageSize(o.textValue(imageSize));
+    view.options().setLargeOnly(o.boolValue(largeOnly));
+    view.options().setMaintainAspectRatio(o.boolValue(maintainAspectRatio));
+    view.options().setKeepLongSide(o.boolValue(keepLongSide));
+    view.options().setCropRatio(o.boolValue(crop) ? o.numberValue(cropRatio) : 0.0);
+    view.options().setDropShadow(o.boolValue(dropShadow));
+    view.saver().setMultiFrameSupport(o.boolValue(multiFrameSupport));
+    view.options().setInterpolationMode(o.integerValue(interpolation) + 1);
 
     const int x = o.integerValue(canvasFillX);
     const int y = o.integerValue(canvasFillY);
@@ -25,31 +25,14 @@ void applyOptionsToView(const TOptions& o, TWatermarkView& view)
     fill.color2 = o.colorValue(canvasEndColor);
     fill.opacity = 100;
     fill.style = quint8(style);
-    view.setCanvas(int(o.numberValue(canvasLeft)), int(o.numberValue(canvasTop)), int(o.numberValue(canvasRight)),
+    view.options().setCanvas(int(o.numberValue(canvasLeft)), int(o.numberValue(canvasTop)), int(o.numberValue(canvasRight)),
                    int(o.numberValue(canvasBottom)), fill);
-    view.setFrameFile(o.boolValue(frameNone) ? QString() : o.textValue(frameFile));
-}
-
-void connectEncoderOptions(const TOptions& options, TWatermarkView& view)
-{
-    QObject::connect(&view, &TWatermarkView::encoderValue, &options, [&options](TEncoderParameter& parameter) {
-        using namespace TOptionName;
-        const int outputFormat = options.integerValue(format);
-        if (outputFormat == ofJpeg && parameter.category == ecQuality) {
-            parameter.value = quint32(std::lround(options.numberValue(jpegQuality)));
-        } else if (outputFormat == ofTiff && parameter.category == ecCompression) {
-            parameter.value = options.boolValue(tiffCompression) ? evCompressionLZW : evCompressionNone;
-        } else if (outputFormat == ofTiff && parameter.category == ecColorDepth) {
-            static const int depths[] = {1, 4, 8, 24, 32};
-            const int entry = options.integerValue(tiffColor);
-            parameter.value = quint32(entry >= 0 && entry < 5 ? depths[entry] : 32);
-        }
-    }, Qt::DirectConnection);
+    view.options().setFrameFile(o.boolValue(frameNone) ? QString() : o.textValue(frameFile));
 }
 
 void applyJpegSizeLimit(const TOptions& options, bool limitOn, TWatermarkView& view)
 {
     using namespace TOptionName;
     const bool applies = limitOn && options.integerValue(format) == ofJpeg;
-    view.setJpegSizeLimit(applies ? int(std::lround(options.numberValue(jpegFileSize))) : 0);
+    view.options().setJpegSizeLimit(applies ? int(std::lround(options.numberValue(jpegFileSize))) : 0);
 }

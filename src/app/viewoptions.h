@@ -10,11 +10,6 @@ class TWatermarkView;
 // (none while frame mode "None" is on).
 void applyOptionsToView(const TOptions& options, TWatermarkView& view);
 
-// Answers the view's encoder questions from the options: the JPEG quality
-// when the output format is JPEG; compression and colour depth when it is
-// TIFF; every other value stays. The connection lives as long as both.
-void connectEncoderOptions(const TOptions& options, TWatermarkView& view);
-
 // The view's JPEG size limit from the "Limit file size" switch, which is not
 // a setting, and the size in the options: the size while the switch is on
 // and the output format is JPEG, else none.

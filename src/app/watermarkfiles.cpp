@@ -18,7 +18,7 @@ bool isBoundTo(TWatermarkView* view, const QString& path)
 {
     // Reading the bound name writes the view's pending changes, which is what
     // a rename or delete of that file needs anyway.
-    return view && !path.isEmpty() && QFileInfo(view->watermarkFile()) == QFileInfo(path);
+    return view && !path.isEmpty() && QFileInfo(view->file().watermarkFile()) == QFileInfo(path);
 }
 
 } // namespace
@@ -85,17 +85,17 @@ QString renameWatermarkFile(const QString& oldPath, const QString& answer, TWate
         return {};
     const bool bound = isBoundTo(boundView, oldPath);
     if (bound)
-        boundView->setWatermarkFile(QString());
+        boundView->file().setWatermarkFile(QString());
     const bool renamed = QFile::rename(oldPath, newPath);
     if (bound)
-        boundView->setWatermarkFile(renamed ? newPath : oldPath);
+        boundView->file().setWatermarkFile(renamed ? newPath : oldPath);
     return renamed ? newPath : QString();
 }
 
 bool deleteWatermarkFile(const QString& path, TWatermarkView* boundView, QString* error)
 {
     if (isBoundTo(boundView, path))
-        boundView->setWatermarkFile(QString());
+        boundView->file().setWatermarkFile(QString());
     QFile file(path);
     if (file.moveToTrash() || file.remove())
         return true;

@@ -22,17 +22,17 @@ QString noteKey(TWatermarkFit fit)
 
 QString watermarkNote(const TWatermarkView& view, int listPosition)
 {
-    if (listPosition < 0 || listPosition >= view.watermarkCount() || view.outputSize().isEmpty())
+    if (listPosition < 0 || listPosition >= view.stack().watermarkCount() || view.renderer().outputSize().isEmpty())
         return QString();
-    const TWatermark* watermark = view.watermarkAt(view.reverseIndex(listPosition));
-    const QString key = noteKey(watermarkFit(*watermark, view.outputSize()));
+    const TWatermark* watermark = view.stack().watermarkAt(view.stack().reverseIndex(listPosition));
+    const QString key = noteKey(watermarkFit(*watermark, view.renderer().outputSize()));
     return key.isEmpty() ? QString() : formatMessage(lookupString(key), {listPosition + 1});
 }
 
 QStringList watermarkNotes(const TWatermarkView& view)
 {
     QStringList notes;
-    for (int position = 0; position < view.watermarkCount(); ++position) {
+    for (int position = 0; position < view.stack().watermarkCount(); ++position) {
         const QString note = watermarkNote(view, position);
         if (!note.isEmpty())
             notes << note;

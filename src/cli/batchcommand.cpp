@@ -2,6 +2,7 @@
 
 #include "app/attributesource.h"
 #include "app/batchrun.h"
+#include "app/encoderoptions.h"
 #include "app/framelist.h"
 #include "app/inputlist.h"
 #include "app/mywatermarksfolder.h"
@@ -101,7 +102,7 @@ bool gatherOptions(const TBatchRequest& request, TOptions& options)
 std::optional<QString> destinationFolder(const TBatchRequest& request, const TOptions& options)
 {
     const QString dest = options.textValue(TOptionName::destFolder);
-    if (request.mode == bmRename) {
+    if (request.mode == TBatchMode::Rename) {
         if (request.destGiven && !request.quiet)
             printError(QStringLiteral("--dest is not used in rename mode: the files are renamed where they are"));
         return QString();
@@ -151,15 +152,15 @@ bool loadWatermarks(const TBatchRequest& request, const TOptions& options, TWate
         return false;
     }
     QString error;
-    if (!view.setWatermarkFile(file, &error)) {
+    if (!view.file().setWatermarkFile(file, &error)) {
         printError(QStringLiteral("the watermark file %1 cannot be read: %2").arg(file, error));
         return false;
     }
-    if (view.watermarkCount() == 0) {
+    if (view.stack().watermarkCount() == 0) {
         printError(QStringLiteral("the watermark file %1 holds no watermark").arg(file));
         return false;
     }
-    const QStringList problems = view.pictureProblems();
+    const QStringList problems = view.stack().pictureProblems();
     if (!problems.isEmpty()) {
         printError(QStringLiteral("the watermark file %1 cannot be used: %2").arg(file, problems.join(QStringLiteral("; "))));
         return false;
@@ -169,7 +170,6 @@ bool loadWatermarks(const TBatchRequest& request, const TOptions& options, TWate
 
 void prepareView(const TBatchRequest& request, const TOptions& options, TWatermarkView& view)
 {
-    connectEncoderOptions(options, view);
     applyOptionsToView(options, view);
     applyJpegSizeLimit(options, request.jpegSizeLimit, view);
 }
@@ -213,7 +213,7 @@ TBatchSettings batchSettings(const TBatchRequest& request, const TOptions& optio
 {
     static const char* const captions[] = {"Batch watermark", "Batch convert", "Batch rename"};
     TBatchSettings settings = TBatchSettings::fromOptions(options, request.mode);
-    settings.caption = QString::fromLatin1(captions[request.mode]);
+    settings.caption = QString::fromLatin1(captions[static_cast<int>(request.mode)]);
     settings.sourceFolder = request.source;
     settings.destFolder = dest;
     settings.logPath = batchLogPath();
@@ -259,11 +259,13 @@ int runBatchCommand(const QStringList& arguments)
     if (!dest)
         return beSetup;
 
+    const TEncoderOptions encoderOptions(options);
     TWatermarkView view;
+    view.saver().setEncoderAdvisor(&encoderOptions);
     TAttributeSource attributes;
     attributes.connectView(view);
     prepareView(request, options, view);
-    if (request.mode == bmWatermark && !loadWatermarks(request, options, view))
+    if (request.mode == TBatchMode::Watermark && !loadWatermarks(request, options, view))
         return beSetup;
 
     TRunState runState;
@@ -273,7 +275,7 @@ int runBatchCommand(const QStringList& arguments)
         return beSetup;
 
     const bool terminal = isatty(fileno(stderr));
-    TConsoleHost host(request.overwrite, request.overwrite != oaNo, request.quiet, terminal);
+    TConsoleHost host(request.overwrite, request.overwrite != TOverwriteAnswer::No, request.quiet, terminal);
     host.setRunState(&runState);
     TBatchRun batch(view, list, runState, host, &attributes);
     return report(request, batch.run(batchSettings(request, options, *dest)));

@@ -126,14 +126,14 @@ bool readMode(const QString& text, TBatchMode& mode)
 {
     static const QStringList names{QStringLiteral("watermark"), QStringLiteral("convert"), QStringLiteral("rename")};
     const qsizetype i = names.indexOf(text.toLower());
-    mode = TBatchMode(qMax<qsizetype>(0, i));
+    mode = static_cast<TBatchMode>(qMax<qsizetype>(0, i));
     return i >= 0;
 }
 
 bool readOverwrite(const QString& text, TOverwriteAnswer& answer)
 {
     const QString t = text.toLower();
-    answer = t == QLatin1String("yes") ? oaYes : t == QLatin1String("rename") ? oaRename : oaNo;
+    answer = t == QLatin1String("yes") ? TOverwriteAnswer::Yes : t == QLatin1String("rename") ? TOverwriteAnswer::Rename : TOverwriteAnswer::No;
     return t == QLatin1String("yes") || t == QLatin1String("rename") || t == QLatin1String("no");
 }
 

@@ -18,8 +18,8 @@ struct TSettingAssignment {
 
 // What one command line asks of the batch command, checked for form.
 struct TBatchRequest {
-    TBatchMode mode = bmWatermark;
-    TOverwriteAnswer overwrite = oaNo;
+    TBatchMode mode = TBatchMode::Watermark;
+    TOverwriteAnswer overwrite = TOverwriteAnswer::No;
     bool quiet = false;
     bool rename = false;         // rename the outputs of a watermark or convert run
     bool jpegSizeLimit = false;  // the size limit switch; the size is a setting

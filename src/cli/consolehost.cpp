@@ -96,23 +96,23 @@ void TConsoleHost::fileFinished(const TBatchFileResult& result)
     clearBar();
     QString line;
     switch (result.outcome) {
-    case boSaved:
-    case boRenamed:
+    case TBatchOutcome::Saved:
+    case TBatchOutcome::Renamed:
         // A saved file's reason is a note on how it was saved (a numbered name).
         if (!m_quiet)
             line = result.reason.isEmpty() ? result.logLine : result.logLine + QLatin1Char('\t') + result.reason;
         break;
-    case boSkipped:
+    case TBatchOutcome::Skipped:
         if (!m_quiet)
             line = printableName(QDir::toNativeSeparators(result.sourcePath)) + QStringLiteral("\tskipped: ") + result.reason;
         break;
-    case boFailed:
+    case TBatchOutcome::Failed:
         line = (result.logLine.isEmpty() ? printableName(QDir::toNativeSeparators(result.sourcePath)) : result.logLine)
             + QStringLiteral("\t") + result.reason;
         break;
     }
     if (!line.isEmpty())
-        writeText(result.outcome == boFailed ? stderr : stdout, line + QLatin1Char('\n'));
+        writeText(result.outcome == TBatchOutcome::Failed ? stderr : stdout, line + QLatin1Char('\n'));
     drawBar();
 }
 

@@ -1,37 +1,37 @@
 #include "document/outputsettings.h"
 
-#include "document/watermarkview.h"
+#include "document/outputoptions.h"
 
-TOutputSettings TOutputSettings::of(const TWatermarkView& view)
+TOutputSettings TOutputSettings::of(const TOutputOptions& options)
 {
     TOutputSettings s;
-    s.largeOnly = view.largeOnly();
-    s.maintainAspectRatio = view.maintainAspectRatio();
-    s.keepLongSide = view.keepLongSide();
-    s.imageSize = view.imageSize();
-    s.dropShadow = view.dropShadow();
-    s.cropRatio = view.cropRatio();
-    s.rotation = view.rotation();
-    s.interpolationMode = view.interpolationMode();
-    s.frameFile = view.frameFile();
-    s.canvasLeft = view.canvasLeft();
-    s.canvasTop = view.canvasTop();
-    s.canvasRight = view.canvasRight();
-    s.canvasBottom = view.canvasBottom();
-    s.canvasFill = view.canvasFill();
+    s.largeOnly = options.largeOnly();
+    s.maintainAspectRatio = options.maintainAspectRatio();
+    s.keepLongSide = options.keepLongSide();
+    s.imageSize = options.imageSize();
+    s.dropShadow = options.dropShadow();
+    s.cropRatio = options.cropRatio();
+    s.rotation = options.rotation();
+    s.interpolationMode = options.interpolationMode();
+    s.frameFile = options.frameFile();
+    s.canvasLeft = options.canvasLeft();
+    s.canvasTop = options.canvasTop();
+    s.canvasRight = options.canvasRight();
+    s.canvasBottom = options.canvasBottom();
+    s.canvasFill = options.canvasFill();
     return s;
 }
 
-void TOutputSettings::applyTo(TWatermarkView& view) const
+void TOutputSettings::applyTo(TOutputOptions& options) const
 {
-    view.setLargeOnly(largeOnly);
-    view.setMaintainAspectRatio(maintainAspectRatio);
-    view.setKeepLongSide(keepLongSide);
-    view.setImageSize(imageSize);
-    view.setDropShadow(dropShadow);
-    view.setCropRatio(cropRatio);
-    view.setRotation(rotation);
-    view.setInterpolationMode(interpolationMode);
-    view.setFrameFile(frameFile);
-    view.setCanvas(canvasLeft, canvasTop, canvasRight, canvasBottom, canvasFill);
+    options.setLargeOnly(largeOnly);
+    options.setMaintainAspectRatio(maintainAspectRatio);
+    options.setKeepLongSide(keepLongSide);
+    options.setImageSize(imageSize);
+    options.setDropShadow(dropShadow);
+    options.setCropRatio(cropRatio);
+    options.setRotation(rotation);
+    options.setInterpolationMode(interpolationMode);
+    options.setFrameFile(frameFile);
+    options.setCanvas(canvasLeft, canvasTop, canvasRight, canvasBottom, canvasFill);
 }

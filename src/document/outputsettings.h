@@ -5,9 +5,9 @@
 
 #include <QString>
 
-class TWatermarkView;
+class TOutputOptions;
 
-// The output settings of a view, copied on the thread that owns the view so
+// The output options of a view, copied on the thread that owns the view so
 // that a view on a worker thread renders alike.
 struct TOutputSettings {
     bool largeOnly = true;
@@ -24,6 +24,6 @@ struct TOutputSettings {
     // The frame of a multi-frame photo to show; of() leaves it 0, the first.
     int frameIndex = 0;
 
-    static TOutputSettings of(const TWatermarkView& view);
-    void applyTo(TWatermarkView& view) const;
+    static TOutputSettings of(const TOutputOptions& options);
+    void applyTo(TOutputOptions& options) const;
 };

@@ -40,10 +40,10 @@ TRect printDestination(int outputWidth, int outputHeight, const TRect& area)
 
 void paintToDevice(TWatermarkView& view, QPainter& painter, const TRect& destination)
 {
-    TWatermark* selected = view.selectedWatermark();
-    view.selectWatermark(nullptr);
+    TWatermark* selected = view.stack().selectedWatermark();
+    view.stack().selectWatermark(nullptr);
     QImage composed;
-    view.composite(composed, true);
+    view.renderer().composite(composed, true);
     if (!composed.isNull() && !destination.isEmpty()) {
         painter.save();
         // The composition is opaque: where a device (a printer) knows no
@@ -54,7 +54,7 @@ void paintToDevice(TWatermarkView& view, QPainter& painter, const TRect& destina
         painter.drawImage(destination.toQRect(), composed);
         painter.restore();
     }
-    view.selectWatermark(selected);
+    view.stack().selectWatermark(selected);
 }
 
 bool printCurrentImage(TWatermarkView& view, QPagedPaintDevice& device)
@@ -63,7 +63,7 @@ bool printCurrentImage(TWatermarkView& view, QPagedPaintDevice& device)
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const QSize output = view.bitmap().size();
+    const QSize output = view.renderer().bitmap().size();
     paintToDevice(view, painter, printDestination(output.width(), output.height(), area));
     return painter.end();
 }

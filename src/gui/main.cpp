@@ -1,4 +1,4 @@
-#include "gui/application.h"
+#include "gui/window/application.h"
 #include "platform/memoryreuse.h"
 
 int main(int argc, char** argv)

@@ -38,9 +38,9 @@ QStringList languageFiles(const QString& folder)
     return files;
 }
 
-TXmlNode* findWindowElement(const TXmlDocument& document, const QString& className)
+TXmlNode* findWindowElement(const TXmlDocument& document, const QString& section)
 {
-    return className.isEmpty() ? nullptr : document.root()->findNode(className);
+    return section.isEmpty() ? nullptr : document.root()->findNode(section);
 }
 
 QString windowEntryText(const TXmlNode* window, const QString& name)

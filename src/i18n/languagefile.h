@@ -41,9 +41,9 @@ void writeLanguageGeneral(TXmlNode& root, const TLanguageGeneral& general);
 // the neutral file, sorted by path.
 QStringList languageFiles(const QString& folder);
 
-// The element of a window, searched depth first below the root ignoring case;
-// null when the document has none.
-TXmlNode* findWindowElement(const TXmlDocument& document, const QString& className);
+// The element of a window by its section ("TFrmMain"), searched depth first
+// below the root ignoring case; null when the document has none.
+TXmlNode* findWindowElement(const TXmlDocument& document, const QString& section);
 
 // The text of element "name" of a window element ("hSave.Caption"); empty
 // when absent.

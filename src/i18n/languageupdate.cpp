@@ -46,7 +46,7 @@ std::optional<QString> mergedText(const TMergeSources& s, const QString& compile
 
 void writeWindow(TXmlNode& root, const TWindowTexts& window, const TMergeSources& sources)
 {
-    TXmlNode* element = root.nodeNew(window.className);
+    TXmlNode* element = root.nodeNew(window.section);
     if (window.hasCaption)
         if (const auto text = mergedText(sources, window.caption, QStringLiteral("Caption")))
             element->writeString(QStringLiteral("Caption"), *text);
@@ -73,8 +73,8 @@ void writeWindows(TXmlNode& root, const QList<TWindowTexts>& windows, const TXml
 {
     for (const TWindowTexts& window : windows) {
         TMergeSources sources;
-        sources.oldNeutral = oldNeutral ? findWindowElement(*oldNeutral, window.className) : nullptr;
-        sources.translation = language ? findWindowElement(*language, window.className) : nullptr;
+        sources.oldNeutral = oldNeutral ? findWindowElement(*oldNeutral, window.section) : nullptr;
+        sources.translation = language ? findWindowElement(*language, window.section) : nullptr;
         sources.neutral = language == nullptr;
         writeWindow(root, window, sources);
     }

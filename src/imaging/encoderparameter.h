@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-// Categories of the encoder parameters a save hands to its listeners.
+// Categories of the encoder parameters a save asks about.
 enum TEncoderCategory {
     ecQuality,
     ecCompression,

@@ -7,7 +7,7 @@
 
 struct TCodecInfo;
 
-// The encoder settings a save chooses (after its listeners had their say).
+// The encoder settings a save chooses (after its advisor had its say).
 struct TEncodeSettings {
     int jpegQuality = 85;
     bool tiffLzw = false;

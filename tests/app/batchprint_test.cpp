@@ -28,7 +28,7 @@ public:
     std::function<void()> onEvents;
 
     bool confirmSameFolder(const QString&) override { return true; }
-    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return oaCancel; }
+    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return TOverwriteAnswer::Cancel; }
     void showError(const QString& message) override { errors << message; }
     void progressStarted(int max) override { maximum = max; }
     void progress(int position, const QString&) override { positions << position; }
@@ -64,7 +64,7 @@ struct TPrintFixture {
         list.setFileTypeFilter(buildFileTypeLists().inputFileTypes.value(0));
         list.rebuild();
         ASSERT_EQ(list.count(), count);
-        view.setImageFile(list.fileAt(shown));
+        view.renderer().setImageFile(list.fileAt(shown));
     }
     TBatchPrintSummary print()
     {
@@ -80,7 +80,7 @@ TEST(BatchPrint, OnePagePerCheckedFileAndTheViewComesBack)
 {
     TPrintFixture f;
     f.makePhotos(4, 2);
-    TWatermark* mark = f.view.newTextWatermark(QStringLiteral("(c)"), true);
+    TWatermark* mark = f.view.stack().newTextWatermark(QStringLiteral("(c)"), true);
     f.list.setChecked(3, false);
     ASSERT_TRUE(QFile::remove(f.list.fileAt(1)->fullPath())) << "the second file is deleted after the list was built";
 
@@ -97,8 +97,8 @@ TEST(BatchPrint, OnePagePerCheckedFileAndTheViewComesBack)
     EXPECT_EQ(f.host.positions.last(), 0);
     EXPECT_EQ(f.state.busyState(), TRunState::bsIdle);
     EXPECT_EQ(f.host.commandChanges, 2);
-    EXPECT_EQ(f.view.imageFile(), f.list.fileAt(2)) << "the photo shown before comes back";
-    EXPECT_EQ(f.view.selectedWatermark(), mark);
+    EXPECT_EQ(f.view.renderer().imageFile(), f.list.fileAt(2)) << "the photo shown before comes back";
+    EXPECT_EQ(f.view.stack().selectedWatermark(), mark);
     EXPECT_EQ(f.list.fileAt(2)->index(), 2);
 }
 
@@ -117,7 +117,7 @@ TEST(BatchPrint, CancelEndsTheJobWithThePagesPrintedSoFar)
     EXPECT_EQ(summary.printed, 1);
     EXPECT_EQ(pdfPageCount(f.pdf), 1);
     EXPECT_EQ(f.state.busyState(), TRunState::bsIdle);
-    EXPECT_EQ(f.view.imageFile(), f.list.fileAt(0));
+    EXPECT_EQ(f.view.renderer().imageFile(), f.list.fileAt(0));
 }
 
 TEST(BatchPrint, UnreadableFileGetsNoPageAndIsNamed)
@@ -136,7 +136,7 @@ TEST(BatchPrint, ViewWithoutPhotoIsLeftOnTheFirstEntry)
 {
     TPrintFixture f;
     f.makePhotos(2, 0);
-    f.view.setImageFile(nullptr);
+    f.view.renderer().setImageFile(nullptr);
     EXPECT_EQ(f.print().printed, 2);
-    EXPECT_EQ(f.view.imageFile(), f.list.fileAt(0));
+    EXPECT_EQ(f.view.renderer().imageFile(), f.list.fileAt(0));
 }

@@ -53,7 +53,7 @@ public:
     {
         asked << message;
         if (answers.empty())
-            return oaCancel;
+            return TOverwriteAnswer::Cancel;
         const TAnswer a = answers.front();
         if (answers.size() > 1)
             answers.pop_front();
@@ -107,7 +107,7 @@ struct TBatchFixture {
     {
         TBatchSettings s;
         s.mode = mode;
-        s.caption = mode == bmRename ? QStringLiteral("Batch rename") : QStringLiteral("Batch convert");
+        s.caption = mode == TBatchMode::Rename ? QStringLiteral("Batch rename") : QStringLiteral("Batch convert");
         s.sourceFolder = source;
         s.destFolder = dest;
         s.logPath = log;
@@ -146,7 +146,7 @@ TEST(BatchRun, ConvertMirrorsTheSourceTreeAndLogsTheRun)
     f.scan(true);
     ASSERT_EQ(f.list.count(), 2);
 
-    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert));
     EXPECT_TRUE(summary.started);
     EXPECT_EQ(summary.processed, 2);
     EXPECT_EQ(summary.succeeded, 2);
@@ -158,7 +158,7 @@ TEST(BatchRun, ConvertMirrorsTheSourceTreeAndLogsTheRun)
     EXPECT_EQ(f.state.busyState(), 0);
     ASSERT_EQ(f.host.status.size(), 2);
     EXPECT_EQ(f.host.status.at(1), QStringLiteral("sub/b.jpg -> ") + f.dest + QStringLiteral("/sub/b.jpg (2/2)"));
-    EXPECT_EQ(f.view.imageFile(), f.list.fileAt(0)) << "the photo shown before comes back";
+    EXPECT_EQ(f.view.renderer().imageFile(), f.list.fileAt(0)) << "the photo shown before comes back";
 
     const QStringList log = f.logLines();
     ASSERT_EQ(log.size(), 1 + 9 + 1 + 2 + 1 + 8 + 1);
@@ -189,7 +189,7 @@ TEST(BatchRun, UncheckedItemsArePassedOver)
         writeImage(f.source + "/" + name);
     f.scan();
     f.list.setChecked(1, false);
-    const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert, ofPng));
     EXPECT_EQ(f.host.maximum, 2);
     EXPECT_EQ(summary.processed, 2);
     EXPECT_TRUE(QFile::exists(f.dest + "/1.png"));
@@ -213,10 +213,10 @@ TEST(BatchRun, ExistingFilesAnsweredEachWay)
         int processed;
     };
     const Row rows[] = {
-        {"No", oaNo, false, 3, false, 0},
-        {"No, do not ask again", oaNo, true, 1, false, 0},
-        {"Yes", oaYes, false, 3, true, 3},
-        {"Yes, do not ask again", oaYes, true, 1, true, 3},
+        {"No", TOverwriteAnswer::No, false, 3, false, 0},
+        {"No, do not ask again", TOverwriteAnswer::No, true, 1, false, 0},
+        {"Yes", TOverwriteAnswer::Yes, false, 3, true, 3},
+        {"Yes, do not ask again", TOverwriteAnswer::Yes, true, 1, true, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,7 +227,7 @@ TEST(BatchRun, ExistingFilesAnsweredEachWay)
         }
         f.scan();
         f.host.answers = {{row.answer, row.box}};
-        const TBatchSummary summary = f.run(f.settings(bmConvert));
+        const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert));
         EXPECT_EQ(f.host.asked.size(), row.questions);
         EXPECT_EQ(f.host.asked.value(0),
                   QStringLiteral("The file a.jpg already exists. Do you want to replace existing file?"));
@@ -245,8 +245,8 @@ TEST(BatchRun, RenameWithTheBoxNumbersEveryClash)
     writeImage(f.source + "/a.bmp");
     writeBytes(f.dest + "/a.png", "old");
     f.scan();
-    f.host.answers = {{oaRename, true}};
-    const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+    f.host.answers = {{TOverwriteAnswer::Rename, true}};
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert, ofPng));
     EXPECT_EQ(f.host.asked.size(), 1);
     EXPECT_EQ(summary.processed, 2);
     EXPECT_EQ(readBytes(f.dest + "/a.png"), QByteArray("old"));
@@ -263,8 +263,8 @@ TEST(BatchRun, PngConvertOfTwoSameNamedSourcesNumbersTheSecond)
     writeImage(f.source + "/photo.jpg", 10, 10, Qt::red);
     writeImage(f.source + "/photo.png", 10, 10, Qt::blue);
     f.scan();
-    f.host.answers = {{oaNo, false}};
-    const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+    f.host.answers = {{TOverwriteAnswer::No, false}};
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert, ofPng));
     EXPECT_TRUE(f.host.asked.isEmpty());
     EXPECT_EQ(summary.processed, 2);
     EXPECT_EQ(summary.succeeded, 2);
@@ -287,8 +287,8 @@ TEST(BatchRun, CancelAnswerKeepsTheLogOfWhatWasDone)
         writeImage(f.source + "/" + name);
     writeBytes(f.dest + "/b.jpg", "old");
     f.scan();
-    f.host.answers = {{oaCancel, true}};
-    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    f.host.answers = {{TOverwriteAnswer::Cancel, true}};
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert));
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.processed, 1);
     EXPECT_FALSE(QFile::exists(f.dest + "/c.jpg"));
@@ -306,7 +306,7 @@ TEST(BatchRun, CancelFlagStopsAfterTheImageInHand)
         writeImage(f.source + "/" + name);
     f.scan();
     f.host.onFile = [&](const TBatchFileResult&) { f.state.setCancel(true); };
-    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert));
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.processed, 1);
     EXPECT_EQ(field(f.logLines(), 1), QStringList{"a.jpg"});
@@ -319,11 +319,11 @@ TEST(BatchRun, VanishedSourceIsNeitherCountedNorLogged)
     writeImage(f.source + "/b.jpg");
     f.scan();
     QFile::remove(f.source + "/a.jpg");
-    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert));
     EXPECT_EQ(summary.processed, 1);
     EXPECT_EQ(field(f.logLines(), 1), QStringList{"b.jpg"});
     ASSERT_EQ(f.host.results.size(), 2);
-    EXPECT_EQ(f.host.results.at(0).outcome, boSkipped);
+    EXPECT_EQ(f.host.results.at(0).outcome, TBatchOutcome::Skipped);
 }
 
 TEST(BatchRun, UndecodableSourceFailsAndTheRunGoesOn)
@@ -332,7 +332,7 @@ TEST(BatchRun, UndecodableSourceFailsAndTheRunGoesOn)
     writeBytes(f.source + "/a.jpg", "no picture here");
     writeImage(f.source + "/b.jpg");
     f.scan();
-    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert));
     EXPECT_EQ(summary.processed, 2);
     EXPECT_EQ(summary.failed, 1);
     EXPECT_EQ(field(f.logLines(), 3), (QStringList{"Failed", "Succeeded"}));
@@ -347,7 +347,7 @@ TEST(BatchRun, OutputFolderThatCannotBeCreatedEndsTheRun)
     writeImage(f.source + "/sub/b.jpg");
     writeBytes(f.dest + "/sub", "a file where the folder should go");
     f.scan(true);
-    const TBatchSummary summary = f.run(f.settings(bmConvert));
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert));
     EXPECT_EQ(summary.processed, 1);
     ASSERT_EQ(f.host.errors.size(), 1);
     EXPECT_TRUE(f.host.errors.first().startsWith(QStringLiteral("Cannot create folder ")));
@@ -359,7 +359,7 @@ TEST(BatchRun, SameFolderQuestion)
     TBatchFixture f;
     writeImage(f.source + "/a.jpg");
     f.scan();
-    TBatchSettings s = f.settings(bmConvert, ofPng);
+    TBatchSettings s = f.settings(TBatchMode::Convert, ofPng);
     s.destFolder = f.source + QStringLiteral("/");
     const TBatchSummary refused = f.run(s);
     EXPECT_EQ(f.host.sameFolderQuestions, 1) << "a trailing separator is still the same folder";
@@ -378,7 +378,7 @@ TEST(BatchRun, RenameBatchWritesTheShortLog)
     writeImage(f.source + "/photo_002.jpg");
     f.scan();
     f.list.setChecked(0, false);
-    TBatchSettings s = f.settings(bmRename);
+    TBatchSettings s = f.settings(TBatchMode::Rename);
     s.renameOn = true;
     s.renameTemplate = QStringLiteral("\"photo_\"###");
     const TBatchSummary summary = f.run(s);
@@ -406,7 +406,7 @@ TEST(BatchRun, LongLogIsClearedShortOneKept)
         writeImage(f.source + "/a.jpg");
         f.scan();
         ASSERT_TRUE(writeBatchLog(f.log, QStringList(lines, QStringLiteral("old line"))));
-        f.run(f.settings(bmConvert));
+        f.run(f.settings(TBatchMode::Convert));
         const QStringList log = f.logLines();
         EXPECT_EQ(log.first() == QStringLiteral("old line"), lines == 10000);
         EXPECT_EQ(log.size(), (lines == 10000 ? lines : 0) + 22);
@@ -429,12 +429,12 @@ TEST(BatchRun, SettingsFromOptions)
     options.setValue(TOptionName::format, int(ofTiff));
     options.setValue(TOptionName::renStart, 7);
     options.setValue(TOptionName::logBatch, false);
-    const TBatchSettings s = TBatchSettings::fromOptions(options, bmConvert);
+    const TBatchSettings s = TBatchSettings::fromOptions(options, TBatchMode::Convert);
     EXPECT_EQ(s.outputFormat, int(ofTiff));
     EXPECT_EQ(s.renameStart, 7);
     EXPECT_FALSE(s.logging);
     EXPECT_FALSE(s.renameOn);
-    EXPECT_TRUE(TBatchSettings::fromOptions(options, bmRename).renameOn);
+    EXPECT_TRUE(TBatchSettings::fromOptions(options, TBatchMode::Rename).renameOn);
 }
 
 TEST(FrameList, PngFilesOfBothFoldersSortedAndPickedAtRandom)
@@ -458,14 +458,14 @@ TEST(FrameList, PngFilesOfBothFoldersSortedAndPickedAtRandom)
     TBatchFixture f;
     writeImage(f.source + "/a.png", 32, 24, Qt::yellow);
     f.scan();
-    TBatchSettings s = f.settings(bmConvert);
+    TBatchSettings s = f.settings(TBatchMode::Convert);
     s.frameRandom = true;
     s.frameNone = false;
     s.frames = frames;
     f.run(s);
     // The opaque frame lies over the whole photo.
     EXPECT_EQ(QImage(f.dest + "/a.png").pixelColor(16, 12), QColor(Qt::darkCyan)) << "the batch picked a frame";
-    EXPECT_TRUE(f.view.frameFile().isEmpty()) << "the window's view keeps its own frame";
+    EXPECT_TRUE(f.view.options().frameFile().isEmpty()) << "the window's view keeps its own frame";
 }
 
 TEST(BatchRun, WatermarkBatchLogsItsWatermarkFile)
@@ -476,10 +476,10 @@ TEST(BatchRun, WatermarkBatchLogsItsWatermarkFile)
     writeBytes(marks, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<wmk.xml version=\"1\">\r\n"
                       "<Watermark0 Kind=\"1\"><FormatString>{File|FileName|f}</FormatString></Watermark0>\r\n"
                       "</wmk.xml>\r\n");
-    ASSERT_TRUE(f.view.setWatermarkFile(marks));
-    ASSERT_EQ(f.view.watermarkCount(), 1);
+    ASSERT_TRUE(f.view.file().setWatermarkFile(marks));
+    ASSERT_EQ(f.view.stack().watermarkCount(), 1);
     f.scan();
-    TBatchSettings s = f.settings(bmWatermark);
+    TBatchSettings s = f.settings(TBatchMode::Watermark);
     s.caption = QStringLiteral("Batch watermark");
     const TBatchSummary summary = f.run(s);
     EXPECT_EQ(summary.succeeded, 1);
@@ -496,13 +496,13 @@ TEST(BatchRun, KeptJpegBlocksAreForTheRunOnlyAndEachFallbackSaysWhy)
     writeImage(f.source + "/a.jpg", 64, 48);
     writeImage(f.source + "/b.png", 40, 30);
     f.scan();
-    TBatchSettings s = f.settings(bmConvert, ofJpeg);
+    TBatchSettings s = f.settings(TBatchMode::Convert, ofJpeg);
     s.keepJpegQuality = true;
     const TBatchSummary summary = f.run(s);
     EXPECT_EQ(summary.succeeded, 2);
     EXPECT_EQ(summary.pixelSum, 64.0 * 48 + 40.0 * 30);
-    EXPECT_FALSE(f.view.keepJpegQuality()) << "the window's own renders decode as always";
-    EXPECT_FALSE(f.view.bitmap().isNull()) << "the photo shown afterwards is decoded";
+    EXPECT_FALSE(f.view.options().keepJpegQuality()) << "the window's own renders decode as always";
+    EXPECT_FALSE(f.view.renderer().bitmap().isNull()) << "the photo shown afterwards is decoded";
     ASSERT_EQ(f.host.results.size(), 2);
     EXPECT_TRUE(f.host.results.at(0).reason.isEmpty()) << f.host.results.at(0).reason.toStdString();
     EXPECT_TRUE(f.host.results.at(1).reason.contains(QStringLiteral("not a JPEG")));
@@ -524,10 +524,10 @@ TEST(BatchRun, ANameTakenWhileThePhotoIsWrittenIsDecidedAgainByTheRunsRule)
         TBatchOutcome outcome;
         QStringList files;
     } rows[] = {
-        {"numbered", oaRename, boSaved, {"a (1).png", "a.png", "b.png"}},
-        {"kept", oaNo, boSkipped, {"a.png", "b.png"}},
-        {"replaced", oaYes, boSaved, {"a.png", "b.png"}},
-        {"cancelled", oaCancel, boSkipped, {"a.png"}},
+        {"numbered", TOverwriteAnswer::Rename, TBatchOutcome::Saved, {"a (1).png", "a.png", "b.png"}},
+        {"kept", TOverwriteAnswer::No, TBatchOutcome::Skipped, {"a.png", "b.png"}},
+        {"replaced", TOverwriteAnswer::Yes, TBatchOutcome::Saved, {"a.png", "b.png"}},
+        {"cancelled", TOverwriteAnswer::Cancel, TBatchOutcome::Skipped, {"a.png"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -541,21 +541,21 @@ TEST(BatchRun, ANameTakenWhileThePhotoIsWrittenIsDecidedAgainByTheRunsRule)
                 writeBytes(theirs, "theirs");
         };
         f.host.answers = {{row.answer, true}};
-        const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+        const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert, ofPng));
         EXPECT_EQ(f.host.asked, QStringList{TBatchRun::fileExistsMessage("a.png")});
         EXPECT_EQ(QDir(f.dest).entryList(QDir::Files | QDir::Hidden, QDir::Name), row.files);
-        EXPECT_EQ(readBytes(theirs) == "theirs", row.answer != oaYes);
+        EXPECT_EQ(readBytes(theirs) == "theirs", row.answer != TOverwriteAnswer::Yes);
         ASSERT_FALSE(f.host.results.isEmpty());
         const TBatchFileResult& a = f.host.results.at(0);
         EXPECT_EQ(a.outcome, row.outcome);
-        EXPECT_EQ(a.reason.contains(QStringLiteral("appeared")), row.answer != oaYes) << a.reason.toStdString();
-        EXPECT_EQ(summary.cancelled, row.answer == oaCancel);
-        if (row.answer == oaRename) {
+        EXPECT_EQ(a.reason.contains(QStringLiteral("appeared")), row.answer != TOverwriteAnswer::Yes) << a.reason.toStdString();
+        EXPECT_EQ(summary.cancelled, row.answer == TOverwriteAnswer::Cancel);
+        if (row.answer == TOverwriteAnswer::Rename) {
             EXPECT_EQ(QImage(f.dest + "/a (1).png").size(), QSize(64, 48));
             EXPECT_TRUE(a.outputPath.endsWith(QStringLiteral("a (1).png")));
             EXPECT_TRUE(a.logLine.contains(QStringLiteral("a (1).png")));
         }
-        if (row.answer == oaYes) {
+        if (row.answer == TOverwriteAnswer::Yes) {
             EXPECT_EQ(QImage(theirs).size(), QSize(64, 48));
         }
     }
@@ -571,8 +571,8 @@ TEST(BatchRun, AFrameFileNameThatIsTakenGetsTheRunsRuleToo)
                                                   filled(8, 6, 0xFF0000FF)}));
     writeBytes(f.dest + "/a_frame_1.png", "theirs");
     f.scan();
-    f.host.answers = {{oaRename, true}};
-    const TBatchSummary summary = f.run(f.settings(bmConvert, ofPng));
+    f.host.answers = {{TOverwriteAnswer::Rename, true}};
+    const TBatchSummary summary = f.run(f.settings(TBatchMode::Convert, ofPng));
     EXPECT_EQ(summary.succeeded, 1);
     EXPECT_EQ(f.host.asked, QStringList{TBatchRun::fileExistsMessage("a_frame_1.png")});
     EXPECT_EQ(QDir(f.dest).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -612,10 +612,10 @@ struct TMixedRun {
                           "<Watermark0 Kind=\"1\"><FormatString>No. {File|Index|###}</FormatString>"
                           "<Position>9</Position><Opacity>255</Opacity>"
                           "<Font><Name>DejaVu Sans</Name><Size>14</Size></Font></Watermark0>\r\n</wmk.xml>\r\n");
-        EXPECT_TRUE(f.view.setWatermarkFile(marks));
+        EXPECT_TRUE(f.view.file().setWatermarkFile(marks));
         f.scan(true);
-        f.host.answers = {{oaRename, false}, {oaYes, false}};
-        TBatchSettings s = f.settings(bmWatermark, ofJpeg);
+        f.host.answers = {{TOverwriteAnswer::Rename, false}, {TOverwriteAnswer::Yes, false}};
+        TBatchSettings s = f.settings(TBatchMode::Watermark, ofJpeg);
         s.renameOn = true;
         s.renameTemplate = QStringLiteral("*\"-\"#");
         s.jobs = jobs;
@@ -694,7 +694,7 @@ TEST(BatchRun, CancelledWorkersLeaveOnlyWholeLoggedFiles)
         writeImage(f.source + QStringLiteral("/p%1.jpg").arg(i), 400, 300);
     f.scan();
     f.host.onFile = [&](const TBatchFileResult&) { f.state.setCancel(true); };
-    TBatchSettings s = f.settings(bmConvert, ofPng);
+    TBatchSettings s = f.settings(TBatchMode::Convert, ofPng);
     s.jobs = 2;
     const TBatchSummary summary = f.run(s);
     EXPECT_TRUE(summary.cancelled);

@@ -19,7 +19,7 @@ namespace {
 class TQuietHost : public TBatchHost {
 public:
     bool confirmSameFolder(const QString&) override { return false; }
-    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return oaCancel; }
+    TOverwriteAnswer askOverwrite(const QString&, const QString&, bool&) override { return TOverwriteAnswer::Cancel; }
     void showError(const QString& message) override { ADD_FAILURE() << message.toStdString(); }
 };
 
@@ -49,27 +49,27 @@ void writePhotos(const QString& folder)
 QString writeWatermarkFile(const QString& folder)
 {
     TWatermarkView marks;
-    TWatermark* turned = marks.newTextWatermark(QStringLiteral("Turned box"), false);
+    TWatermark* turned = marks.stack().newTextWatermark(QStringLiteral("Turned box"), false);
     turned->setAutoWidth(false);
     turned->setAutoHeight(false);
     turned->setLocation({60, 30, 140, 70});
     turned->setAngle(30);
     turned->setFontName(QStringLiteral("DejaVu Sans"));
-    TWatermark* model = marks.newTextWatermark(QStringLiteral("{EXIF|Model}"), false);
+    TWatermark* model = marks.stack().newTextWatermark(QStringLiteral("{EXIF|Model}"), false);
     model->setLocation({20, 40, 21, 41});
     model->setFontName(QStringLiteral("DejaVu Sans"));
     model->setFontSize(10);
     const QString logo = folder + "/logo.png";
     writeImage(logo, 60, 30, QColor(250, 250, 250));
-    TWatermark* picture = marks.newImageWatermark(logo, false);
+    TWatermark* picture = marks.stack().newImageWatermark(logo, false);
     picture->setRelativeSize(10);
     picture->setBorderSize(4);
     picture->setLocation({100, 60, 101, 61});
-    TWatermark* centred = marks.newTextWatermark(QStringLiteral("Centred"), false);
+    TWatermark* centred = marks.stack().newTextWatermark(QStringLiteral("Centred"), false);
     centred->setFontName(QStringLiteral("DejaVu Sans"));
     centred->setFontSize(12);
     const QString path = folder + "/marks.xml";
-    EXPECT_TRUE(marks.saveDocument(path));
+    EXPECT_TRUE(marks.file().saveDocument(path));
     return path;
 }
 
@@ -87,11 +87,11 @@ TRunResult runBatch(const QString& source, const QString& marks, int jobs)
     list.setFileTypeFilter(buildFileTypeLists().inputFileTypes.value(0));
     list.rebuild();
     TWatermarkView view;
-    EXPECT_TRUE(view.setWatermarkFile(marks));
-    view.setImageSize(QStringLiteral("50%"));
+    EXPECT_TRUE(view.file().setWatermarkFile(marks));
+    view.options().setImageSize(QStringLiteral("50%"));
     TQuietHost host;
     TBatchSettings s;
-    s.mode = bmWatermark;
+    s.mode = TBatchMode::Watermark;
     s.caption = QStringLiteral("Batch watermark");
     s.sourceFolder = source;
     s.destFolder = dest.path();

@@ -62,8 +62,8 @@ protected:
         image->writeMetadata();
         file = std::make_unique<TImageFile>(path);
         attributes.connectView(view);
-        view.setImageFile(file.get());
-        ASSERT_EQ(view.bitmap().size(), QSize(1200, 800));
+        view.renderer().setImageFile(file.get());
+        ASSERT_EQ(view.renderer().bitmap().size(), QSize(1200, 800));
     }
 
     QTemporaryDir dir;
@@ -79,15 +79,15 @@ TEST_F(SampleWatermarks, EveryFileReadsAndDrawsAVisibleMark)
     const QStringList names = QDir(samplesFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     ASSERT_GE(names.size(), 5) << samplesFolder().toStdString();
     QImage plain;
-    view.composite(plain, false);
+    view.renderer().composite(plain, false);
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         QString error;
-        ASSERT_TRUE(view.loadDocument(samplesFolder() + name, &error)) << error.toStdString();
-        ASSERT_GT(view.watermarkCount(), 0);
-        view.redrawWatermarks();
-        for (int i = 0; i < view.watermarkCount(); ++i) {
-            TWatermark* watermark = view.watermarkAt(i);
+        ASSERT_TRUE(view.file().loadDocument(samplesFolder() + name, &error)) << error.toStdString();
+        ASSERT_GT(view.stack().watermarkCount(), 0);
+        view.stack().redrawWatermarks();
+        for (int i = 0; i < view.stack().watermarkCount(); ++i) {
+            TWatermark* watermark = view.stack().watermarkAt(i);
             SCOPED_TRACE(i);
             if (watermark->kind() == wkText)
                 EXPECT_FALSE(watermark->text().trimmed().isEmpty()) << "macros expand to nothing";
@@ -96,7 +96,7 @@ TEST_F(SampleWatermarks, EveryFileReadsAndDrawsAVisibleMark)
             EXPECT_TRUE(hasVisiblePixel(watermark->layerBitmap()));
         }
         QImage marked;
-        view.composite(marked, true);
+        view.renderer().composite(marked, true);
         ASSERT_EQ(marked.size(), plain.size());
         // More than a speck: at least a small word's worth of pixels changes.
         EXPECT_GT(differingPixels(marked, plain), 2000);
@@ -106,9 +106,9 @@ TEST_F(SampleWatermarks, EveryFileReadsAndDrawsAVisibleMark)
 TEST_F(SampleWatermarks, MacrosExpandForTheCameraPicture)
 {
     QString error;
-    ASSERT_TRUE(view.loadDocument(samplesFolder() + QStringLiteral("Date and camera.xml"), &error));
-    ASSERT_EQ(view.watermarkCount(), 1);
-    EXPECT_EQ(view.watermarkAt(0)->text(), QStringLiteral("21 June 2024\r\nCanon EOS 80D"));
+    ASSERT_TRUE(view.file().loadDocument(samplesFolder() + QStringLiteral("Date and camera.xml"), &error));
+    ASSERT_EQ(view.stack().watermarkCount(), 1);
+    EXPECT_EQ(view.stack().watermarkAt(0)->text(), QStringLiteral("21 June 2024\r\nCanon EOS 80D"));
 }
 
 TEST(SampleWatermarkFiles, TheDefaultWatermarkFileIsASample)

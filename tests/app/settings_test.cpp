@@ -1,3 +1,4 @@
+#include "app/encoderoptions.h"
 #include "app/options.h"
 #include "app/settingsfile.h"
 #include "app/viewoptions.h"
@@ -223,27 +224,27 @@ TEST(Options, AppliedToTheView)
     options.setValue(TOptionName::frameFile, QStringLiteral("/f.png"));
     TWatermarkView view;
     applyOptionsToView(options, view);
-    EXPECT_EQ(view.imageSize(), QStringLiteral("800x600"));
-    EXPECT_EQ(view.cropRatio(), 1.5);
-    EXPECT_EQ(view.interpolationMode(), 7);
-    EXPECT_EQ(view.canvasLeft(), 20);
-    EXPECT_EQ(view.canvasFill().style, 2 * 4 + 1 + 1);
-    EXPECT_EQ(view.canvasFill().color1, 0xFFFF0000u);
-    EXPECT_TRUE(view.frameFile().isEmpty()) << "frame mode None is on";
+    EXPECT_EQ(view.options().imageSize(), QStringLiteral("800x600"));
+    EXPECT_EQ(view.options().cropRatio(), 1.5);
+    EXPECT_EQ(view.options().interpolationMode(), 7);
+    EXPECT_EQ(view.options().canvasLeft(), 20);
+    EXPECT_EQ(view.options().canvasFill().style, 2 * 4 + 1 + 1);
+    EXPECT_EQ(view.options().canvasFill().color1, 0xFFFF0000u);
+    EXPECT_TRUE(view.options().frameFile().isEmpty()) << "frame mode None is on";
 
-    connectEncoderOptions(options, view);
+    const TEncoderOptions advisor(options);
     options.setValue(TOptionName::format, int(ofJpeg));
     options.setValue(TOptionName::jpegQuality, 61.6);
     TEncoderParameter quality{ecQuality, 1, 85};
-    emit view.encoderValue(quality);
+    advisor.encoderValue(quality);
     EXPECT_EQ(quality.value, 62u);
     options.setValue(TOptionName::format, int(ofTiff));
     options.setValue(TOptionName::tiffCompression, true);
     options.setValue(TOptionName::tiffColor, 3);
     TEncoderParameter compression{ecCompression, 1, evCompressionNone};
     TEncoderParameter depth{ecColorDepth, 1, 32};
-    emit view.encoderValue(compression);
-    emit view.encoderValue(depth);
+    advisor.encoderValue(compression);
+    advisor.encoderValue(depth);
     EXPECT_EQ(compression.value, quint32(evCompressionLZW));
     EXPECT_EQ(depth.value, 24u);
 }

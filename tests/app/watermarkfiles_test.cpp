@@ -32,10 +32,10 @@ TEST_F(WatermarkFilesTest, TwoNewFilesInAnEmptyFolder)
     TWatermarkView view;
     const QString first = newWatermarkFileName(folder());
     EXPECT_EQ(first, path(QStringLiteral("Watermark file.xml")));
-    ASSERT_TRUE(view.setWatermarkFile(first));
+    ASSERT_TRUE(view.file().setWatermarkFile(first));
     const QString second = newWatermarkFileName(folder());
     EXPECT_EQ(second, path(QStringLiteral("Watermark file (1).xml")));
-    ASSERT_TRUE(view.setWatermarkFile(second));
+    ASSERT_TRUE(view.file().setWatermarkFile(second));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Watermark file (1).xml"), QStringLiteral("Watermark file.xml")}));
 }
 
@@ -94,14 +94,14 @@ TEST_F(WatermarkFilesTest, RenamingTheBoundFileMovesTheBindingAndItsPendingChang
 {
     TWatermarkView view;
     const QString summer = path(QStringLiteral("Summer.xml"));
-    ASSERT_TRUE(view.setWatermarkFile(summer));
-    view.newTextWatermark(QStringLiteral("pending"), true);
+    ASSERT_TRUE(view.file().setWatermarkFile(summer));
+    view.stack().newTextWatermark(QStringLiteral("pending"), true);
     const QString winter = renameWatermarkFile(summer, QStringLiteral("Winter"), &view);
     ASSERT_EQ(winter, path(QStringLiteral("Winter.xml")));
-    EXPECT_EQ(view.watermarkFile(), winter);
-    EXPECT_EQ(view.watermarkCount(), 1);
-    view.watermarkAt(0)->setOpacity(12);
-    EXPECT_EQ(view.watermarkFile(), winter);
+    EXPECT_EQ(view.file().watermarkFile(), winter);
+    EXPECT_EQ(view.stack().watermarkCount(), 1);
+    view.stack().watermarkAt(0)->setOpacity(12);
+    EXPECT_EQ(view.file().watermarkFile(), winter);
     EXPECT_EQ(names(), QStringList{QStringLiteral("Winter.xml")});
 }
 
@@ -112,13 +112,13 @@ TEST_F(WatermarkFilesTest, DeleteMovesTheFileAwayAndUnbindsTheView)
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     TWatermarkView view;
     const QString file = path(QStringLiteral("Old.xml"));
-    ASSERT_TRUE(view.setWatermarkFile(file));
-    view.newTextWatermark(QStringLiteral("pending"), true);
+    ASSERT_TRUE(view.file().setWatermarkFile(file));
+    view.stack().newTextWatermark(QStringLiteral("pending"), true);
     QString error;
     EXPECT_TRUE(deleteWatermarkFile(file, &view, &error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_TRUE(view.watermarkFile().isEmpty());
-    EXPECT_EQ(view.watermarkCount(), 0);
+    EXPECT_TRUE(view.file().watermarkFile().isEmpty());
+    EXPECT_EQ(view.stack().watermarkCount(), 0);
     EXPECT_FALSE(deleteWatermarkFile(file, nullptr, &error));
     qunsetenv("XDG_DATA_HOME");
 }

@@ -5,6 +5,7 @@
 #include "platform/straightdraw.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
+#include "viewanswers.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -47,13 +48,13 @@ const TCodecInfo& encoderFor(const QString& name)
 struct KeepFixture {
     QTemporaryDir dir;
     std::unique_ptr<TImageFile> file;
+    TFormatAnswer asWritten;
     TWatermarkView view;
 
     KeepFixture()
     {
-        view.setKeepJpegQuality(true);
-        QObject::connect(&view, &TWatermarkView::formatString,
-                         [](TImageFile*, const QString& format, QString& text) { text = format; });
+        view.options().setKeepJpegQuality(true);
+        view.stack().setFormatExpander(&asWritten);
     }
     QString jpegPhoto(const QString& name = QStringLiteral("photo.jpg"))
     {
@@ -66,16 +67,16 @@ struct KeepFixture {
     void show(const QString& path)
     {
         file = std::make_unique<TImageFile>(path);
-        view.setImageFile(file.get());
-        if (view.watermarkCount() == 0) {
-            TWatermark* mark = view.newTextWatermark(QStringLiteral("MARK"), false);
+        view.renderer().setImageFile(file.get());
+        if (view.stack().watermarkCount() == 0) {
+            TWatermark* mark = view.stack().newTextWatermark(QStringLiteral("MARK"), false);
             mark->setRelativeSize(30);
         }
-        view.redrawWatermarks();
+        view.stack().redrawWatermarks();
     }
     QRect markRect() const
     {
-        return layerDestination(view.watermarkAt(0)->location()).toQRect().intersected(QRect(0, 0, 320, 240));
+        return layerDestination(view.stack().watermarkAt(0)->location()).toQRect().intersected(QRect(0, 0, 320, 240));
     }
 };
 
@@ -86,14 +87,14 @@ TEST(KeepJpegQuality, OnlyTheBlocksUnderTheWatermarkAreEncodedAgain)
     KeepFixture f;
     const QString source = f.jpegPhoto();
     f.show(source);
-    EXPECT_TRUE(f.view.bitmap().isNull()) << "nothing is decoded for the render";
-    EXPECT_EQ(f.view.outputSize(), QSize(320, 240));
+    EXPECT_TRUE(f.view.renderer().bitmap().isNull()) << "nothing is decoded for the render";
+    EXPECT_EQ(f.view.renderer().outputSize(), QSize(320, 240));
     const QRect mark = f.markRect();
     ASSERT_FALSE(mark.isEmpty());
 
     const QString out = f.dir.filePath(QStringLiteral("out.jpg"));
-    ASSERT_TRUE(f.view.saveImage(out, encoderFor(out), true));
-    EXPECT_TRUE(f.view.keepQualityNote().isEmpty()) << f.view.keepQualityNote().toStdString();
+    ASSERT_TRUE(f.view.saver().saveImage(out, encoderFor(out), true));
+    EXPECT_TRUE(f.view.renderer().keepQualityNote().isEmpty()) << f.view.renderer().keepQualityNote().toStdString();
 
     const TJpegCoefficients before = readJpegCoefficients(readFile(source));
     const TJpegCoefficients after = readJpegCoefficients(readFile(out));
@@ -116,10 +117,10 @@ TEST(KeepJpegQuality, OnlyTheBlocksUnderTheWatermarkAreEncodedAgain)
     EXPECT_GT(changed, 0) << "the watermark is in the file";
 
     // The same watermark as the full decode and encode draws it.
-    f.view.setKeepJpegQuality(false);
-    f.view.render();
+    f.view.options().setKeepJpegQuality(false);
+    f.view.renderer().render();
     const QString full = f.dir.filePath(QStringLiteral("full.jpg"));
-    ASSERT_TRUE(f.view.saveImage(full, encoderFor(full), true));
+    ASSERT_TRUE(f.view.saver().saveImage(full, encoderFor(full), true));
     const QImage kept = QImage(out).convertToFormat(QImage::Format_ARGB32).copy(mark);
     const QImage whole = QImage(full).convertToFormat(QImage::Format_ARGB32).copy(mark);
     const QImage original = QImage(source).convertToFormat(QImage::Format_ARGB32).copy(mark);
@@ -135,12 +136,12 @@ TEST(KeepJpegQuality, EachConditionFallsBackToTheFullEncodeAndSaysWhy)
         QString says;
     };
     const Row rows[] = {
-        {"rotated", [](KeepFixture& f) { f.view.setRotation(tr90); return f.jpegPhoto(); }, "o.jpg", "rotated"},
-        {"resized", [](KeepFixture& f) { f.view.setImageSize(QStringLiteral("50%")); return f.jpegPhoto(); }, "o.jpg",
+        {"rotated", [](KeepFixture& f) { f.view.options().setRotation(tr90); return f.jpegPhoto(); }, "o.jpg", "rotated"},
+        {"resized", [](KeepFixture& f) { f.view.options().setImageSize(QStringLiteral("50%")); return f.jpegPhoto(); }, "o.jpg",
          "resized"},
-        {"canvas", [](KeepFixture& f) { f.view.setCanvas(8, 8, 8, 8, f.view.canvasFill()); return f.jpegPhoto(); },
+        {"canvas", [](KeepFixture& f) { f.view.options().setCanvas(8, 8, 8, 8, f.view.options().canvasFill()); return f.jpegPhoto(); },
          "o.jpg", "canvas"},
-        {"size limit", [](KeepFixture& f) { f.view.setJpegSizeLimit(500); return f.jpegPhoto(); }, "o.jpg", "size limit"},
+        {"size limit", [](KeepFixture& f) { f.view.options().setJpegSizeLimit(500); return f.jpegPhoto(); }, "o.jpg", "size limit"},
         {"PNG output", [](KeepFixture& f) { return f.jpegPhoto(); }, "o.png", "not a JPEG"},
         {"PNG photo",
          [](KeepFixture& f) {
@@ -175,11 +176,11 @@ TEST(KeepJpegQuality, EachConditionFallsBackToTheFullEncodeAndSaysWhy)
         KeepFixture f;
         f.show(row.prepare(f));
         const QString out = f.dir.filePath(row.output);
-        ASSERT_TRUE(f.view.saveImage(out, encoderFor(out), true));
-        EXPECT_TRUE(f.view.keepQualityNote().contains(row.says)) << f.view.keepQualityNote().toStdString();
+        ASSERT_TRUE(f.view.saver().saveImage(out, encoderFor(out), true));
+        EXPECT_TRUE(f.view.renderer().keepQualityNote().contains(row.says)) << f.view.renderer().keepQualityNote().toStdString();
         const QImage saved(out);
         EXPECT_FALSE(saved.isNull());
-        EXPECT_FALSE(f.view.bitmap().isNull()) << "decoded in full";
+        EXPECT_FALSE(f.view.renderer().bitmap().isNull()) << "decoded in full";
     }
 }
 
@@ -196,7 +197,7 @@ TEST(KeepJpegQuality, ADamagedPhotoFailsInsteadOfBeingSaved)
         f.show(path);
         const QString out = f.dir.filePath(QStringLiteral("out.jpg"));
         QString error;
-        EXPECT_FALSE(f.view.saveImage(out, encoderFor(out), true, &error));
+        EXPECT_FALSE(f.view.saver().saveImage(out, encoderFor(out), true, &error));
         EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }

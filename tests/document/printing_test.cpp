@@ -3,6 +3,7 @@
 #include "document/watermarkview.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
+#include "viewanswers.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -62,6 +63,7 @@ QRect inkBounds(const QImage& image)
 struct TPhotoView {
     QTemporaryDir dir;
     std::unique_ptr<TImageFile> file;
+    TFormatAnswer asWritten;
     TWatermarkView view;
 
     explicit TPhotoView(int width = 1000, int height = 500)
@@ -70,9 +72,8 @@ struct TPhotoView {
         writeImage(path, width, height, QColor(20, 40, 160));
         file = std::make_unique<TImageFile>(path);
         // Texts are shown as written.
-        QObject::connect(&view, &TWatermarkView::formatString,
-                         [](TImageFile*, const QString& format, QString& text) { text = format; });
-        view.setImageFile(file.get());
+        view.stack().setFormatExpander(&asWritten);
+        view.renderer().setImageFile(file.get());
     }
 };
 
@@ -120,18 +121,18 @@ TEST(Printing, PageGeometryComesFromThePageLayout)
 TEST(Printing, PaintToDeviceCopiesTheOutputWithWatermarksOpaquelyAndKeepsTheSelection)
 {
     TPhotoView photo(40, 20);
-    TWatermark* mark = photo.view.newTextWatermark(QStringLiteral("M"), true);
-    ASSERT_EQ(photo.view.selectedWatermark(), mark);
+    TWatermark* mark = photo.view.stack().newTextWatermark(QStringLiteral("M"), true);
+    ASSERT_EQ(photo.view.stack().selectedWatermark(), mark);
     QImage page(100, 100, QImage::Format_ARGB32);
     page.fill(0x80FF0000); // what the page held must not show through
     {
         QPainter painter(&page);
         paintToDevice(photo.view, painter, {10, 30, 50, 50});
     }
-    EXPECT_EQ(photo.view.selectedWatermark(), mark);
+    EXPECT_EQ(photo.view.stack().selectedWatermark(), mark);
     QImage composed;
-    photo.view.composite(composed, true);
-    EXPECT_NE(composed, photo.view.bitmap()) << "the watermark is in the printed picture";
+    photo.view.renderer().composite(composed, true);
+    EXPECT_NE(composed, photo.view.renderer().bitmap()) << "the watermark is in the printed picture";
     EXPECT_EQ(maxChannelDifference(page.copy(10, 30, 40, 20), composed.convertToFormat(QImage::Format_ARGB32)), 0)
         << "inside, the composition replaces the page";
     EXPECT_TRUE(pixelIs(page, 9, 40, 0x80FF0000)) << "outside the destination nothing changes";

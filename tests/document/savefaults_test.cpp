@@ -10,6 +10,7 @@
 #include "platform/atomicfilegroup.h"
 #include "imaging/codeccatalogue.h"
 #include "testsupport.h"
+#include "viewanswers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -168,8 +169,8 @@ protected:
     void show(const QString& path)
     {
         file = std::make_unique<TImageFile>(path);
-        view.setImageFile(file.get());
-        ASSERT_TRUE(view.renderError().isEmpty()) << view.renderError().toStdString();
+        view.renderer().setImageFile(file.get());
+        ASSERT_TRUE(view.renderer().renderError().isEmpty()) << view.renderer().renderError().toStdString();
     }
 
     static const TCodecInfo& encoderFor(const char* name)
@@ -210,7 +211,7 @@ TEST_F(SaveFaultsTest, EveryPageAndFrameBecomesAPageOfTheTiff)
         show(row.source);
         const QString out = dir.filePath(QStringLiteral("out.tif"));
         QString error;
-        ASSERT_TRUE(view.saveImage(out, encoderFor("out.tif"), false, &error)) << error.toStdString();
+        ASSERT_TRUE(view.saver().saveImage(out, encoderFor("out.tif"), false, &error)) << error.toStdString();
         const TLibtiffReading reading = readWithLibtiff(out);
         EXPECT_EQ(reading.pages, row.pages);
         EXPECT_TRUE(reading.complaints.isEmpty()) << reading.complaints.join(QLatin1Char('\n')).toStdString();
@@ -224,7 +225,7 @@ TEST_F(SaveFaultsTest, AMultiPageTiffSavedOverItselfKeepsEveryPage)
     const QString path = pagedTiff(QStringLiteral("self.tif"), six);
     show(path);
     QString error;
-    ASSERT_TRUE(view.saveImage(path, encoderFor("self.tif"), false, &error)) << error.toStdString();
+    ASSERT_TRUE(view.saver().saveImage(path, encoderFor("self.tif"), false, &error)) << error.toStdString();
     const TLibtiffReading reading = readWithLibtiff(path);
     ASSERT_EQ(reading.pages, 6);
     for (int page = 0; page < 6; ++page)
@@ -254,7 +255,7 @@ TEST_F(SaveFaultsTest, AFailedWriteLeavesTheOriginalAndReportsIt)
         {
             // A noise page needs 180 kB as PNG, 240 kB as TIFF.
             const TFileSizeLimit limit(100 * 1024);
-            saved = view.saveImage(out, encoderFor(row.output), false, &error);
+            saved = view.saver().saveImage(out, encoderFor(row.output), false, &error);
         }
         EXPECT_FALSE(saved);
         EXPECT_FALSE(error.isEmpty());
@@ -269,10 +270,10 @@ TEST_F(SaveFaultsTest, AStopRequestEndsAMultiFrameSaveBetweenFrames)
 {
     show(pagedTiff(QStringLiteral("three.tif"), {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}));
     int asked = 0;
-    view.setStopCheck([&] { return ++asked >= 2; });
+    view.saver().setStopCheck([&] { return ++asked >= 2; });
     const QString out = dir.filePath(QStringLiteral("stopped.tif"));
     QString error;
-    EXPECT_FALSE(view.saveImage(out, encoderFor("stopped.tif"), false, &error));
+    EXPECT_FALSE(view.saver().saveImage(out, encoderFor("stopped.tif"), false, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("stopped"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_EQ(asked, 2);
@@ -298,16 +299,16 @@ TEST_F(SaveFaultsTest, AFailedFrameFileLeavesTheOriginalAndTheFolderAsTheyWere)
         const QByteArray original = readFile(photo);
         show(photo);
         int asked = 0;
-        view.setStopCheck([&] { return !row.diskFull && ++asked >= 3; });
+        view.saver().setStopCheck([&] { return !row.diskFull && ++asked >= 3; });
         QString error;
         bool saved = true;
         {
             std::optional<TFileSizeLimit> limit;
             if (row.diskFull)
                 limit.emplace(100 * 1024);
-            saved = view.saveImage(photo, encoderFor("photo.png"), false, &error);
+            saved = view.saver().saveImage(photo, encoderFor("photo.png"), false, &error);
         }
-        view.setStopCheck({});
+        view.saver().setStopCheck({});
         EXPECT_FALSE(saved);
         EXPECT_TRUE(error.contains(QString::fromLatin1(row.says))) << error.toStdString();
         EXPECT_TRUE(readFile(photo) == original) << "the original is byte for byte as it was";
@@ -323,7 +324,7 @@ TEST_F(SaveFaultsTest, WrittenFilesWaitUnderTemporaryNamesUntilPlaced)
     {
         TAtomicFileGroup files;
         QString error;
-        ASSERT_TRUE(view.writeOutputFiles(files, dir.filePath(outputs.at(0)), encoderFor("out.gif"), false, &error))
+        ASSERT_TRUE(view.saver().writeOutputFiles(files, dir.filePath(outputs.at(0)), encoderFor("out.gif"), false, &error))
             << error.toStdString();
         EXPECT_EQ(files.count(), 3);
         for (const QString& name : outputs)
@@ -366,8 +367,8 @@ TEST_F(SaveFaultsTest, TiffCarriesExifWithoutAThumbnailDirectoryAndItsOwnResolut
     show(camera);
     const QString tiff = dir.filePath(QStringLiteral("camera.tif"));
     const QString jpeg = dir.filePath(QStringLiteral("again.jpg"));
-    ASSERT_TRUE(view.saveImage(tiff, encoderFor("camera.tif"), true));
-    ASSERT_TRUE(view.saveImage(jpeg, encoderFor("again.jpg"), true));
+    ASSERT_TRUE(view.saver().saveImage(tiff, encoderFor("camera.tif"), true));
+    ASSERT_TRUE(view.saver().saveImage(jpeg, encoderFor("again.jpg"), true));
 
     const TLibtiffReading reading = readWithLibtiff(tiff);
     EXPECT_EQ(reading.pages, 1) << "no thumbnail directory";
@@ -418,13 +419,14 @@ TEST_F(SaveFaultsTest, PalettePagesKeepGreyTonesAndThePhotosOwnColours)
         const QString source = dir.filePath(QStringLiteral("source.png"));
         ASSERT_TRUE(row.picture.save(source));
         show(source);
-        const auto connection = QObject::connect(&view, &TWatermarkView::encoderValue, [&](TEncoderParameter& p) {
+        const TEncoderAnswer advisor([&](TEncoderParameter& p) {
             if (p.category == ecColorDepth)
                 p.value = quint32(row.depth);
         });
+        view.saver().setEncoderAdvisor(&advisor);
         const QString out = dir.filePath(QStringLiteral("out.tif"));
-        ASSERT_TRUE(view.saveImage(out, encoderFor("out.tif"), false));
-        QObject::disconnect(connection);
+        ASSERT_TRUE(view.saver().saveImage(out, encoderFor("out.tif"), false));
+        view.saver().setEncoderAdvisor(nullptr);
         const TLibtiffReading reading = readWithLibtiff(out);
         ASSERT_EQ(reading.pages, 1);
         EXPECT_EQ(maxChannelDifference(reading.pixels[0], row.picture.convertToFormat(QImage::Format_ARGB32)), 0);

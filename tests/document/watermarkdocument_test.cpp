@@ -38,7 +38,7 @@ protected:
     bool read(const QByteArray& bytes, QString* error = nullptr)
     {
         TXmlDocument document;
-        return document.loadFromBytes(bytes, error) && view.readDocument(document, error);
+        return document.loadFromBytes(bytes, error) && view.stack().readDocument(document, error);
     }
 
     TWatermark* imageWatermark(TWatermarkView& target)
@@ -46,7 +46,7 @@ protected:
         QByteArray bytes = pngBytes(8, 4);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        return target.newImageWatermarkFromStream(&buffer, true);
+        return target.stack().newImageWatermarkFromStream(&buffer, true);
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -62,15 +62,15 @@ TEST_F(WatermarkDocumentTest, ChildrenOfAnyNameWithANonZeroKindBecomeWatermarks)
                                                         "<NoKind><Opacity>13</Opacity></NoKind>"
                                                         "<Bar Kind=\"2\"><Opacity>14</Opacity></Bar>"
                                                         "<Odd Kind=\"x\"><Opacity>15</Opacity></Odd>"))));
-    ASSERT_EQ(view.watermarkCount(), 2);
-    EXPECT_EQ(view.watermarkAt(0)->opacity(), 11);
-    EXPECT_EQ(view.watermarkAt(0)->kind(), wkText);
-    EXPECT_EQ(view.watermarkAt(1)->opacity(), 14);
-    EXPECT_EQ(view.watermarkAt(1)->kind(), wkImage);
-    EXPECT_FALSE(view.modified());
+    ASSERT_EQ(view.stack().watermarkCount(), 2);
+    EXPECT_EQ(view.stack().watermarkAt(0)->opacity(), 11);
+    EXPECT_EQ(view.stack().watermarkAt(0)->kind(), wkText);
+    EXPECT_EQ(view.stack().watermarkAt(1)->opacity(), 14);
+    EXPECT_EQ(view.stack().watermarkAt(1)->kind(), wkImage);
+    EXPECT_FALSE(view.stack().modified());
 
     TXmlDocument written;
-    view.writeDocument(written);
+    view.stack().writeDocument(written);
     EXPECT_EQ(written.root()->nodes(0)->name(), QStringLiteral("Watermark0"));
     EXPECT_EQ(written.root()->nodes(1)->name(), QStringLiteral("Watermark1"));
 }
@@ -90,61 +90,61 @@ TEST_F(WatermarkDocumentTest, SelectedIndexIsTakenModuloTheCount)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(read(rootWith(row.attribute, three)));
-        ASSERT_EQ(view.watermarkCount(), 3);
-        EXPECT_EQ(view.indexOf(view.selectedWatermark()), row.selected);
+        ASSERT_EQ(view.stack().watermarkCount(), 3);
+        EXPECT_EQ(view.stack().indexOf(view.stack().selectedWatermark()), row.selected);
     }
     ASSERT_TRUE(read(rootWith(QStringLiteral(" Selected=\"3\""), QString())));
-    EXPECT_FALSE(view.hasSelection());
+    EXPECT_FALSE(view.stack().hasSelection());
 }
 
 TEST_F(WatermarkDocumentTest, SelectedIsWrittenOnlyWithASelection)
 {
-    view.newTextWatermark(QStringLiteral("a"), false);
-    TWatermark* top = view.newTextWatermark(QStringLiteral("b"), false);
-    EXPECT_FALSE(view.takeSnapshot().contains("Selected"));
-    view.selectWatermark(top);
-    EXPECT_TRUE(view.takeSnapshot().contains(
+    view.stack().newTextWatermark(QStringLiteral("a"), false);
+    TWatermark* top = view.stack().newTextWatermark(QStringLiteral("b"), false);
+    EXPECT_FALSE(view.history().takeSnapshot().contains("Selected"));
+    view.stack().selectWatermark(top);
+    EXPECT_TRUE(view.history().takeSnapshot().contains(
         "<wmk.xml version=\"1\" www=\"http://www.example.invalid\" Selected=\"1\">\r\n"));
 }
 
 TEST_F(WatermarkDocumentTest, OtherRootsAreRejectedWithTheInvalidFileText)
 {
-    view.newTextWatermark(QStringLiteral("kept?"), true);
+    view.stack().newTextWatermark(QStringLiteral("kept?"), true);
     QString error;
     TXmlDocument document;
     ASSERT_TRUE(document.loadFromBytes("<WMK.XML><W Kind=\"1\"/></WMK.XML>"));
-    EXPECT_FALSE(view.readDocument(document, &error));
+    EXPECT_FALSE(view.stack().readDocument(document, &error));
     EXPECT_EQ(error, QStringLiteral("The specified xml file is not a valid watermark file"));
-    EXPECT_EQ(view.watermarkCount(), 0);
-    EXPECT_FALSE(view.hasSelection());
-    EXPECT_FALSE(view.loading());
+    EXPECT_EQ(view.stack().watermarkCount(), 0);
+    EXPECT_FALSE(view.stack().hasSelection());
+    EXPECT_FALSE(view.stack().loading());
 }
 
 TEST_F(WatermarkDocumentTest, ProgramFilesAreByteIdenticalWhenReadAndWrittenAgain)
 {
-    TWatermark* text = view.newTextWatermark(QStringLiteral("© 2026 & <me>\r\nsecond line"), false);
+    TWatermark* text = view.stack().newTextWatermark(QStringLiteral("© 2026 & <me>\r\nsecond line"), false);
     text->setLocation({12.25f, 7, 300.125f, 64.5f});
     text->setAngle(15);
     imageWatermark(view)->setOpacity(55);
     const QString file = path(QStringLiteral("doc.xml"));
-    ASSERT_TRUE(view.saveDocument(file));
+    ASSERT_TRUE(view.file().saveDocument(file));
     const QByteArray first = readBytes(file);
 
     TWatermarkView other;
-    ASSERT_TRUE(other.loadDocument(file));
-    ASSERT_EQ(other.watermarkCount(), 2);
+    ASSERT_TRUE(other.file().loadDocument(file));
+    ASSERT_EQ(other.stack().watermarkCount(), 2);
     const QString again = path(QStringLiteral("again.xml"));
-    ASSERT_TRUE(other.saveDocument(again));
+    ASSERT_TRUE(other.file().saveDocument(again));
     EXPECT_TRUE(readBytes(again) == first);
-    EXPECT_TRUE(other.takeSnapshot() == first);
+    EXPECT_TRUE(other.history().takeSnapshot() == first);
 }
 
 TEST_F(WatermarkDocumentTest, DamagedFilesFailCleanlyAndAreNeverWrittenOver)
 {
     TWatermarkView source;
     imageWatermark(source);
-    source.newTextWatermark(QStringLiteral("x"), true);
-    const QByteArray good = source.takeSnapshot();
+    source.stack().newTextWatermark(QStringLiteral("x"), true);
+    const QByteArray good = source.history().takeSnapshot();
     QByteArray shortPicture = good;
     shortPicture.replace("DataSize=\"", "DataSize=\"9");
     const QByteArray hugePicture =
@@ -175,14 +175,14 @@ TEST_F(WatermarkDocumentTest, DamagedFilesFailCleanlyAndAreNeverWrittenOver)
         ASSERT_TRUE(writeBytes(file, row.bytes));
         {
             TWatermarkView bound;
-            bound.newTextWatermark(QStringLiteral("before"), true);
+            bound.stack().newTextWatermark(QStringLiteral("before"), true);
             QString error;
-            EXPECT_FALSE(bound.setWatermarkFile(file, &error));
+            EXPECT_FALSE(bound.file().setWatermarkFile(file, &error));
             EXPECT_FALSE(error.isEmpty());
-            EXPECT_EQ(bound.watermarkCount(), 0);
-            EXPECT_TRUE(bound.watermarkFile().isEmpty());
-            bound.newTextWatermark(QStringLiteral("after"), true); // must go nowhere near the file
-            EXPECT_TRUE(bound.modified());
+            EXPECT_EQ(bound.stack().watermarkCount(), 0);
+            EXPECT_TRUE(bound.file().watermarkFile().isEmpty());
+            bound.stack().newTextWatermark(QStringLiteral("after"), true); // must go nowhere near the file
+            EXPECT_TRUE(bound.stack().modified());
         }
         EXPECT_TRUE(readBytes(file) == row.bytes);
     }
@@ -206,16 +206,16 @@ TEST_F(WatermarkDocumentTest, AnOverlongTextIsRefusedBeforeTheFileIsReadWhole)
     };
     const qint64 before = bytesRead();
     QString error;
-    EXPECT_FALSE(view.setWatermarkFile(file, &error));
+    EXPECT_FALSE(view.file().setWatermarkFile(file, &error));
     EXPECT_LT(bytesRead() - before, 2 * 1024 * 1024) << "refused before the file is read whole";
     EXPECT_TRUE(error.contains(QStringLiteral("at most 65536"))) << error.toStdString();
-    EXPECT_EQ(view.watermarkCount(), 0);
-    EXPECT_TRUE(view.watermarkFile().isEmpty()) << "never written over";
+    EXPECT_EQ(view.stack().watermarkCount(), 0);
+    EXPECT_TRUE(view.file().watermarkFile().isEmpty()) << "never written over";
 
     QByteArray document = readBytes(file);
     QBuffer stream(&document);
     stream.open(QIODevice::ReadOnly);
-    TWatermark* pasted = view.newBlankWatermark();
+    TWatermark* pasted = view.stack().newBlankWatermark();
     EXPECT_FALSE(pasted->loadFromStream(&stream, &error));
     EXPECT_LT(stream.pos(), 2 * 1024 * 1024) << "a stream is not read whole either";
 }
@@ -223,81 +223,81 @@ TEST_F(WatermarkDocumentTest, AnOverlongTextIsRefusedBeforeTheFileIsReadWhole)
 TEST_F(WatermarkDocumentTest, BindingCreatesMissingFilesAndTheSameNameInAnotherCaseOnlySaves)
 {
     const QString file = path(QStringLiteral("Summer.xml"));
-    ASSERT_TRUE(view.setWatermarkFile(file));
+    ASSERT_TRUE(view.file().setWatermarkFile(file));
     EXPECT_TRUE(QFile::exists(file));
     TXmlDocument created;
     ASSERT_TRUE(created.loadFromFile(file));
     EXPECT_EQ(created.root()->name(), QStringLiteral("wmk.xml"));
     EXPECT_EQ(created.root()->nodeCount(), 0);
 
-    view.newTextWatermark(QStringLiteral("one"), true);
-    view.commitSnapshot();
-    view.watermarkAt(0)->setOpacity(20);
-    view.commitSnapshot();
-    ASSERT_TRUE(view.modified());
-    ASSERT_TRUE(view.setWatermarkFile(path(QStringLiteral("SUMMER.XML"))));
-    EXPECT_FALSE(view.modified());
-    EXPECT_EQ(view.watermarkFile(), file);
-    EXPECT_EQ(view.watermarkCount(), 1);
-    EXPECT_TRUE(view.canUndo());
+    view.stack().newTextWatermark(QStringLiteral("one"), true);
+    view.history().commitSnapshot();
+    view.stack().watermarkAt(0)->setOpacity(20);
+    view.history().commitSnapshot();
+    ASSERT_TRUE(view.stack().modified());
+    ASSERT_TRUE(view.file().setWatermarkFile(path(QStringLiteral("SUMMER.XML"))));
+    EXPECT_FALSE(view.stack().modified());
+    EXPECT_EQ(view.file().watermarkFile(), file);
+    EXPECT_EQ(view.stack().watermarkCount(), 1);
+    EXPECT_TRUE(view.history().canUndo());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("SUMMER.XML"))));
-    EXPECT_TRUE(readBytes(file) == view.takeSnapshot());
+    EXPECT_TRUE(readBytes(file) == view.history().takeSnapshot());
 }
 
 TEST_F(WatermarkDocumentTest, ReadingTheBoundNameWritesPendingChanges)
 {
     const QString file = path(QStringLiteral("a.xml"));
-    ASSERT_TRUE(view.setWatermarkFile(file));
-    view.newTextWatermark(QStringLiteral("pending"), true);
+    ASSERT_TRUE(view.file().setWatermarkFile(file));
+    view.stack().newTextWatermark(QStringLiteral("pending"), true);
     EXPECT_FALSE(readBytes(file).contains("pending"));
-    EXPECT_EQ(view.watermarkFile(), file);
+    EXPECT_EQ(view.file().watermarkFile(), file);
     EXPECT_TRUE(readBytes(file).contains("pending"));
-    EXPECT_FALSE(view.modified());
+    EXPECT_FALSE(view.stack().modified());
 }
 
 TEST_F(WatermarkDocumentTest, UndoAndRedoRestoreDocumentsExactly)
 {
-    ASSERT_TRUE(view.setWatermarkFile(path(QStringLiteral("history.xml"))));
-    TWatermark* text = view.newTextWatermark(QStringLiteral("first"), true);
+    ASSERT_TRUE(view.file().setWatermarkFile(path(QStringLiteral("history.xml"))));
+    TWatermark* text = view.stack().newTextWatermark(QStringLiteral("first"), true);
     text->setLocation({1.5f, 2.25f, 100.125f, 40});
-    view.commitSnapshot();
-    const QByteArray one = view.takeSnapshot();
+    view.history().commitSnapshot();
+    const QByteArray one = view.history().takeSnapshot();
     imageWatermark(view)->setRelativeSize(40);
-    view.commitSnapshot();
-    const QByteArray two = view.takeSnapshot();
-    view.watermarkAt(0)->setFormatString(QStringLiteral("changed"));
-    view.selectWatermark(view.watermarkAt(0));
-    view.commitSnapshot();
-    const QByteArray three = view.takeSnapshot();
+    view.history().commitSnapshot();
+    const QByteArray two = view.history().takeSnapshot();
+    view.stack().watermarkAt(0)->setFormatString(QStringLiteral("changed"));
+    view.stack().selectWatermark(view.stack().watermarkAt(0));
+    view.history().commitSnapshot();
+    const QByteArray three = view.history().takeSnapshot();
 
-    view.undo();
-    EXPECT_TRUE(view.takeSnapshot() == two);
-    view.undo();
-    EXPECT_TRUE(view.takeSnapshot() == one);
-    EXPECT_EQ(view.watermarkCount(), 1);
-    EXPECT_FALSE(view.modified());
-    view.redo();
-    EXPECT_TRUE(view.takeSnapshot() == two);
-    view.redo();
-    EXPECT_TRUE(view.takeSnapshot() == three);
-    EXPECT_EQ(view.indexOf(view.selectedWatermark()), 0);
-    EXPECT_FALSE(view.canRedo());
+    view.history().undo();
+    EXPECT_TRUE(view.history().takeSnapshot() == two);
+    view.history().undo();
+    EXPECT_TRUE(view.history().takeSnapshot() == one);
+    EXPECT_EQ(view.stack().watermarkCount(), 1);
+    EXPECT_FALSE(view.stack().modified());
+    view.history().redo();
+    EXPECT_TRUE(view.history().takeSnapshot() == two);
+    view.history().redo();
+    EXPECT_TRUE(view.history().takeSnapshot() == three);
+    EXPECT_EQ(view.stack().indexOf(view.stack().selectedWatermark()), 0);
+    EXPECT_FALSE(view.history().canRedo());
 }
 
 TEST_F(WatermarkDocumentTest, ANewBindingStartsItsHistoryAtItsOwnDocument)
 {
-    ASSERT_TRUE(view.setWatermarkFile(path(QStringLiteral("first.xml"))));
-    view.newTextWatermark(QStringLiteral("of the first file"), true);
-    view.commitSnapshot();
-    view.watermarkAt(0)->setOpacity(10); // pending, not committed
+    ASSERT_TRUE(view.file().setWatermarkFile(path(QStringLiteral("first.xml"))));
+    view.stack().newTextWatermark(QStringLiteral("of the first file"), true);
+    view.history().commitSnapshot();
+    view.stack().watermarkAt(0)->setOpacity(10); // pending, not committed
 
-    ASSERT_TRUE(view.setWatermarkFile(path(QStringLiteral("second.xml"))));
-    EXPECT_FALSE(view.canUndo());
-    view.newTextWatermark(QStringLiteral("of the second file"), true);
-    view.commitSnapshot();
-    ASSERT_TRUE(view.canUndo());
-    view.undo();
-    EXPECT_EQ(view.watermarkCount(), 0);
+    ASSERT_TRUE(view.file().setWatermarkFile(path(QStringLiteral("second.xml"))));
+    EXPECT_FALSE(view.history().canUndo());
+    view.stack().newTextWatermark(QStringLiteral("of the second file"), true);
+    view.history().commitSnapshot();
+    ASSERT_TRUE(view.history().canUndo());
+    view.history().undo();
+    EXPECT_EQ(view.stack().watermarkCount(), 0);
     EXPECT_TRUE(readBytes(path(QStringLiteral("first.xml"))).contains("<Opacity>10</Opacity>"));
 }
 
@@ -307,26 +307,26 @@ TEST_F(WatermarkDocumentTest, ALibraryCopyIsInItsFileWhenTheProgramEnds)
     TWatermark* source = imageWatermark(view);
     {
         TWatermarkView libraryView;
-        ASSERT_TRUE(libraryView.setWatermarkFile(library));
-        source->copyToView(&libraryView);
-        EXPECT_TRUE(libraryView.modified());
+        ASSERT_TRUE(libraryView.file().setWatermarkFile(library));
+        source->copyToView(&libraryView.stack());
+        EXPECT_TRUE(libraryView.stack().modified());
     }
     TWatermarkView reopened;
-    ASSERT_TRUE(reopened.setWatermarkFile(library));
-    ASSERT_EQ(reopened.watermarkCount(), 1);
-    EXPECT_EQ(reopened.watermarkAt(0)->kind(), wkImage);
-    EXPECT_TRUE(reopened.watermarkAt(0)->imageData() == source->imageData());
-    EXPECT_EQ(reopened.selectedWatermark(), reopened.watermarkAt(0));
+    ASSERT_TRUE(reopened.file().setWatermarkFile(library));
+    ASSERT_EQ(reopened.stack().watermarkCount(), 1);
+    EXPECT_EQ(reopened.stack().watermarkAt(0)->kind(), wkImage);
+    EXPECT_TRUE(reopened.stack().watermarkAt(0)->imageData() == source->imageData());
+    EXPECT_EQ(reopened.stack().selectedWatermark(), reopened.stack().watermarkAt(0));
 }
 
 TEST_F(WatermarkDocumentTest, SampleFromAnotherInstallationReadsAsDescribedAndWritesBackTheSameBytes)
 {
     ASSERT_TRUE(QFile::exists(kSample)) << kSample.toStdString();
-    ASSERT_TRUE(view.loadDocument(kSample));
-    ASSERT_EQ(view.watermarkCount(), 2);
-    EXPECT_EQ(view.indexOf(view.selectedWatermark()), 1);
+    ASSERT_TRUE(view.file().loadDocument(kSample));
+    ASSERT_EQ(view.stack().watermarkCount(), 2);
+    EXPECT_EQ(view.stack().indexOf(view.stack().selectedWatermark()), 1);
 
-    const TWatermark* text = view.watermarkAt(0);
+    const TWatermark* text = view.stack().watermarkAt(0);
     EXPECT_EQ(text->kind(), wkText);
     EXPECT_EQ(text->position(), wpAny);
     EXPECT_EQ(text->location(), (TFloatRect{120.5f, 80, 433.25f, 161.75f}));
@@ -347,7 +347,7 @@ TEST_F(WatermarkDocumentTest, SampleFromAnotherInstallationReadsAsDescribedAndWr
     EXPECT_EQ(lines[0], QStringLiteral("Summer & sun <2026>"));
     EXPECT_EQ(lines[1].count(QLatin1Char('{')), 2);
 
-    const TWatermark* image = view.watermarkAt(1);
+    const TWatermark* image = view.stack().watermarkAt(1);
     EXPECT_EQ(image->kind(), wkImage);
     EXPECT_EQ(image->position(), wpTopRight);
     EXPECT_EQ(image->opacity(), 60);
@@ -358,7 +358,7 @@ TEST_F(WatermarkDocumentTest, SampleFromAnotherInstallationReadsAsDescribedAndWr
     EXPECT_TRUE(logo.hasAlphaChannel());
 
     const QString copy = dir.filePath(QStringLiteral("copy.xml"));
-    ASSERT_TRUE(view.saveDocument(copy));
+    ASSERT_TRUE(view.file().saveDocument(copy));
     EXPECT_TRUE(readBytes(copy) == readBytes(kSample));
 }
 

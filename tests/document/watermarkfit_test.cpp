@@ -1,4 +1,5 @@
 #include "document/watermarkfit.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include "../watermark/watermarkfixture.h"
 
@@ -35,11 +36,11 @@ TEST_F(WatermarkFitTest, WhereTheLayerFallsOnTheOutput)
 TEST_F(WatermarkFitTest, AWatermarkWithoutPictureIsEmpty)
 {
     usePhoto(200, 100);
-    TWatermark* w = view.newTextWatermark(QStringLiteral("Text"), false);
-    w->redraw();
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("Text"), false);
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(watermarkFit(*w, QSize(200, 100)), wfInside);
     w->setFormatString(QString());
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(watermarkFit(*w, QSize(200, 100)), wfEmpty);
 }
 

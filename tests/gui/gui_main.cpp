@@ -1,4 +1,4 @@
-#include "gui/application.h"
+#include "gui/window/application.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

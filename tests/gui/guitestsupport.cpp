@@ -33,9 +33,9 @@ QString TWindowFixtureFolders::addWatermarkFile(const QString& name)
 {
     const QString file = path(name);
     TWatermarkView view;
-    view.setWatermarkFile(file);
-    view.newTextWatermark(QStringLiteral("Sample"), false);
-    view.saveDocument(file);
+    view.file().setWatermarkFile(file);
+    view.stack().newTextWatermark(QStringLiteral("Sample"), false);
+    view.file().saveDocument(file);
     return file;
 }
 

@@ -3,9 +3,10 @@
 #include "app/options.h"
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
-#include "gui/commandtable.h"
-#include "gui/frmmain.h"
-#include "gui/photoloader.h"
+#include "gui/commands/commandtable.h"
+#include "gui/window/frmmain.h"
+#include "document/preview/photoloader.h"
+#include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 
 #include <QAction>
@@ -32,7 +33,7 @@ protected:
         auto window = std::make_unique<TFrmMain>(QStringList{});
         window->show();
         EXPECT_TRUE(waitUntil([&] {
-            return window->settingsLoads() > 0 && !window->photoLoader().pending() && window->view().imageFile();
+            return window->settings().settingsLoads() > 0 && !window->photoLoader().pending() && window->view().renderer().imageFile();
         }));
         window->updateCommands();
         return window;
@@ -46,7 +47,7 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    static QAction* action(TFrmMain& window, const char* name) { return window.commands()[QString::fromLatin1(name)]; }
+    static QAction* action(TFrmMain& window, TCommand name) { return window.commands()[name]; }
     // Picks a list entry as the user does.
     static void choose(QComboBox* box, int index)
     {
@@ -56,7 +57,7 @@ protected:
     // Waits until the view shows an output of that size (the debounced render has run).
     static bool waitForOutput(TFrmMain& window, QSize size)
     {
-        return waitUntil([&] { return window.view().bitmap().size() == size && !window.photoLoader().pending(); });
+        return waitUntil([&] { return window.view().renderer().bitmap().size() == size && !window.photoLoader().pending(); });
     }
 
     QString programFolder() const { return m_folders.programFolder(); }

@@ -18,7 +18,7 @@ const TLanguageUpdateContext context{QStringLiteral("Velamark Ruruzazidave"), QS
 QList<TWindowTexts> windows(const QString& save, const QString& exit, const QString& line1)
 {
     TWindowTexts w;
-    w.className = QStringLiteral("TFrmTest");
+    w.section = QStringLiteral("TFrmTest");
     w.caption = QStringLiteral("Test window");
     w.entries = {
         {QStringLiteral("hSave.Caption"), TTextEntry::Text, save, {}},

@@ -1,5 +1,6 @@
 #include "watermark/interaction/selectionpaint.h"
 
+#include "watermark/interaction/watermarkhandle.h"
 #include "watermark/model/watermark.h"
 
 #include <algorithm>
@@ -31,33 +32,33 @@ TSelectionPaint selectionPaint(const TWatermark& watermark, const TScreenMapping
     const QRectF screen = mapping.toScreen(watermark.location());
     const TRect r{roundedEdge(screen.left()), roundedEdge(screen.top()), roundedEdge(screen.right()),
                   roundedEdge(screen.bottom())};
-    const int set = watermark.handleSet();
-    paint.frame = set & hsFrame;
+    const TWatermarkHandleSet set = watermark.handleSet();
+    paint.frame = set.testFlag(THandleOffer::Frame);
     paint.frameRect = r;
-    if (set & hsCorners) {
-        if (!(set & hsNoTopLeft))
+    if (set.testFlag(THandleOffer::Corners)) {
+        if (!set.testFlag(THandleOffer::NoTopLeft))
             paint.handles << handleSquare(r.left, r.top);
-        if (!(set & hsNoTopRight))
+        if (!set.testFlag(THandleOffer::NoTopRight))
             paint.handles << handleSquare(r.right, r.top);
-        if (!(set & hsNoBottomLeft))
+        if (!set.testFlag(THandleOffer::NoBottomLeft))
             paint.handles << handleSquare(r.left, r.bottom);
-        if (!(set & hsNoBottomRight))
+        if (!set.testFlag(THandleOffer::NoBottomRight))
             paint.handles << handleSquare(r.right, r.bottom);
     }
     const int middle = int((qint64(r.left) + r.right - 1) / 2);
     paint.rotateKnob = handleSquare(middle, r.top - rotateHandleDistance);
     paint.stemFrom = QPoint(middle, r.top);
     paint.stemTo = QPoint(middle, r.top - rotateHandleDistance + handleReach);
-    if (set & hsSides) {
+    if (set.testFlag(THandleOffer::Sides)) {
         const int cx = int((qint64(r.left) + r.right) / 2);
         const int cy = int((qint64(r.top) + r.bottom) / 2);
-        if (!(set & hsNoTop))
+        if (!set.testFlag(THandleOffer::NoTop))
             paint.handles << handleSquare(cx, r.top);
-        if (!(set & hsNoLeft))
+        if (!set.testFlag(THandleOffer::NoLeft))
             paint.handles << handleSquare(r.left, cy);
-        if (!(set & hsNoRight))
+        if (!set.testFlag(THandleOffer::NoRight))
             paint.handles << handleSquare(r.right, cy);
-        if (!(set & hsNoBottom))
+        if (!set.testFlag(THandleOffer::NoBottom))
             paint.handles << handleSquare(cx, r.bottom);
     }
     return paint;

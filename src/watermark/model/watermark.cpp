@@ -1,8 +1,8 @@
 #include "watermark/model/watermark.h"
 
 #include "imaging/myimage.h"
-#include "watermark/model/watermarkhost.h"
 #include "platform/regularfile.h"
+#include "watermark/model/watermarkhost.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +45,7 @@ TWatermark::TWatermark(TWatermarkHost* host, TWatermarkKind kind)
 {
     m_redrawTimer.setSingleShot(true);
     m_redrawTimer.setInterval(50);
-    connect(&m_redrawTimer, &QTimer::timeout, this, &TWatermark::redraw);
+    connect(&m_redrawTimer, &QTimer::timeout, this, [this] { m_host->redrawWatermark(this); });
 }
 
 TWatermark::~TWatermark() = default;
@@ -53,7 +53,7 @@ TWatermark::~TWatermark() = default;
 std::unique_ptr<TWatermark> TWatermark::createText(TWatermarkHost* host, const QString& formatString)
 {
     auto watermark = std::make_unique<TWatermark>(host, wkText);
-    watermark->m_p.formatString = formatString.isEmpty() ? QStringLiteral("Enter your text") : formatString;
+    watermark->m_properties.formatString = formatString.isEmpty() ? QStringLiteral("Enter your text") : formatString;
     watermark->scheduleRedraw();
     return watermark;
 }
@@ -61,8 +61,8 @@ std::unique_ptr<TWatermark> TWatermark::createText(TWatermarkHost* host, const Q
 std::unique_ptr<TWatermark> TWatermark::createFromImageFile(TWatermarkHost* host, const QString& fileName)
 {
     auto watermark = std::make_unique<TWatermark>(host, wkImage);
-    watermark->m_p.fillColor.opacity = 0;
-    watermark->m_p.borderSize = 0;
+    watermark->m_properties.fillColor.opacity = 0;
+    watermark->m_properties.borderSize = 0;
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         watermark->loadImageFromFile(fileName);
     return watermark;
@@ -71,8 +71,8 @@ std::unique_ptr<TWatermark> TWatermark::createFromImageFile(TWatermarkHost* host
 std::unique_ptr<TWatermark> TWatermark::createFromImageStream(TWatermarkHost* host, QIODevice* stream)
 {
     auto watermark = std::make_unique<TWatermark>(host, wkImage);
-    watermark->m_p.fillColor.opacity = 0;
-    watermark->m_p.borderSize = 0;
+    watermark->m_properties.fillColor.opacity = 0;
+    watermark->m_properties.borderSize = 0;
     watermark->loadImageFromStream(stream);
     return watermark;
 }
@@ -89,14 +89,14 @@ void TWatermark::change(T& field, const T& value, TChange how)
 void TWatermark::changed(TChange how)
 {
     switch (how) {
-    case chRedraw:
+    case TChange::Redraw:
         scheduleRedraw();
         break;
-    case chHandles:
-        updateHandles();
+    case TChange::Handles:
+        m_host->updateWatermarkHandles(this);
         scheduleRedraw();
         break;
-    case chPlacement:
+    case TChange::Placement:
         updatePlacement();
         break;
     }
@@ -105,41 +105,41 @@ void TWatermark::changed(TChange how)
 
 void TWatermark::setFormatString(const QString& value)
 {
-    change(m_p.formatString, value.left(MaxTextLength), chRedraw);
+    change(m_properties.formatString, value.left(MaxTextLength), TChange::Redraw);
 }
-void TWatermark::setFontName(const QString& value) { change(m_p.fontName, value, chRedraw); }
-void TWatermark::setFontSize(int value) { change(m_p.fontSize, value < 6 ? 5 : value, chRedraw); }
-void TWatermark::setFontStyle(TFontStyles value) { change(m_p.fontStyle, value, chRedraw); }
-void TWatermark::setAlignment(TAlignment value) { change(m_p.alignment, value, chRedraw); }
-void TWatermark::setVerticalAlignment(TAlignment value) { change(m_p.verticalAlignment, value, chRedraw); }
-void TWatermark::setAutoWidth(bool value) { change(m_p.autoWidth, value, chHandles); }
-void TWatermark::setAutoHeight(bool value) { change(m_p.autoHeight, value, chHandles); }
-void TWatermark::setRelativeSize(int value) { change(m_p.relativeSize, value, chHandles); }
-void TWatermark::setAngle(float value) { change(m_p.angle, value, chRedraw); }
-void TWatermark::setOpacity(TOpacity value) { change(m_p.opacity, value, chRedraw); }
-void TWatermark::setBorderSize(int value) { change(m_p.borderSize, value, chRedraw); }
-void TWatermark::setOutlineWidth(int value) { change(m_p.outlineWidth, value, chRedraw); }
-void TWatermark::setShadowStyle(TShadowStyle value) { change(m_p.shadowStyle, value, chRedraw); }
-void TWatermark::setSmooth(bool value) { change(m_p.smooth, value, chRedraw); }
-void TWatermark::setTile(bool value) { change(m_p.tile, value, chRedraw); }
-void TWatermark::setPosition(TWatermarkPosition value) { change(m_p.position, value, chPlacement); }
-void TWatermark::setMarginX(float value) { change(m_p.marginX, value, chPlacement); }
-void TWatermark::setMarginY(float value) { change(m_p.marginY, value, chPlacement); }
-void TWatermark::setRelativeMarginX(float value) { change(m_p.relativeMarginX, value, chPlacement); }
-void TWatermark::setRelativeMarginY(float value) { change(m_p.relativeMarginY, value, chPlacement); }
-void TWatermark::setMarginIsRelative(bool value) { change(m_p.marginIsRelative, value, chPlacement); }
-void TWatermark::setFontColor(const TWatermarkFill& value) { change(m_p.fontColor, value, chRedraw); }
-void TWatermark::setFillColor(const TWatermarkFill& value) { change(m_p.fillColor, value, chRedraw); }
-void TWatermark::setBorderColor(const TWatermarkFill& value) { change(m_p.borderColor, value, chRedraw); }
-void TWatermark::setOutlineColor(const TWatermarkFill& value) { change(m_p.outlineColor, value, chRedraw); }
-void TWatermark::setOverlayColor(const TWatermarkFill& value) { change(m_p.overlayColor, value, chRedraw); }
-void TWatermark::setShadowParameters(const TShadowParameters& value) { change(m_p.shadowParameters, value, chRedraw); }
+void TWatermark::setFontName(const QString& value) { change(m_properties.fontName, value, TChange::Redraw); }
+void TWatermark::setFontSize(int value) { change(m_properties.fontSize, value < 6 ? 5 : value, TChange::Redraw); }
+void TWatermark::setFontStyle(TFontStyles value) { change(m_properties.fontStyle, value, TChange::Redraw); }
+void TWatermark::setAlignment(TAlignment value) { change(m_properties.alignment, value, TChange::Redraw); }
+void TWatermark::setVerticalAlignment(TAlignment value) { change(m_properties.verticalAlignment, value, TChange::Redraw); }
+void TWatermark::setAutoWidth(bool value) { change(m_properties.autoWidth, value, TChange::Handles); }
+void TWatermark::setAutoHeight(bool value) { change(m_properties.autoHeight, value, TChange::Handles); }
+void TWatermark::setRelativeSize(int value) { change(m_properties.relativeSize, value, TChange::Handles); }
+void TWatermark::setAngle(float value) { change(m_properties.angle, value, TChange::Redraw); }
+void TWatermark::setOpacity(TOpacity value) { change(m_properties.opacity, value, TChange::Redraw); }
+void TWatermark::setBorderSize(int value) { change(m_properties.borderSize, value, TChange::Redraw); }
+void TWatermark::setOutlineWidth(int value) { change(m_properties.outlineWidth, value, TChange::Redraw); }
+void TWatermark::setShadowStyle(TShadowStyle value) { change(m_properties.shadowStyle, value, TChange::Redraw); }
+void TWatermark::setSmooth(bool value) { change(m_properties.smooth, value, TChange::Redraw); }
+void TWatermark::setTile(bool value) { change(m_properties.tile, value, TChange::Redraw); }
+void TWatermark::setPosition(TWatermarkPosition value) { change(m_properties.position, value, TChange::Placement); }
+void TWatermark::setMarginX(float value) { change(m_properties.marginX, value, TChange::Placement); }
+void TWatermark::setMarginY(float value) { change(m_properties.marginY, value, TChange::Placement); }
+void TWatermark::setRelativeMarginX(float value) { change(m_properties.relativeMarginX, value, TChange::Placement); }
+void TWatermark::setRelativeMarginY(float value) { change(m_properties.relativeMarginY, value, TChange::Placement); }
+void TWatermark::setMarginIsRelative(bool value) { change(m_properties.marginIsRelative, value, TChange::Placement); }
+void TWatermark::setFontColor(const TWatermarkFill& value) { change(m_properties.fontColor, value, TChange::Redraw); }
+void TWatermark::setFillColor(const TWatermarkFill& value) { change(m_properties.fillColor, value, TChange::Redraw); }
+void TWatermark::setBorderColor(const TWatermarkFill& value) { change(m_properties.borderColor, value, TChange::Redraw); }
+void TWatermark::setOutlineColor(const TWatermarkFill& value) { change(m_properties.outlineColor, value, TChange::Redraw); }
+void TWatermark::setOverlayColor(const TWatermarkFill& value) { change(m_properties.overlayColor, value, TChange::Redraw); }
+void TWatermark::setShadowParameters(const TShadowParameters& value) { change(m_properties.shadowParameters, value, TChange::Redraw); }
 
 QString TWatermark::text() const
 {
     if (m_kind != wkText)
         return {};
-    return m_host->expandText(m_p.formatString);
+    return m_host->expandText(m_properties.formatString);
 }
 
 bool TWatermark::loadImageFromFile(const QString& fileName)
@@ -186,6 +186,11 @@ void TWatermark::setSelected(bool selected)
         m_host->selectWatermark(selected ? this : m_host->selectedWatermark());
 }
 
+QSize TWatermark::photoSize() const
+{
+    return m_host->photoSize();
+}
+
 void TWatermark::moveToIndex(int index)
 {
     m_host->moveWatermark(this, index);
@@ -196,12 +201,28 @@ void TWatermark::scheduleRedraw()
     m_redrawTimer.start();
 }
 
-int TWatermark::photoWidth() const
+void TWatermark::setLayer(const TWatermarkLayer& layer)
 {
-    return m_host->photoSize().width();
+    m_redrawTimer.stop();
+    m_layer = layer;
 }
 
-int TWatermark::photoHeight() const
+void TWatermark::adoptLayer(const TWatermarkLayer& layer)
 {
-    return m_host->photoSize().height();
+    setLayer(layer);
+    m_host->watermarkDrawn(this);
+}
+
+QString TWatermark::pictureProblem() const
+{
+    if (m_kind != wkImage)
+        return QString();
+    if (m_imageData.isEmpty())
+        return QStringLiteral("it holds no picture");
+    TMyImage image(m_imageData);
+    if (image.status() == stOutOfMemory)
+        return QStringLiteral("its picture is larger than a picture may be");
+    if (image.isNull() || image.decode() != stOk)
+        return QStringLiteral("its picture cannot be decoded");
+    return QString();
 }

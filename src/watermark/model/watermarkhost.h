@@ -7,9 +7,10 @@
 class TWatermark;
 
 // What a watermark needs from the document that holds it: its place in the
-// z-order, the selection, the photo it sits on, the expansion of its text, and
-// somewhere to report its changes. The document implements it, so watermarks
-// never depend on the document.
+// z-order, the selection, the photo it sits on, the expansion of its text,
+// somewhere to report its changes, and the drawing and mouse handles that
+// live above the watermark's own layer. The document implements it, so
+// watermarks never depend on the document.
 class TWatermarkHost {
 public:
     // Z-order position (0 at the bottom); -1 for a watermark the host does not hold.
@@ -23,6 +24,10 @@ public:
     virtual void markModified(bool modified) = 0;
     // The watermark's bitmap was drawn again.
     virtual void watermarkDrawn(TWatermark* watermark) = 0;
+    // A burst of changes to the watermark's look has ended: draw it again now.
+    virtual void redrawWatermark(TWatermark* watermark) = 0;
+    // The watermark's sizing changed: the handles it offers must follow.
+    virtual void updateWatermarkHandles(TWatermark* watermark) = 0;
     // The format string expanded for the current photo; empty without one.
     virtual QString expandText(const QString& format) = 0;
     // Size of the photo in pixels (the output bitmap the watermarks are placed on).

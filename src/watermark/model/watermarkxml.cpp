@@ -1,10 +1,10 @@
 #include "watermark/model/watermark.h"
 
-#include "watermark/model/watermarkhost.h"
 #include "platform/xmldocument.h"
 #include "platform/xmlnode.h"
+#include "watermark/model/layerlimits.h"
 #include "watermark/model/watermarkdocument.h"
-#include "watermark/render/layerlimits.h"
+#include "watermark/model/watermarkhost.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -112,33 +112,33 @@ bool readPicture(const TXmlNode* picture, qint64 dataSize, QByteArray& data, QSt
 void TWatermark::writeToXml(TXmlNode* element) const
 {
     element->writeAttributeInteger(QStringLiteral("Kind"), int(m_kind));
-    element->writeInteger(QStringLiteral("Opacity"), m_p.opacity);
-    element->writeInteger(QStringLiteral("Position"), quint8(m_p.position));
-    element->writeInteger(QStringLiteral("Angle"), cutToInt(m_p.angle));
-    element->writeInteger(QStringLiteral("MarginX"), cutToInt(m_p.marginX));
-    element->writeInteger(QStringLiteral("MarginY"), cutToInt(m_p.marginY));
-    element->writeBool(QStringLiteral("MarginIsRelative"), m_p.marginIsRelative);
-    element->writeInteger(QStringLiteral("RelativeMarginX"), cutToInt(m_p.relativeMarginX));
-    element->writeInteger(QStringLiteral("RelativeMarginY"), cutToInt(m_p.relativeMarginY));
-    element->writeInteger(QStringLiteral("RelativeSize"), m_p.relativeSize);
-    element->writeBool(QStringLiteral("AutoWidth"), m_p.autoWidth);
-    element->writeBool(QStringLiteral("AutoHeight"), m_p.autoHeight);
-    element->writeBool(QStringLiteral("Tile"), m_p.tile);
-    element->writeBool(QStringLiteral("Smooth"), m_p.smooth);
-    element->writeInteger(QStringLiteral("RenderMode"), m_p.renderMode);
-    element->writeFloat(QStringLiteral("Left"), m_location.left);
-    element->writeFloat(QStringLiteral("Top"), m_location.top);
-    element->writeFloat(QStringLiteral("Right"), m_location.right);
-    element->writeFloat(QStringLiteral("Bottom"), m_location.bottom);
+    element->writeInteger(QStringLiteral("Opacity"), m_properties.opacity);
+    element->writeInteger(QStringLiteral("Position"), quint8(m_properties.position));
+    element->writeInteger(QStringLiteral("Angle"), cutToInt(m_properties.angle));
+    element->writeInteger(QStringLiteral("MarginX"), cutToInt(m_properties.marginX));
+    element->writeInteger(QStringLiteral("MarginY"), cutToInt(m_properties.marginY));
+    element->writeBool(QStringLiteral("MarginIsRelative"), m_properties.marginIsRelative);
+    element->writeInteger(QStringLiteral("RelativeMarginX"), cutToInt(m_properties.relativeMarginX));
+    element->writeInteger(QStringLiteral("RelativeMarginY"), cutToInt(m_properties.relativeMarginY));
+    element->writeInteger(QStringLiteral("RelativeSize"), m_properties.relativeSize);
+    element->writeBool(QStringLiteral("AutoWidth"), m_properties.autoWidth);
+    element->writeBool(QStringLiteral("AutoHeight"), m_properties.autoHeight);
+    element->writeBool(QStringLiteral("Tile"), m_properties.tile);
+    element->writeBool(QStringLiteral("Smooth"), m_properties.smooth);
+    element->writeInteger(QStringLiteral("RenderMode"), m_properties.renderMode);
+    element->writeFloat(QStringLiteral("Left"), m_layer.location.left);
+    element->writeFloat(QStringLiteral("Top"), m_layer.location.top);
+    element->writeFloat(QStringLiteral("Right"), m_layer.location.right);
+    element->writeFloat(QStringLiteral("Bottom"), m_layer.location.bottom);
     // A turned box of its own size cannot tell the box it was turned from.
-    if (turned() && layoutSize() != QSize(truncatedEdge(m_location.width()), truncatedEdge(m_location.height()))) {
+    if (turned() && layoutSize() != QSize(truncatedEdge(m_layer.location.width()), truncatedEdge(m_layer.location.height()))) {
         element->writeInteger(QStringLiteral("LayoutWidth"), layoutSize().width());
         element->writeInteger(QStringLiteral("LayoutHeight"), layoutSize().height());
     }
-    element->writeInteger(QStringLiteral("ShadowStyle"), m_p.shadowStyle);
-    writeFill(element, QStringLiteral("OverlayColor"), m_p.overlayColor);
+    element->writeInteger(QStringLiteral("ShadowStyle"), m_properties.shadowStyle);
+    writeFill(element, QStringLiteral("OverlayColor"), m_properties.overlayColor);
 
-    const TShadowParameters& shadow = m_p.shadowParameters;
+    const TShadowParameters& shadow = m_properties.shadowParameters;
     TXmlNode* shadowNode = element->nodeFindOrCreate(QStringLiteral("ShadowParameters"));
     shadowNode->writeAttributeInteger(QStringLiteral("Radius"), shadow.radius);
     shadowNode->writeAttributeInteger(QStringLiteral("Amount"), shadow.amount);
@@ -147,10 +147,10 @@ void TWatermark::writeToXml(TXmlNode* element) const
     // Signed: opaque black is -16777216 in every file ever written.
     shadowNode->writeAttributeInteger(QStringLiteral("Color"), qint32(shadow.color));
 
-    writeFill(element->nodeFindOrCreate(QStringLiteral("Fill")), QStringLiteral("FillColor"), m_p.fillColor);
+    writeFill(element->nodeFindOrCreate(QStringLiteral("Fill")), QStringLiteral("FillColor"), m_properties.fillColor);
     TXmlNode* border = element->nodeFindOrCreate(QStringLiteral("Border"));
-    writeFill(border, QStringLiteral("BorderColor"), m_p.borderColor);
-    border->writeInteger(QStringLiteral("BorderSize"), m_p.borderSize);
+    writeFill(border, QStringLiteral("BorderColor"), m_properties.borderColor);
+    border->writeInteger(QStringLiteral("BorderSize"), m_properties.borderSize);
 
     if (m_kind == wkImage && !m_imageData.isEmpty()) {
         // A picture left from an earlier write would be read instead of this one.
@@ -164,26 +164,26 @@ void TWatermark::writeToXml(TXmlNode* element) const
         return;
     }
 
-    element->writeString(QStringLiteral("FormatString"), m_p.formatString);
+    element->writeString(QStringLiteral("FormatString"), m_properties.formatString);
     TXmlNode* font = element->nodeFindOrCreate(QStringLiteral("Font"));
-    font->writeString(QStringLiteral("Name"), m_p.fontName);
-    font->writeBool(QStringLiteral("Bold"), m_p.fontStyle & fsBold);
-    font->writeBool(QStringLiteral("Italic"), m_p.fontStyle & fsItalic);
-    font->writeBool(QStringLiteral("Underline"), m_p.fontStyle & fsUnderline);
-    font->writeBool(QStringLiteral("StrikeOut"), m_p.fontStyle & fsStrikeOut);
-    font->writeInteger(QStringLiteral("Size"), m_p.fontSize);
-    font->writeInteger(QStringLiteral("Alignment"), quint8(m_p.alignment));
-    font->writeInteger(QStringLiteral("VerticalAlignment"), quint8(m_p.verticalAlignment));
-    writeFill(font, QStringLiteral("FontColor"), m_p.fontColor);
-    writeFill(font, QStringLiteral("OutlineColor"), m_p.outlineColor);
-    font->writeInteger(QStringLiteral("OutlineWidth"), m_p.outlineWidth);
+    font->writeString(QStringLiteral("Name"), m_properties.fontName);
+    font->writeBool(QStringLiteral("Bold"), m_properties.fontStyle & fsBold);
+    font->writeBool(QStringLiteral("Italic"), m_properties.fontStyle & fsItalic);
+    font->writeBool(QStringLiteral("Underline"), m_properties.fontStyle & fsUnderline);
+    font->writeBool(QStringLiteral("StrikeOut"), m_properties.fontStyle & fsStrikeOut);
+    font->writeInteger(QStringLiteral("Size"), m_properties.fontSize);
+    font->writeInteger(QStringLiteral("Alignment"), quint8(m_properties.alignment));
+    font->writeInteger(QStringLiteral("VerticalAlignment"), quint8(m_properties.verticalAlignment));
+    writeFill(font, QStringLiteral("FontColor"), m_properties.fontColor);
+    writeFill(font, QStringLiteral("OutlineColor"), m_properties.outlineColor);
+    font->writeInteger(QStringLiteral("OutlineWidth"), m_properties.outlineWidth);
 }
 
 bool TWatermark::readFromXml(const TXmlNode* element, QString* error)
 {
     // Everything is read into copies and stored at the end, so a failing
     // picture leaves the watermark as it was.
-    TWatermarkProperties p = m_p;
+    TWatermarkProperties p = m_properties;
     const auto kind = TWatermarkKind(element->readAttributeInteger(QStringLiteral("Kind"), int(m_kind)));
 
     p.opacity = TOpacity(element->readInteger(QStringLiteral("Opacity"), p.opacity));
@@ -202,10 +202,10 @@ bool TWatermark::readFromXml(const TXmlNode* element, QString* error)
     p.renderMode = quint8(element->readInteger(QStringLiteral("RenderMode"), p.renderMode));
 
     TFloatRect location;
-    location.left = toFloat(element->readFloat(QStringLiteral("Left"), m_location.left));
-    location.top = toFloat(element->readFloat(QStringLiteral("Top"), m_location.top));
-    location.right = toFloat(element->readFloat(QStringLiteral("Right"), m_location.right));
-    location.bottom = toFloat(element->readFloat(QStringLiteral("Bottom"), m_location.bottom));
+    location.left = toFloat(element->readFloat(QStringLiteral("Left"), m_layer.location.left));
+    location.top = toFloat(element->readFloat(QStringLiteral("Top"), m_layer.location.top));
+    location.right = toFloat(element->readFloat(QStringLiteral("Right"), m_layer.location.right));
+    location.bottom = toFloat(element->readFloat(QStringLiteral("Bottom"), m_layer.location.bottom));
     // Absent (a file from elsewhere, an upright watermark): the location is the layout box.
     QSize layout(element->readInteger(QStringLiteral("LayoutWidth"), 0),
                  element->readInteger(QStringLiteral("LayoutHeight"), 0));
@@ -269,10 +269,10 @@ bool TWatermark::readFromXml(const TXmlNode* element, QString* error)
     }
 
     m_kind = kind;
-    m_p = p;
+    m_properties = p;
     m_imageData = imageData;
-    m_location = location;
-    m_layoutSize = layout;
+    m_layer.location = location;
+    m_layer.layoutSize = layout;
     scheduleRedraw();
     return true;
 }

@@ -39,8 +39,8 @@ static QBrush gradientBrush(const TRect& rect, int style, TColor32 c1, TColor32 
 static QBrush colourBrush(const TRect& rect, const TWatermarkFill& fill, TFillVariant variant)
 {
     const int a = fillAlpha(fill);
-    const TColor32 c1 = variant == fvGreyPreview ? 0xFF7F7F7Fu : withAlpha(fill.color1, a);
-    const TColor32 c2 = variant == fvGreyPreview ? 0xFFFFFFFFu : withAlpha(fill.color2, a);
+    const TColor32 c1 = variant == TFillVariant::GreyPreview ? 0xFF7F7F7Fu : withAlpha(fill.color1, a);
+    const TColor32 c2 = variant == TFillVariant::GreyPreview ? 0xFFFFFFFFu : withAlpha(fill.color2, a);
     if (fill.style == flSolid)
         return QBrush(QColor::fromRgba(c1));
     return gradientBrush(rect, fill.style, c1, c2);
@@ -155,7 +155,7 @@ static void fillShape(QImage& target, const TRect& rect, const QPainterPath* pat
         return;
     if (isTextureStyle(fill.style)) {
         QImage tile = textureTile(fill.style - flTexture0);
-        if (variant == fvGreyPreview)
+        if (variant == TFillVariant::GreyPreview)
             tile = toGreyLevels(tile);
         fillPathWithTile(target, rect, path, penWidth, smooth, tile, fillAlpha(fill));
         return;

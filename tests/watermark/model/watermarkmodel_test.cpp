@@ -1,4 +1,5 @@
 #include "../watermarkfixture.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -10,7 +11,7 @@ class WatermarkModelTest : public WatermarkFixture {};
 
 TEST_F(WatermarkModelTest, TextAndPictureWatermarksStartWithTheirDefaults)
 {
-    TWatermark* text = view.newTextWatermark(QString(), false);
+    TWatermark* text = view.stack().newTextWatermark(QString(), false);
     EXPECT_EQ(text->kind(), wkText);
     EXPECT_EQ(text->formatString(), QStringLiteral("Enter your text"));
     EXPECT_EQ(text->fontName(), QStringLiteral("Arial"));
@@ -29,45 +30,45 @@ TEST_F(WatermarkModelTest, TextAndPictureWatermarksStartWithTheirDefaults)
     EXPECT_EQ(text->overlayColor(), (TWatermarkFill{0xFF7F0000, 0xFF00FF00, 100, 0}));
     EXPECT_EQ(text->shadowParameters(), (TShadowParameters{2, 2, 2, 5, 0xFF000000}));
     EXPECT_TRUE(text->redrawPending());
-    EXPECT_EQ(view.newTextWatermark(QStringLiteral("Mine"), false)->formatString(), QStringLiteral("Mine"));
+    EXPECT_EQ(view.stack().newTextWatermark(QStringLiteral("Mine"), false)->formatString(), QStringLiteral("Mine"));
 
-    TWatermark* picture = view.newImageWatermark(dir.filePath(QStringLiteral("missing.png")), true);
+    TWatermark* picture = view.stack().newImageWatermark(dir.filePath(QStringLiteral("missing.png")), true);
     EXPECT_EQ(picture->kind(), wkImage);
     EXPECT_EQ(picture->borderSize(), 0);
     EXPECT_EQ(picture->fillColor().opacity, 0);
     EXPECT_TRUE(picture->imageData().isEmpty());
     EXPECT_TRUE(picture->selected());
-    EXPECT_EQ(view.watermarkCount(), 3);
+    EXPECT_EQ(view.stack().watermarkCount(), 3);
 }
 
 TEST_F(WatermarkModelTest, CreationFiresItsSignalsInOrder)
 {
     QStringList order;
-    QObject::connect(&view, &TWatermarkView::beforeNewWatermark, [&] { order << "before"; });
-    QObject::connect(&view, &TWatermarkView::watermarkCountChange, [&] { order << "count"; });
-    QObject::connect(&view, &TWatermarkView::watermarkSelected, [&] { order << "selected"; });
-    view.newTextWatermark(QStringLiteral("a"), true);
+    QObject::connect(&view.stack(), &TWatermarkStack::beforeNewWatermark, [&] { order << "before"; });
+    QObject::connect(&view.stack(), &TWatermarkStack::watermarkCountChange, [&] { order << "count"; });
+    QObject::connect(&view.stack(), &TWatermarkStack::watermarkSelected, [&] { order << "selected"; });
+    view.stack().newTextWatermark(QStringLiteral("a"), true);
     EXPECT_EQ(order, (QStringList{"before", "count", "selected"}));
-    EXPECT_TRUE(view.modified());
+    EXPECT_TRUE(view.stack().modified());
 }
 
 TEST_F(WatermarkModelTest, SettersCompareFirstAndFloorTheFontSize)
 {
-    TWatermark* w = view.newTextWatermark(QStringLiteral("a"), false);
-    w->redraw();
-    view.markModified(false);
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("a"), false);
+    TWatermarkRenderer(*w).redraw();
+    view.stack().markModified(false);
 
     w->setFontSize(3);
     EXPECT_EQ(w->fontSize(), 5);
-    EXPECT_TRUE(view.modified());
-    w->redraw();
-    view.markModified(false);
+    EXPECT_TRUE(view.stack().modified());
+    TWatermarkRenderer(*w).redraw();
+    view.stack().markModified(false);
     w->setFontSize(5);
     w->setFontSize(4); // stored as 5 again: equal
     w->setFontColor(w->fontColor());
     w->setShadowParameters(TShadowParameters{});
     w->setAngle(0);
-    EXPECT_FALSE(view.modified());
+    EXPECT_FALSE(view.stack().modified());
     EXPECT_FALSE(w->redrawPending());
 
     struct Row {
@@ -83,10 +84,10 @@ TEST_F(WatermarkModelTest, SettersCompareFirstAndFloorTheFontSize)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        w->redraw();
-        view.markModified(false);
+        TWatermarkRenderer(*w).redraw();
+        view.stack().markModified(false);
         row.set();
-        EXPECT_TRUE(view.modified());
+        EXPECT_TRUE(view.stack().modified());
         EXPECT_TRUE(w->redrawPending());
     }
 }
@@ -95,10 +96,10 @@ TEST_F(WatermarkModelTest, PlacementSettersMoveAtOnceWithoutRendering)
 {
     usePhoto(1000, 800);
     TWatermark* w = pictureWatermark(200, 100);
-    view.markModified(false);
+    view.stack().markModified(false);
     w->setPosition(wpTopLeft);
     EXPECT_FALSE(w->redrawPending());
-    EXPECT_TRUE(view.modified());
+    EXPECT_TRUE(view.stack().modified());
     EXPECT_EQ(w->location(), (TFloatRect{50, 40, 250, 140}));
     w->setMarginIsRelative(false);
     EXPECT_EQ(w->location(), (TFloatRect{10, 10, 210, 110}));
@@ -107,27 +108,14 @@ TEST_F(WatermarkModelTest, PlacementSettersMoveAtOnceWithoutRendering)
     EXPECT_FALSE(w->redrawPending());
 }
 
-TEST_F(WatermarkModelTest, AutoFlagsAndRelativeSizeUpdateTheHandlesBeforeRendering)
-{
-    TWatermark* w = view.newTextWatermark(QStringLiteral("a"), true);
-    EXPECT_EQ(w->handleSet(), hsMove | hsFrame);
-    w->setAutoWidth(false);
-    EXPECT_EQ(w->handleSet(), hsMove | hsSides | hsFrame | hsNoTop | hsNoBottom);
-    w->setAutoHeight(false);
-    EXPECT_EQ(w->handleSet(), hsMove | hsSides | hsCorners | hsFrame);
-    w->setRelativeSize(20);
-    EXPECT_EQ(w->handleSet(), hsMove | hsFrame);
-    EXPECT_TRUE(w->redrawPending());
-}
-
 TEST_F(WatermarkModelTest, ABurstOfChangesRendersOnceAfterTheLast)
 {
     usePhoto(200, 100);
-    TWatermark* w = view.newTextWatermark(QStringLiteral("a"), false);
-    w->redraw();
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("a"), false);
+    TWatermarkRenderer(*w).redraw();
     int drawn = 0;
     int drawnSize = 0;
-    QObject::connect(&view, &TWatermarkView::watermarkDrawed, [&](TWatermark* which) {
+    QObject::connect(&view.stack(), &TWatermarkStack::watermarkDrawn, [&](TWatermark* which) {
         EXPECT_EQ(which, w);
         drawnSize = which->fontSize();
         ++drawn;
@@ -163,44 +151,44 @@ TEST_F(WatermarkModelTest, LeftAndTopMoveOnlyAFreeWatermark)
     w->setLocation({10.75f, 20.5f, 110.5f, 70.5f});
     EXPECT_EQ(w->left(), 10);
     EXPECT_EQ(w->width(), 99);
-    view.markModified(false);
+    view.stack().markModified(false);
     w->setLeft(10); // what Left reads: nothing
-    EXPECT_FALSE(view.modified());
+    EXPECT_FALSE(view.stack().modified());
     w->setLeft(30);
     EXPECT_EQ(w->location(), (TFloatRect{30, 20.5f, 129, 70.5f}));
-    EXPECT_TRUE(view.modified());
+    EXPECT_TRUE(view.stack().modified());
 }
 
 TEST_F(WatermarkModelTest, OnlyTheViewDeselects)
 {
-    TWatermark* a = view.newTextWatermark(QStringLiteral("a"), true);
+    TWatermark* a = view.stack().newTextWatermark(QStringLiteral("a"), true);
     a->setSelected(false);
     EXPECT_TRUE(a->selected());
-    TWatermark* b = view.newTextWatermark(QStringLiteral("b"), false);
+    TWatermark* b = view.stack().newTextWatermark(QStringLiteral("b"), false);
     b->setSelected(true);
     EXPECT_FALSE(a->selected());
-    EXPECT_EQ(view.selectedWatermark(), b);
+    EXPECT_EQ(view.stack().selectedWatermark(), b);
 }
 
 TEST_F(WatermarkModelTest, TextIsEmptyWithoutAPhotoAndForPictures)
 {
-    TWatermark* w = view.newTextWatermark(QStringLiteral("Hello"), false);
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("Hello"), false);
     EXPECT_TRUE(w->text().isEmpty());
     usePhoto(20, 20);
     EXPECT_EQ(w->text(), QStringLiteral("Hello"));
-    EXPECT_TRUE(view.newImageWatermark(QString(), false)->text().isEmpty());
+    EXPECT_TRUE(view.stack().newImageWatermark(QString(), false)->text().isEmpty());
 }
 
 TEST_F(WatermarkModelTest, MoveToIndexReordersAndNotifies)
 {
-    TWatermark* a = view.newTextWatermark(QStringLiteral("a"), false);
-    view.newTextWatermark(QStringLiteral("b"), false);
-    view.markModified(false);
-    QSignalSpy selected(&view, &TWatermarkView::watermarkSelected);
+    TWatermark* a = view.stack().newTextWatermark(QStringLiteral("a"), false);
+    view.stack().newTextWatermark(QStringLiteral("b"), false);
+    view.stack().markModified(false);
+    QSignalSpy selected(&view.stack(), &TWatermarkStack::watermarkSelected);
     a->moveToIndex(1);
     EXPECT_EQ(a->index(), 1);
     EXPECT_EQ(selected.count(), 1);
-    EXPECT_TRUE(view.modified());
+    EXPECT_TRUE(view.stack().modified());
 }
 
 TEST_F(WatermarkModelTest, PicturesLoadFromFilesAndStreamsFromTheirBeginning)
@@ -213,26 +201,13 @@ TEST_F(WatermarkModelTest, PicturesLoadFromFilesAndStreamsFromTheirBeginning)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     buffer.seek(5);
-    TWatermark* w = view.newImageWatermarkFromStream(&buffer, false);
+    TWatermark* w = view.stack().newImageWatermarkFromStream(&buffer, false);
     EXPECT_EQ(w->imageData(), bytes);
     EXPECT_TRUE(w->redrawPending());
-    view.markModified(false);
+    view.stack().markModified(false);
     EXPECT_FALSE(w->loadImageFromFile(dir.filePath(QStringLiteral("none.png"))));
     EXPECT_EQ(w->imageData(), bytes);
-    EXPECT_TRUE(view.modified());
-}
-
-TEST_F(WatermarkModelTest, AnUnknownKindOnlyResetsItsMasterAlpha)
-{
-    usePhoto(50, 50);
-    TWatermark* w = view.newBlankWatermark();
-    w->setOpacity(50);
-    int drawn = 0;
-    QObject::connect(&view, &TWatermarkView::watermarkDrawed, [&] { ++drawn; });
-    w->redraw();
-    EXPECT_EQ(w->masterAlpha(), 255);
-    EXPECT_TRUE(w->layerBitmap().isNull());
-    EXPECT_EQ(drawn, 0);
+    EXPECT_TRUE(view.stack().modified());
 }
 
 } // namespace

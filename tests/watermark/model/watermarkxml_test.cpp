@@ -31,14 +31,14 @@ QByteArray pngBytes(int w, int h)
 
 class WatermarkXmlTest : public ::testing::Test {
 protected:
-    TWatermark* textWatermark() { return view.newTextWatermark(QStringLiteral("Hello"), false); }
+    TWatermark* textWatermark() { return view.stack().newTextWatermark(QStringLiteral("Hello"), false); }
 
     TWatermark* imageWatermark(const QByteArray& bytes)
     {
         QByteArray copy = bytes;
         QBuffer buffer(&copy);
         buffer.open(QIODevice::ReadOnly);
-        return view.newImageWatermarkFromStream(&buffer, false);
+        return view.stack().newImageWatermarkFromStream(&buffer, false);
     }
 
     // The watermark's element inside a fresh document.
@@ -73,7 +73,7 @@ TEST_F(WatermarkXmlTest, NumbersAreWrittenInTheirFileForms)
         SCOPED_TRACE(row.path);
         EXPECT_EQ(e->readString(QString::fromLatin1(row.path)), QString::fromLatin1(row.text));
     }
-    TWatermark* back = view.newBlankWatermark();
+    TWatermark* back = view.stack().newBlankWatermark();
     ASSERT_TRUE(back->readFromXml(e));
     EXPECT_EQ(back->angle(), 37.0f);
     EXPECT_EQ(back->marginX(), 10.0f);
@@ -105,7 +105,7 @@ TEST_F(WatermarkXmlTest, ColoursAreSignedForTheShadowAndUnsignedWithChannelsForF
 
 TEST_F(WatermarkXmlTest, ColoursReadBackCutToTheirLow32BitsAndChannelAttributesAreIgnored)
 {
-    TWatermark* w = view.newBlankWatermark();
+    TWatermark* w = view.stack().newBlankWatermark();
     ASSERT_TRUE(w->loadFromBytes(document(QStringLiteral(
         "<W Kind=\"1\"><OverlayColor><Color1 Red=\"1\" Alpha=\"2\">8589869056</Color1><Color2>-1</Color2>"
         "</OverlayColor><ShadowParameters Color=\"-16777216\" Radius=\"-4\"/></W>"))));
@@ -144,7 +144,7 @@ TEST_F(WatermarkXmlTest, TextWatermarkComesBackWithEveryProperty)
     w->setRenderMode(3);
     w->setLocation({10, 20, 310.5f, 120.25f});
 
-    TWatermark* back = view.newBlankWatermark();
+    TWatermark* back = view.stack().newBlankWatermark();
     ASSERT_TRUE(back->loadFromBytes(w->saveToBytes()));
     EXPECT_EQ(back->kind(), wkText);
     EXPECT_TRUE(back->properties() == w->properties());
@@ -181,7 +181,7 @@ TEST_F(WatermarkXmlTest, PictureOfOneAndAHalfMegabytesTravelsInBase64LinesOf76)
     EXPECT_EQ(lines.back(), QByteArray("      "));
 
     TWatermarkView other; // the copy is Watermark0 there too
-    TWatermark* back = other.newBlankWatermark();
+    TWatermark* back = other.stack().newBlankWatermark();
     ASSERT_TRUE(back->loadFromBytes(file));
     EXPECT_EQ(back->kind(), wkImage);
     EXPECT_TRUE(back->imageData() == bytes);
@@ -201,7 +201,7 @@ TEST_F(WatermarkXmlTest, KindIsReadFromTheAttributeAndAMissingKindStaysUnknown)
                 {"not a number", "<W Kind=\"x\"/>", wkUnknown}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TWatermark* w = view.newBlankWatermark();
+        TWatermark* w = view.stack().newBlankWatermark();
         ASSERT_TRUE(w->loadFromBytes(document(QString::fromLatin1(row.element))));
         EXPECT_EQ(w->kind(), row.kind);
         EXPECT_TRUE(w->imageData().isEmpty());
@@ -210,7 +210,7 @@ TEST_F(WatermarkXmlTest, KindIsReadFromTheAttributeAndAMissingKindStaysUnknown)
 
 TEST_F(WatermarkXmlTest, BooleansReadByTheirFirstLetterAndOtherwiseKeepTheValue)
 {
-    TWatermark* w = view.newBlankWatermark(); // Tile false, AutoWidth, AutoHeight and Smooth true
+    TWatermark* w = view.stack().newBlankWatermark(); // Tile false, AutoWidth, AutoHeight and Smooth true
     ASSERT_TRUE(w->loadFromBytes(document(QStringLiteral(
         "<W Kind=\"1\"><Tile>yes</Tile><AutoWidth>no</AutoWidth><Smooth>1</Smooth><AutoHeight>0</AutoHeight>"
         "<MarginIsRelative>fALSE</MarginIsRelative></W>"))));
@@ -223,7 +223,7 @@ TEST_F(WatermarkXmlTest, BooleansReadByTheirFirstLetterAndOtherwiseKeepTheValue)
 
 TEST_F(WatermarkXmlTest, MalformedNumbersKeepTheValueAndBytesKeepTheirLowBits)
 {
-    TWatermark* w = view.newBlankWatermark();
+    TWatermark* w = view.stack().newBlankWatermark();
     ASSERT_TRUE(w->loadFromBytes(document(QStringLiteral(
         "<W Kind=\"1\"><Opacity>300</Opacity><Angle>12.5</Angle><RelativeSize>abc</RelativeSize>"
         "<Left>1,5</Left><Top>2e2</Top><Right>x</Right><ShadowStyle>260</ShadowStyle></W>"))));
@@ -240,14 +240,14 @@ TEST_F(WatermarkXmlTest, ReadingStoresWithoutSettersAndFalseFontBitsClearNothing
 {
     TWatermark* w = textWatermark();
     w->setFontStyle(fsBold);
-    view.markModified(false);
+    view.stack().markModified(false);
     ASSERT_TRUE(w->loadFromBytes(document(QStringLiteral(
         "<W Kind=\"1\"><Font><Size>2</Size><Bold>False</Bold><Italic>True</Italic></Font>"
         "<Fill><ShadowParameters Amount=\"9\"/></Fill></W>"))));
     EXPECT_EQ(w->fontSize(), 2); // the setter would have raised it to 5
     EXPECT_EQ(w->fontStyle(), fsBold | fsItalic);
     EXPECT_EQ(w->shadowParameters().amount, 9); // found inside another child
-    EXPECT_FALSE(view.modified());
+    EXPECT_FALSE(view.stack().modified());
 }
 
 TEST_F(WatermarkXmlTest, BadPictureSizesFailOrSkipWithoutTouchingTheWatermark)
@@ -275,7 +275,7 @@ TEST_F(WatermarkXmlTest, BadPictureSizesFailOrSkipWithoutTouchingTheWatermark)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TWatermark* w = view.newBlankWatermark();
+        TWatermark* w = view.stack().newBlankWatermark();
         QString error;
         const bool ok = w->loadFromBytes(
             document(QStringLiteral("<W Kind=\"2\"><Opacity>7</Opacity>%1</W>").arg(row.picture)), &error);
@@ -294,7 +294,7 @@ TEST_F(WatermarkXmlTest, OnlyARootNamedExactlyWmkXmlIsRead)
     const char* roots[] = {"WMK.XML", "Wmk.xml", "wmk"};
     for (const char* root : roots) {
         SCOPED_TRACE(root);
-        TWatermark* w = view.newBlankWatermark();
+        TWatermark* w = view.stack().newBlankWatermark();
         const QByteArray bytes = QStringLiteral("<%1><W Kind=\"1\"><Opacity>5</Opacity></W></%1>")
                                      .arg(QString::fromLatin1(root))
                                      .toUtf8();
@@ -303,7 +303,7 @@ TEST_F(WatermarkXmlTest, OnlyARootNamedExactlyWmkXmlIsRead)
         EXPECT_EQ(w->opacity(), 100);
         EXPECT_TRUE(w->redrawPending());
     }
-    TWatermark* w = view.newBlankWatermark();
+    TWatermark* w = view.stack().newBlankWatermark();
     EXPECT_TRUE(w->loadFromBytes(document(QString())));
     EXPECT_FALSE(w->loadFromBytes("<wmk.xml><W Kind=\"1\">"));
 }
@@ -318,7 +318,7 @@ TEST_F(WatermarkXmlTest, OneWatermarkDocumentIsNamedAfterTheIndexAndReadsItsFirs
                                  "<wmk.xml version=\"1\" www=\"http://www.example.invalid\">\r\n"
                                  "  <Watermark1 Kind=\"1\">\r\n    <Opacity>33</Opacity>\r\n"));
 
-    TWatermark* w = view.newBlankWatermark();
+    TWatermark* w = view.stack().newBlankWatermark();
     ASSERT_TRUE(w->loadFromBytes(document(QStringLiteral("<A Kind=\"1\"><Opacity>1</Opacity></A>"
                                                          "<B Kind=\"1\"><Opacity>2</Opacity></B>"))));
     EXPECT_EQ(w->opacity(), 1);
@@ -333,7 +333,7 @@ TEST_F(WatermarkXmlTest, StreamsCarryTheOneWatermarkDocument)
     ASSERT_TRUE(w->saveToStream(&buffer));
     EXPECT_TRUE(buffer.data() == w->saveToBytes());
     buffer.seek(0);
-    TWatermark* back = view.newBlankWatermark();
+    TWatermark* back = view.stack().newBlankWatermark();
     ASSERT_TRUE(back->loadFromStream(&buffer));
     EXPECT_EQ(back->outlineWidth(), 9);
     EXPECT_TRUE(back->properties() == w->properties());
@@ -344,19 +344,19 @@ TEST_F(WatermarkXmlTest, CopyToViewPutsASelectedCopyOnTopAndMarksTheTarget)
     TWatermark* w = imageWatermark(pngBytes(5, 6));
     w->setRelativeSize(25);
     TWatermarkView target;
-    target.newTextWatermark(QStringLiteral("below"), true);
-    target.markModified(false);
+    target.stack().newTextWatermark(QStringLiteral("below"), true);
+    target.stack().markModified(false);
     int counts = 0;
     QStringList order;
-    QObject::connect(&target, &TWatermarkView::watermarkCountChange, [&] { ++counts; order << "count"; });
+    QObject::connect(&target.stack(), &TWatermarkStack::watermarkCountChange, [&] { ++counts; order << "count"; });
     // The target's owner hears of the new watermark first, so it can give an unbound document a file.
-    QObject::connect(&target, &TWatermarkView::beforeNewWatermark, [&] { order << "before"; });
-    TWatermark* copy = w->copyToView(&target);
+    QObject::connect(&target.stack(), &TWatermarkStack::beforeNewWatermark, [&] { order << "before"; });
+    TWatermark* copy = w->copyToView(&target.stack());
     EXPECT_EQ(order, (QStringList{"before", "count"}));
-    ASSERT_EQ(target.watermarkCount(), 2);
-    EXPECT_EQ(target.watermarkAt(1), copy);
-    EXPECT_EQ(target.selectedWatermark(), copy);
-    EXPECT_TRUE(target.modified());
+    ASSERT_EQ(target.stack().watermarkCount(), 2);
+    EXPECT_EQ(target.stack().watermarkAt(1), copy);
+    EXPECT_EQ(target.stack().selectedWatermark(), copy);
+    EXPECT_TRUE(target.stack().modified());
     EXPECT_EQ(counts, 1);
     EXPECT_EQ(copy->kind(), wkImage);
     EXPECT_EQ(copy->relativeSize(), 25);

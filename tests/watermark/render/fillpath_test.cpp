@@ -234,9 +234,9 @@ TEST(FillPathWithTile, StrokedShapeGetsTheFillAlphaOnCoveredPixels)
 TEST(FillRectangle, GreyPreviewPaintsGreyToWhite)
 {
     QImage image = filled(10, 10, 0);
-    fillRectangle(image, {0, 0, 10, 10}, fillOf(0xFFFF0000u, 0xFF00FF00u, 100, flSolid), fvGreyPreview);
+    fillRectangle(image, {0, 0, 10, 10}, fillOf(0xFFFF0000u, 0xFF00FF00u, 100, flSolid), TFillVariant::GreyPreview);
     EXPECT_TRUE(pixelIs(image, 4, 4, 0xFF7F7F7Fu));
-    fillRectangle(image, {0, 0, 10, 10}, fillOf(0xFFFF0000u, 0xFF00FF00u, 100, flHorizontal), fvGreyPreview);
+    fillRectangle(image, {0, 0, 10, 10}, fillOf(0xFFFF0000u, 0xFF00FF00u, 100, flHorizontal), TFillVariant::GreyPreview);
     const QRgb right = image.pixel(9, 4);
     EXPECT_EQ(qRed(right), qGreen(right));
     EXPECT_GE(qGreen(right), 230);
@@ -265,7 +265,7 @@ TEST(FillRectangle, TextureStylesTileTheBuiltInTextures)
         EXPECT_EQ(maxChannelDifference(viaStyle, viaTile), 0);
 
         QImage preview = filled(100, 40, 0);
-        fillRectangle(preview, {0, 0, 100, 40}, fillOf(0, 0, 100, flTexture0 + number), fvGreyPreview);
+        fillRectangle(preview, {0, 0, 100, 40}, fillOf(0, 0, 100, flTexture0 + number), TFillVariant::GreyPreview);
         QImage greyTile = filled(100, 40, 0);
         fillPathWithTile(greyTile, {0, 0, 100, 40}, nullptr, 0, false, toGreyLevels(tile), 255);
         EXPECT_EQ(maxChannelDifference(preview, greyTile), 0);

@@ -2,7 +2,9 @@
 
 #include "imaging/imageencoder.h"
 #include "testsupport.h"
+#include "watermark/interaction/watermarkhandles.h"
 #include "watermark/render/textlayout.h"
+#include "watermark/render/watermarkrenderer.h"
 
 #include <QFontInfo>
 
@@ -16,12 +18,12 @@ protected:
     // A plain text watermark: solid black text, no outline, border, background or effect.
     TWatermark* plainText(const QString& text)
     {
-        TWatermark* w = view.newTextWatermark(text, false);
+        TWatermark* w = view.stack().newTextWatermark(text, false);
         w->setFontColor({0xFF000000, 0xFF000000, 100, flSolid});
         w->setOutlineWidth(0);
         w->setBorderSize(0);
         w->setFillColor({0, 0, 0, flNone});
-        w->redraw();
+        TWatermarkRenderer(*w).redraw();
         return w;
     }
 
@@ -52,8 +54,8 @@ protected:
 TEST_F(WatermarkRenderTest, AutoSizeIsTheTextBoxPlusTheBorderBand)
 {
     usePhoto(600, 400);
-    TWatermark* w = view.newTextWatermark(QStringLiteral("Sample\r\nTwo lines"), false);
-    w->redraw();
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("Sample\r\nTwo lines"), false);
+    TWatermarkRenderer(*w).redraw();
     const QSize box = measured(w, 36);
     ASSERT_FALSE(box.isEmpty());
     EXPECT_EQ(w->layerBitmap().size(), box + QSize(10, 10));
@@ -72,7 +74,7 @@ TEST_F(WatermarkRenderTest, ArialAndUnknownFamiliesFallBackToInstalledFonts)
     usePhoto(300, 200);
     TWatermark* w = plainText(QStringLiteral("Abc"));
     w->setFontName(QStringLiteral("No Such Family 12345"));
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_GT(opaqueCount(w->layerBitmap(), w->layerBitmap().rect()), 100);
 }
 
@@ -81,7 +83,7 @@ TEST_F(WatermarkRenderTest, RelativeSizeFitsTheTextToOneLimit)
     usePhoto(1000, 800);
     TWatermark* w = plainText(QStringLiteral("Relative"));
     w->setRelativeSize(50);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     const QSize size = w->layerBitmap().size();
     SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
     EXPECT_LE(size.width(), 500);
@@ -100,7 +102,7 @@ TEST_F(WatermarkRenderTest, RelativeBoxWithoutAutoFlagsKeepsTheFontSize)
     w->setRelativeSize(50);
     w->setAlignment(taLeftJustify);
     w->setVerticalAlignment(taLeftJustify);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(500, 400));
     // The text sits in the top-left corner at its own size.
     EXPECT_GT(opaqueCount(w->layerBitmap(), QRect(0, 0, box.width(), box.height())), 50);
@@ -116,11 +118,11 @@ TEST_F(WatermarkRenderTest, OnlyPositiveAnglesRotate)
     ASSERT_GT(upright.width(), 2 * upright.height());
 
     w->setAngle(-30);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(maxChannelDifference(w->layerBitmap(), upright), 0);
 
     w->setAngle(90);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layerBitmap().size(), upright.size().transposed());
     // Counter-clockwise: the start of the text, at the left, ends up at the bottom.
     const QImage turned = w->layerBitmap();
@@ -130,7 +132,7 @@ TEST_F(WatermarkRenderTest, OnlyPositiveAnglesRotate)
               opaqueCount(turned, QRect(0, 0, turned.width(), h / 4)) / 4);
 
     w->setAngle(30);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
     EXPECT_NEAR(w->layerBitmap().width(), upright.width() * c + upright.height() * s, 1.0);
     EXPECT_NEAR(w->layerBitmap().height(), upright.width() * s + upright.height() * c, 1.0);
@@ -147,7 +149,7 @@ TEST_F(WatermarkRenderTest, TiledTextRepeatsWholeCopiesAndCutsTheLast)
     w->setAutoHeight(false);
     w->setTile(true);
     w->setLocation({0, 0, float(2 * tw + tw / 2), float(box.height() + box.height() / 2)});
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     const QImage tiled = w->layerBitmap();
     ASSERT_EQ(tiled.width(), 2 * tw + tw / 2);
     const QImage first = tiled.copy(0, 0, tw, box.height());
@@ -161,19 +163,19 @@ TEST_F(WatermarkRenderTest, TiledTextRepeatsWholeCopiesAndCutsTheLast)
 TEST_F(WatermarkRenderTest, EmptyTextLeavesNoPictureAndKeepsItsPlace)
 {
     usePhoto(300, 200);
-    TWatermark* w = view.newTextWatermark(QStringLiteral("Keep"), false);
+    TWatermark* w = view.stack().newTextWatermark(QStringLiteral("Keep"), false);
     w->setShadowStyle(ssDropShadow);
     w->setLocation({40, 30, 41, 31});
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     const TFloatRect placed = w->location();
     ASSERT_EQ(placed.left, 40);
     // A macro that expands to nothing on this photo: no picture, not the last one.
     w->setFormatString(QString());
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_TRUE(w->layerBitmap().isNull());
     EXPECT_EQ(w->location(), placed) << "a free watermark keeps its place";
     w->setFormatString(QStringLiteral("Keep"));
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->location(), placed) << "and comes back there, not centred";
 }
 
@@ -206,7 +208,7 @@ TEST_F(WatermarkRenderTest, RedrawingAgainChangesNothing)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         usePhoto(800, 600);
-        view.clearWatermarks();
+        view.stack().clearWatermarks();
         TWatermark* w = row.picture ? pictureWatermark(120, 50) : plainText(QStringLiteral("Turned text"));
         w->setLocation({100, 80, 400, 230});
         w->setAutoWidth(row.autoWidth);
@@ -214,11 +216,11 @@ TEST_F(WatermarkRenderTest, RedrawingAgainChangesNothing)
         w->setRelativeSize(row.relativeSize);
         w->setShadowStyle(row.shadow);
         w->setAngle(row.angle);
-        w->redraw();
+        TWatermarkRenderer(*w).redraw();
         const TWatermarkLayer first = w->layer();
         ASSERT_FALSE(first.bitmap.isNull());
         for (int again = 0; again < 3; ++again)
-            w->redraw();
+            TWatermarkRenderer(*w).redraw();
         EXPECT_EQ(w->location(), first.location);
         EXPECT_EQ(maxChannelDifference(w->layerBitmap(), first.bitmap), 0);
         if (!row.autoWidth && row.relativeSize == 0) {
@@ -229,9 +231,9 @@ TEST_F(WatermarkRenderTest, RedrawingAgainChangesNothing)
         }
         // A copy through the file's form, as a batch worker or the window's
         // loader takes it, draws the same.
-        TWatermark* copy = view.newBlankWatermark();
+        TWatermark* copy = view.stack().newBlankWatermark();
         ASSERT_TRUE(copy->loadFromBytes(w->saveToBytes()));
-        copy->redraw();
+        TWatermarkRenderer(*copy).redraw();
         EXPECT_EQ(copy->location(), first.location);
         EXPECT_EQ(maxChannelDifference(copy->layerBitmap(), first.bitmap), 0);
     }
@@ -244,20 +246,20 @@ TEST_F(WatermarkRenderTest, TurnedBoxOfItsOwnSizeKeepsTheBoxItWasTurnedFrom)
     w->setAutoWidth(false);
     w->setAutoHeight(false);
     w->setLocation({10, 20, 310, 120});
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     ASSERT_EQ(w->layerBitmap().size(), QSize(300, 100));
     w->setAngle(90);
-    w->redraw();
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(100, 300)) << "the 300 x 100 box turned, once";
     EXPECT_EQ(w->layoutSize(), QSize(300, 100));
     // Resized while turned, the box it was turned from follows in proportion.
     w->changeLocation({10, 20, 110, 620});
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layoutSize(), QSize(600, 200));
     EXPECT_EQ(w->layerBitmap().size(), QSize(200, 600));
     w->setAngle(0);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(600, 200)) << "upright again";
 }
 
@@ -266,7 +268,7 @@ TEST_F(WatermarkRenderTest, OpacityBecomesTheMasterAlpha)
     usePhoto(300, 200);
     TWatermark* w = plainText(QStringLiteral("a"));
     w->setOpacity(50);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->masterAlpha(), 127);
 }
 
@@ -279,14 +281,14 @@ TEST_F(WatermarkRenderTest, PictureBoxesFollowTheAutoFlags)
     for (int y = 10; y < 20; ++y)
         for (int x = 0; x < 40; ++x)
             picture.setPixel(x, y, kBlue);
-    TWatermark* w = view.newImageWatermark(writePng(QStringLiteral("halves.png"), picture), false);
+    TWatermark* w = view.stack().newImageWatermark(writePng(QStringLiteral("halves.png"), picture), false);
     w->setSmooth(false);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(40, 20));
 
     w->setAutoHeight(false);
     w->changeLocation({0, 0, 40, 60});
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     ASSERT_EQ(w->layerBitmap().size(), QSize(40, 60));
     EXPECT_TRUE(pixelIs(w->layerBitmap(), 20, 2, kRed));
     EXPECT_TRUE(pixelIs(w->layerBitmap(), 20, 27, kRed));
@@ -297,7 +299,7 @@ TEST_F(WatermarkRenderTest, PictureBoxesFollowTheAutoFlags)
     w->setAutoHeight(true);
     w->setRelativeSize(10);
     w->setBorderSize(5);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_EQ(w->layerBitmap().size(), QSize(100, 55));
     EXPECT_EQ(qAlpha(w->layerBitmap().pixel(2, 2)), 255);
     EXPECT_TRUE(pixelIs(w->layerBitmap(), 50, 10, kRed));
@@ -309,12 +311,12 @@ TEST_F(WatermarkRenderTest, TiledPictureKeepsItsNaturalSize)
     QImage picture(10, 10, QImage::Format_ARGB32);
     picture.fill(kBlue);
     picture.setPixel(0, 0, kRed);
-    TWatermark* w = view.newImageWatermark(writePng(QStringLiteral("dot.png"), picture), false);
+    TWatermark* w = view.stack().newImageWatermark(writePng(QStringLiteral("dot.png"), picture), false);
     w->setAutoWidth(false);
     w->setAutoHeight(false);
     w->setTile(true);
     w->setLocation({0, 0, 25, 25});
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     ASSERT_EQ(w->layerBitmap().size(), QSize(25, 25));
     for (int x : {0, 10, 20})
         EXPECT_TRUE(pixelIs(w->layerBitmap(), x, 10, kRed)) << x;
@@ -329,7 +331,7 @@ TEST_F(WatermarkRenderTest, SavedJpegShowsTheWatermarkOnlyWhereItIs)
     w->setFontStyle(fsBold);
     w->setPosition(wpTopLeft);
     w->setMarginIsRelative(false);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     const TFloatRect at = w->location();
     ASSERT_EQ(at.left, 10);
     ASSERT_EQ(at.top, 10);
@@ -347,7 +349,7 @@ TEST_F(WatermarkRenderTest, SavedJpegShowsTheWatermarkOnlyWhereItIs)
     const TCodecInfo* jpeg = findEncoderByExtension(out);
     ASSERT_NE(jpeg, nullptr);
     QString error;
-    ASSERT_TRUE(view.saveImage(out, *jpeg, true, &error)) << error.toStdString();
+    ASSERT_TRUE(view.saver().saveImage(out, *jpeg, true, &error)) << error.toStdString();
     QImage saved(out);
     ASSERT_EQ(saved.size(), QSize(400, 300));
     const QRgb ink = saved.pixel(10 + inside.x(), 10 + inside.y());
@@ -382,15 +384,15 @@ TEST_F(WatermarkRenderTest, AbsurdValuesFromAFileRenderNothingHugeAndNeverCrash)
         for (const TFloatRect& location : locations) {
             SCOPED_TRACE(row.name);
             for (TWatermarkKind kind : {wkText, wkImage}) {
-                TWatermark* w = kind == wkText ? view.newTextWatermark(QStringLiteral("Abc"), false)
+                TWatermark* w = kind == wkText ? view.stack().newTextWatermark(QStringLiteral("Abc"), false)
                                                : pictureWatermark(30, 20);
                 TWatermarkProperties p = w->properties();
                 row.set(p);
                 w->assignProperties(p);
                 w->setLocation(location);
-                w->redraw();
+                TWatermarkRenderer(*w).redraw();
                 EXPECT_LE(qint64(w->layerBitmap().width()) * w->layerBitmap().height(), qint64(1) << 27);
-                EXPECT_NE(w->handleAt(10, 10, TScreenMapping{}), whBottomRight);
+                EXPECT_NE(TWatermarkHandles(*w).handleAt(10, 10, TScreenMapping{}), whBottomRight);
             }
         }
     }
@@ -405,9 +407,9 @@ TEST_F(WatermarkRenderTest, VectorPicturesAreDrawnAtTheBoxSize)
     svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
               "<rect x='0' y='0' width='5' height='10' fill='#0000ff'/></svg>");
     svg.close();
-    TWatermark* w = view.newImageWatermark(path, false);
+    TWatermark* w = view.stack().newImageWatermark(path, false);
     w->setRelativeSize(50);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     EXPECT_TRUE(w->vectorImage());
     ASSERT_EQ(w->layerBitmap().size(), QSize(200, 200));
     // Drawn at 200 x 200, the edge stays one pixel sharp instead of a 20-pixel ramp.
@@ -421,13 +423,28 @@ TEST_F(WatermarkRenderTest, RotatedContentIsFittedBackIntoTheRelativeBox)
     TWatermark* w = plainText(QStringLiteral("Turned and fitted"));
     w->setRelativeSize(50);
     w->setAngle(30);
-    w->redraw();
+    TWatermarkRenderer(*w).redraw();
     const QSize size = w->layerBitmap().size();
     SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
     EXPECT_TRUE(size.width() == 500 || size.height() == 400);
     EXPECT_LE(size.width(), 500);
     EXPECT_LE(size.height(), 400);
     EXPECT_GT(opaqueCount(w->layerBitmap(), w->layerBitmap().rect()), 1000);
+}
+
+TEST_F(WatermarkRenderTest, AnUnknownKindOnlyResetsItsMasterAlpha)
+{
+    usePhoto(50, 50);
+    TWatermark* w = view.stack().newBlankWatermark();
+    w->setOpacity(50);
+    int drawn = 0;
+    QObject::connect(&view.stack(), &TWatermarkStack::watermarkDrawn, [&] { ++drawn; });
+    ASSERT_TRUE(w->redrawPending());
+    TWatermarkRenderer(*w).redraw();
+    EXPECT_EQ(w->masterAlpha(), 255);
+    EXPECT_TRUE(w->layerBitmap().isNull());
+    EXPECT_EQ(drawn, 0);
+    EXPECT_FALSE(w->redrawPending());
 }
 
 } // namespace

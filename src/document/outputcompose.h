@@ -1,0 +1,27 @@
+#pragma once
+
+#include "document/rotation.h"
+#include "imaging/myimage.h"
+#include "platform/rect.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class TOutputOptions;
+
+// The steps of a render that turn a decoded photo into the output bitmap.
+
+TRotateFlipType rotateFlipOf(TRotation rotation);
+
+// Why the photo gave no picture: the limit it is beyond, when its size was the reason.
+QString decodeFailure(const TMyImage& image);
+
+// Photo, canvas, shadow and frame as one output bitmap; null when it cannot be allocated.
+QImage composeOutput(TMyImage& image, const TRect& crop, const QSize& output, const TOutputOptions& options);
+
+// Replaces a JPEG that is much larger than the output by a decode at reduced
+// scale, with the crop scaled to match: a 24-megapixel photo saved at
+// 1280 x 960 then never exists at full size. False when the photo is used as
+// it is (also for any frame but the first).
+bool reduceForOutput(TMyImage& image, TRect& crop, const QSize& output, int frameIndex, int interpolationMode);

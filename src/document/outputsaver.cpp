@@ -1,0 +1,236 @@
+#include "document/outputsaver.h"
+
+#include "document/encoderadvisor.h"
+#include "document/framewriter.h"
+#include "document/imagefile.h"
+#include "document/outputoptions.h"
+#include "document/outputrenderer.h"
+#include "document/watermarkstack.h"
+#include "imaging/codeccatalogue.h"
+#include "imaging/filepropertyitems.h"
+#include "imaging/imageencoder.h"
+#include "imaging/jpegblockrewrite.h"
+#include "imaging/jpegcodec.h"
+#include "imaging/jpegencoding.h"
+#include "imaging/metadatacopy.h"
+#include "imaging/myimage.h"
+#include "imaging/propertyitems.h"
+#include "platform/atomicfilegroup.h"
+#include "platform/blend.h"
+#include "platform/regularfile.h"
+#include "platform/straightdraw.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace {
+
+QByteArray readWholeFile(const QString& path)
+{
+    if (!notRegularFileReason(path).isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes)
+        return {};
+    return file.readAll();
+}
+
+TFloatRect shifted(const TFloatRect& r, QPoint by)
+{
+    return {r.left - float(by.x()), r.top - float(by.y()), r.right - float(by.x()), r.bottom - float(by.y())};
+}
+
+} // namespace
+
+TOutputSaver::TOutputSaver(TOutputOptions& options, TOutputRenderer& renderer, TWatermarkStack& stack)
+    : m_options(options), m_renderer(renderer), m_stack(stack)
+{
+}
+
+bool TOutputSaver::saveImage(const QString& fileName, const TCodecInfo& encoder, bool withWatermarks, QString* error)
+{
+    TAtomicFileGroup files;
+    return writeOutputFiles(files, fileName, encoder, withWatermarks, error)
+        && files.place(true, error) == TRenameOutcome::Renamed;
+}
+
+bool TOutputSaver::writeOutputFiles(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
+                                    bool withWatermarks, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_renderer.imageFile())
+        return fail(QStringLiteral("No photo to save"));
+    TWatermark* remembered = m_stack.selectedWatermark();
+    m_stack.selectWatermark(nullptr);
+    const auto restoreSelection = qScopeGuard([&] { m_stack.selectWatermark(remembered); });
+
+    const bool isJpeg = encoder.format == ifJpeg;
+    if (m_renderer.keptBlocks()) {
+        bool saved = false;
+        QString refusal;
+        if (isJpeg && saveKeepingBlocks(files, fileName, withWatermarks, saved, refusal, error))
+            return saved && files.finish(error);
+        // The photo's blocks cannot be kept: it goes the whole way, decoded and encoded again.
+        if (!m_renderer.renderDecoded(isJpeg ? refusal : QStringLiteral("the output is not a JPEG")))
+            return fail(m_renderer.renderError());
+        if (!m_renderer.photoDamage().isEmpty())
+            return fail(QStringLiteral("the photo is damaged: %1").arg(m_renderer.photoDamage()));
+    }
+    QString why;
+    if (!writeDecoded(files, fileName, encoder, withWatermarks, why))
+        return fail(why);
+    return files.finish(error);
+}
+
+// The render decoded the pixels already; the save needs only the photo's tags and bytes.
+bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
+                                bool withWatermarks, QString& error)
+{
+    const bool isJpeg = encoder.format == ifJpeg;
+    const bool isTiff = encoder.format == ifTiff;
+    const int frames = savedFrameCount();
+    std::vector<TOutputRenderer::TPatch> patches;
+    QImage working;
+    if (withWatermarks && !isTiff && frames == 1 && isOpaqueArgb32(m_renderer.bitmap())) {
+        patches = m_renderer.drawWatermarksInPlace();
+        working = m_renderer.bitmap();
+    } else {
+        m_renderer.composite(working, withWatermarks);
+    }
+    if (working.isNull()) {
+        error = QStringLiteral("The photo has no picture to save");
+        return false;
+    }
+
+    const QByteArray photoBytes = readWholeFile(m_renderer.imageFile()->fullPath());
+    TPropertyItems items;
+    items.setItems(readFilePropertyItems(photoBytes));
+    TEncodeSettings settings;
+    if (isJpeg)
+        settings.jpegQuality = int(askAdvisor(ecQuality, 85));
+    if (isTiff) {
+        settings.tiffLzw = askAdvisor(ecCompression, evCompressionNone) == evCompressionLZW;
+        settings.tiffColorDepth = int(askAdvisor(ecColorDepth, quint32(items.bitDepth())));
+    }
+
+    TOutputMetadata metadata;
+    metadata.sourceFileBytes = photoBytes;
+    metadata.xResolution = m_renderer.photoDpiX();
+    metadata.yResolution = m_renderer.photoDpiY();
+    metadata.software = m_softwareName;
+    metadata.output = working;
+    const auto restoreOutput = qScopeGuard([&] {
+        // Every reference goes first, so putting the pixels back copies nothing.
+        working = QImage();
+        metadata.output = QImage();
+        m_renderer.restorePatches(patches);
+    });
+
+    if (isTiff || frames > 1) {
+        const qint64 total = qint64(frames) * working.width() * working.height();
+        if (total > MaxFramePixels) {
+            error = QStringLiteral("its %1 frames hold %2 million pixels in all, more than the %3 million one "
+                                   "photo may have")
+                        .arg(frames)
+                        .arg(total / 1000000)
+                        .arg(MaxFramePixels / 1000000);
+            return false;
+        }
+    }
+    TFrameWriter frameWriter(m_renderer, m_stopCheck, withWatermarks, frames, photoBytes);
+    settings.palette = m_renderer.photoPalette();
+    if (isTiff)
+        return frameWriter.writeTiff(files, fileName, working, settings, metadata, m_softwareName, error);
+
+    QByteArray bytes;
+    int jpegQuality = settings.jpegQuality;
+    bool ok = false;
+    if (isJpeg && m_options.jpegSizeLimit() > 0) {
+        const TJpegLimitResult result =
+            encodeJpegWithinLimit(working, qint64(m_options.jpegSizeLimit()) * 1024, bytes);
+        ok = result.firstEncodeOk;
+        jpegQuality = result.quality;
+    } else {
+        ok = encodeImage(working, encoder, settings, bytes);
+    }
+    if (!ok) {
+        error = QStringLiteral("The picture could not be encoded as %1").arg(encoder.formatDescription);
+        return false;
+    }
+    if (isJpeg)
+        embedMetadata(bytes, metadata);
+    QString why;
+    if (!files.addBytes(fileName, bytes, &why)) {
+        error = QStringLiteral("%1 could not be written: %2").arg(QFileInfo(fileName).fileName(), why);
+        return false;
+    }
+    settings.jpegQuality = jpegQuality;
+    return frameWriter.writeFurtherFrames(files, fileName, encoder, settings, error);
+}
+
+bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, bool withWatermarks,
+                                     bool& saved, QString& refusal, QString* error)
+{
+    QFile file(m_renderer.imageFile()->fullPath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes) {
+        refusal = QStringLiteral("the photo cannot be read again");
+        return false;
+    }
+    const QByteArray photoBytes = file.readAll();
+    const QSize size = m_renderer.outputSize();
+    QList<QRect> marks;
+    std::vector<const TWatermark*> drawn;
+    if (withWatermarks) {
+        m_stack.redrawWatermarks();
+        const QRect bounds(QPoint(0, 0), size);
+        for (const auto& watermark : m_stack.watermarks()) {
+            if (!watermark->visible() || watermark->layerBitmap().isNull() || watermark->masterAlpha() <= 0)
+                continue;
+            const QRect covered = layerDestination(watermark->location()).toQRect().intersected(bounds);
+            if (covered.isEmpty())
+                continue;
+            marks << covered;
+            drawn.push_back(watermark.get());
+        }
+    }
+    const TJpegBlockRewrite rewrite = rewriteJpegBlocks(photoBytes, marks, [&](QImage& pixels, QPoint origin) {
+        for (const TWatermark* watermark : drawn)
+            drawLayerOver(pixels, shifted(watermark->location(), origin), watermark->layerBitmap(),
+                          watermark->masterAlpha());
+    });
+    if (rewrite.bytes.isEmpty()) {
+        refusal = rewrite.refusal;
+        return false;
+    }
+    QByteArray bytes = rewrite.bytes;
+    TOutputMetadata metadata;
+    metadata.sourceFileBytes = photoBytes;
+    metadata.xResolution = m_renderer.photoDpiX();
+    metadata.yResolution = m_renderer.photoDpiY();
+    metadata.software = m_softwareName;
+    metadata.pixelSize = size;
+    // An eighth of the picture is plenty for the EXIF thumbnail and costs no full decode.
+    metadata.output =
+        decodeJpeg(bytes, qMax(1, size.width() / 8), qMax(1, size.height() / 8), MaxDecodedPixels).image;
+    embedMetadata(bytes, metadata);
+    saved = files.addBytes(fileName, bytes, error);
+    return true;
+}
+
+quint32 TOutputSaver::askAdvisor(TEncoderCategory category, quint32 value) const
+{
+    TEncoderParameter parameter{category, 1, value};
+    if (m_encoderAdvisor)
+        m_encoderAdvisor->encoderValue(parameter);
+    return parameter.value;
+}
+
+int TOutputSaver::savedFrameCount() const
+{
+    return m_multiFrameSupport ? qMax(1, m_renderer.frameCount()) : 1;
+}
