@@ -18,14 +18,14 @@
 #include "app/attributesource.h"
 #include "app/processvalues.h"
 #include "document/imagefile.h"
-#include "imaging/jpegencoding.h"
-#include "document/watermarkview.h"
-#include "gui/window/frmmain.h"
 #include "document/preview/photoloader.h"
+#include "document/watermarkview.h"
 #include "gui/view/showloadedphoto.h"
 #include "gui/view/viewwidget.h"
+#include "gui/window/frmmain.h"
 #include "gui/window/windowbatchhost.h"
 #include "gui/window/windowsettings.h"
+#include "imaging/jpegencoding.h"
 #include "platform/memoryreuse.h"
 #include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"
@@ -45,7 +45,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-
 #include <time.h>
 
 namespace {
@@ -207,7 +206,10 @@ void WindowDragFrame(benchmark::State& state)
     initProcessValues(program.path());
     TFrmMain window({QStringLiteral("/s"), photos});
     window.show();
-    waitFor([&] { return window.settings().settingsLoads() > 0 && window.view().renderer().imageFile() && !window.photoLoader().pending(); });
+    waitFor([&] {
+        return window.settings().settingsLoads() > 0 && window.view().renderer().imageFile()
+               && !window.photoLoader().pending();
+    });
     TWatermark* mark = window.view().stack().newTextWatermark(QStringLiteral("\u00A9 Velamark drag"), true);
     mark->setFontSize(300);
     TWatermarkRenderer(*mark).redraw();

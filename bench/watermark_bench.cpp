@@ -1,7 +1,7 @@
 #include "document/formatexpander.h"
 #include "document/imagefile.h"
-#include "imaging/myimage.h"
 #include "document/watermarkview.h"
+#include "imaging/myimage.h"
 #include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"
 

@@ -14,8 +14,7 @@ class TFormatAnswer : public TFormatExpander {
 public:
     explicit TFormatAnswer(std::function<QString(const QString&)> expand = [](const QString& format) { return format; })
         : m_expand(std::move(expand))
-    {
-    }
+    {}
     QString formatString(TImageFile*, const QString& format) override { return m_expand(format); }
 
 private:
@@ -25,7 +24,9 @@ private:
 // Answers a save's encoder questions with a function.
 class TEncoderAnswer : public TEncoderAdvisor {
 public:
-    explicit TEncoderAnswer(std::function<void(TEncoderParameter&)> answer) : m_answer(std::move(answer)) {}
+    explicit TEncoderAnswer(std::function<void(TEncoderParameter&)> answer)
+        : m_answer(std::move(answer))
+    {}
     void encoderValue(TEncoderParameter& parameter) const override { m_answer(parameter); }
 
 private:

@@ -35,7 +35,6 @@ QString noEncoderReason(const QString& outputPath)
                               "format other than \"As is\"").arg(QFileInfo(outputPath).fileName());
     return QStringLiteral("no encoder writes .%1 files").arg(suffix);
 }
-
 }
 
 TBatchCoordinator::TBatchCoordinator(TBatchRunState& run, TInputList& list, TRunState& runState, TBatchHost& host,
@@ -50,8 +49,7 @@ TBatchCoordinator::TBatchCoordinator(TBatchRunState& run, TInputList& list, TRun
     , m_formatExtension(run.converting ? TBatchRun::formatExtension(run.settings.outputFormat) : QString())
     , m_succeededText(lookupString(QStringLiteral("rsSucceeded")))
     , m_failedText(lookupString(QStringLiteral("rsFailed")))
-{
-}
+{}
 
 TBatchCoordinator::~TBatchCoordinator() = default;
 
@@ -88,8 +86,8 @@ void TBatchCoordinator::coordinate()
 void TBatchCoordinator::showProgress()
 {
     const TBatchSummary& summary = m_run.summary;
-    m_host.progress(summary.processed + 1, TBatchRun::progressCaption(m_run.timer.elapsed() / 1000,
-                                                                      summary.processed, m_run.checkedCount));
+    m_host.progress(summary.processed + 1,
+                    TBatchRun::progressCaption(m_run.timer.elapsed() / 1000, summary.processed, m_run.checkedCount));
 }
 
 // One short slice of waiting: the window's events go through between slices,
@@ -119,9 +117,10 @@ bool TBatchCoordinator::takeUp(int position)
     if (!file->exists()) {
         // Such a name comes out of the folder listing with replacement
         // characters and no longer leads back to the file.
-        photo.result.reason = file->name().contains(QChar::ReplacementCharacter)
-            ? QStringLiteral("its name is not valid UTF-8, so it cannot be opened; rename the file")
-            : QStringLiteral("the file no longer exists");
+        photo.result.reason =
+            file->name().contains(QChar::ReplacementCharacter)
+                ? QStringLiteral("its name is not valid UTF-8, so it cannot be opened; rename the file")
+                : QStringLiteral("the file no longer exists");
         photo.done = true;
         m_pending.push_back(std::move(photo));
         return true;
@@ -129,7 +128,7 @@ bool TBatchCoordinator::takeUp(int position)
     const QString newName = newNameFor(*file);
     const QString relativeSource = relativePath(m_run.sourceRoot, file->fullPath());
     photo.logLine = batchLogTime(QDateTime::currentDateTime()) + QLatin1Char('\t') + printablePath(relativeSource)
-        + QLatin1Char('\t');
+                    + QLatin1Char('\t');
     if (!m_run.converting) {
         renameInPlace(photo, *file, newName);
         m_pending.push_back(std::move(photo));
@@ -166,14 +165,14 @@ void TBatchCoordinator::renameInPlace(TPhoto& photo, TImageFile& file, const QSt
         ok = !QFileInfo::exists(target) && source.rename(target);
         if (!ok)
             photo.result.reason = QFileInfo::exists(target)
-                ? QStringLiteral("a file named %1 already exists").arg(newName)
-                : source.errorString();
+                                      ? QStringLiteral("a file named %1 already exists").arg(newName)
+                                      : source.errorString();
     }
     const QString after = ok ? target : file.fullPath();
     photo.result.outputPath = ok ? target : QString();
     photo.result.outcome = ok ? TBatchOutcome::Renamed : TBatchOutcome::Failed;
     photo.logLine += printablePath(relativePath(m_run.sourceRoot, after)) + QLatin1Char('\t')
-        + (ok ? m_succeededText : m_failedText);
+                     + (ok ? m_succeededText : m_failedText);
     photo.result.logLine = photo.logLine;
     photo.processed = true;
     photo.done = true;
@@ -200,7 +199,8 @@ bool TBatchCoordinator::planOutput(TPhoto photo, const QString& newName, const Q
     const TCodecInfo* encoder = outputPath.isEmpty() ? nullptr : findEncoderByExtension(outputPath);
     if (!encoder) {
         photo.result.outcome = TBatchOutcome::Failed;
-        photo.result.reason = outputPath.isEmpty() ? QStringLiteral("no free numbered name") : noEncoderReason(outputPath);
+        photo.result.reason =
+            outputPath.isEmpty() ? QStringLiteral("no free numbered name") : noEncoderReason(outputPath);
         photo.logLine += printablePath(photo.relativeOutput) + QLatin1Char('\t') + m_failedText;
         photo.result.logLine = photo.logLine;
         photo.processed = true;
@@ -298,9 +298,8 @@ void TBatchCoordinator::collectResults()
     if (!m_workers)
         return;
     for (TBatchJobResult& done : m_workers->takeResults()) {
-        auto photo = std::find_if(m_pending.begin(), m_pending.end(), [&done](const TPhoto& p) {
-            return !p.done && p.result.position == done.position;
-        });
+        auto photo = std::find_if(m_pending.begin(), m_pending.end(),
+                                  [&done](const TPhoto& p) { return !p.done && p.result.position == done.position; });
         if (photo != m_pending.end())
             completePhoto(*photo, done);
     }
@@ -337,7 +336,7 @@ void TBatchCoordinator::completePhoto(TPhoto& photo, TBatchJobResult& done)
     if (!photo.processed)
         return;
     photo.logLine += printablePath(photo.relativeOutput) + QLatin1Char('\t')
-        + (result.outcome == TBatchOutcome::Saved ? m_succeededText : m_failedText);
+                     + (result.outcome == TBatchOutcome::Saved ? m_succeededText : m_failedText);
     result.logLine = photo.logLine;
 }
 

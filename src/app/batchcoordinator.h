@@ -44,14 +44,14 @@ private:
     // worker finishes first.
     struct TPhoto {
         TBatchFileResult result;
-        QString logLine;          // time and source so far; completed when done
+        QString logLine; // time and source so far; completed when done
         QString relativeOutput;
-        QString numberedNote;     // why the output got a numbered name, if it did
-        QString logNote;          // said in the batch log after the line's four fields
-        bool replace = false;     // the run decided to replace a file of the output's name
-        bool processed = false;   // counted and logged (saves and renames); else skipped
-        bool done = false;        // false while a worker has the photo
-        double pixels = 0;        // of a successful save
+        QString numberedNote;   // why the output got a numbered name, if it did
+        QString logNote;        // said in the batch log after the line's four fields
+        bool replace = false;   // the run decided to replace a file of the output's name
+        bool processed = false; // counted and logged (saves and renames); else skipped
+        bool done = false;      // false while a worker has the photo
+        double pixels = 0;      // of a successful save
     };
 
     void showProgress();
@@ -82,7 +82,7 @@ private:
     TOverwriteQuestion m_overwrite;
     QSet<QString> m_tidiedFolders;
     std::deque<TPhoto> m_pending;
-    bool m_stopTaking = false;    // cancel, the Cancel answer or a folder error
+    bool m_stopTaking = false; // cancel, the Cancel answer or a folder error
     const QString m_formatExtension;
     const QString m_succeededText;
     const QString m_failedText;

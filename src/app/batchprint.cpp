@@ -75,16 +75,19 @@ TBatchPrintSummary TBatchPrint::run(QPagedPaintDevice& device, const TBatchPrint
         else
             m_view.renderer().setImageFile(file);
         const QString path = printableName(QDir::toNativeSeparators(file->fullPath()));
-        if (!rendered || m_view.renderer().imageFile() != file || !m_view.renderer().renderError().isEmpty() || m_view.renderer().bitmap().isNull()) {
-            const QString reason = m_view.renderer().renderError().isEmpty() ? QStringLiteral("the photo could not be read")
-                                                                  : m_view.renderer().renderError();
+        if (!rendered || m_view.renderer().imageFile() != file || !m_view.renderer().renderError().isEmpty()
+            || m_view.renderer().bitmap().isNull()) {
+            const QString reason = m_view.renderer().renderError().isEmpty()
+                                       ? QStringLiteral("the photo could not be read")
+                                       : m_view.renderer().renderError();
             summary.unreadable << QStringLiteral("%1: %2").arg(path, reason);
             continue;
         }
         m_host.statusText(path + formatMessage(QStringLiteral(" (%d/%d)"), {position + 1, itemCount}));
         if (summary.printed > 0)
             device.newPage();
-        paintToDevice(m_view, painter, printDestination(m_view.renderer().bitmap().width(), m_view.renderer().bitmap().height(), area));
+        paintToDevice(m_view, painter,
+                      printDestination(m_view.renderer().bitmap().width(), m_view.renderer().bitmap().height(), area));
         ++summary.printed;
     }
     if (summary.started)

@@ -14,12 +14,12 @@
 struct TBatchRunState {
     TBatchSettings settings;
     TBatchSummary summary;
-    bool converting = true;   // a watermark or convert run; false for a rename run
-    QString sourceRoot;       // absolute, with a trailing separator
+    bool converting = true; // a watermark or convert run; false for a rename run
+    QString sourceRoot;     // absolute, with a trailing separator
     QString destRoot;
     std::function<double()> clock;
     QStringList log;          // this run's record
     QElapsedTimer timer;
-    int checkedCount = 0;     // the photos the run takes up (checked, in its shard)
-    int itemCount = 0;        // the list's length
+    int checkedCount = 0; // the photos the run takes up (checked, in its shard)
+    int itemCount = 0;    // the list's length
 };

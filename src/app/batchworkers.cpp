@@ -45,7 +45,8 @@ bool renderPhoto(TWatermarkView& view, TImageFile& file, QString& error)
 {
     view.renderer().setImageFile(&file);
     if (!view.renderer().renderError().isEmpty() || view.renderer().outputSize().isEmpty()) {
-        error = view.renderer().renderError().isEmpty() ? QStringLiteral("the photo could not be read") : view.renderer().renderError();
+        error = view.renderer().renderError().isEmpty() ? QStringLiteral("the photo could not be read")
+                                                        : view.renderer().renderError();
         return false;
     }
     if (!view.renderer().photoDamage().isEmpty()) {

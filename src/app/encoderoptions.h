@@ -9,7 +9,9 @@ class TOptions;
 // TIFF; every other value stays. The options live longer than it.
 class TEncoderOptions : public TEncoderAdvisor {
 public:
-    explicit TEncoderOptions(const TOptions& options) : m_options(options) {}
+    explicit TEncoderOptions(const TOptions& options)
+        : m_options(options)
+    {}
 
     void encoderValue(TEncoderParameter& parameter) const override;
 

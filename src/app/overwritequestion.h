@@ -11,8 +11,7 @@ class TOverwriteQuestion {
 public:
     explicit TOverwriteQuestion(TBatchHost& host)
         : m_host(host)
-    {
-    }
+    {}
 
     TOverwriteAnswer answerFor(const QString& fileName);
 

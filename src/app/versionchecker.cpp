@@ -7,9 +7,9 @@
 #include <QNetworkRequest>
 
 TVersionChecker::TVersionChecker(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this))
-{
-}
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+{}
 
 bool TVersionChecker::request(const QUrl& address, int kind)
 {

@@ -25,8 +25,8 @@ void applyOptionsToView(const TOptions& o, TWatermarkView& view)
     fill.color2 = o.colorValue(canvasEndColor);
     fill.opacity = 100;
     fill.style = quint8(style);
-    view.options().setCanvas(int(o.numberValue(canvasLeft)), int(o.numberValue(canvasTop)), int(o.numberValue(canvasRight)),
-                   int(o.numberValue(canvasBottom)), fill);
+    view.options().setCanvas(int(o.numberValue(canvasLeft)), int(o.numberValue(canvasTop)),
+                             int(o.numberValue(canvasRight)), int(o.numberValue(canvasBottom)), fill);
     view.options().setFrameFile(o.boolValue(frameNone) ? QString() : o.textValue(frameFile));
 }
 

@@ -15,8 +15,8 @@
 #include "cli/batchcommandline.h"
 #include "cli/consolehost.h"
 #include "cli/consoletext.h"
-#include "imaging/filetypelists.h"
 #include "document/watermarkview.h"
+#include "imaging/filetypelists.h"
 #include "platform/regularfile.h"
 
 #include <QDir>

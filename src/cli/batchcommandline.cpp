@@ -133,7 +133,9 @@ bool readMode(const QString& text, TBatchMode& mode)
 bool readOverwrite(const QString& text, TOverwriteAnswer& answer)
 {
     const QString t = text.toLower();
-    answer = t == QLatin1String("yes") ? TOverwriteAnswer::Yes : t == QLatin1String("rename") ? TOverwriteAnswer::Rename : TOverwriteAnswer::No;
+    answer = t == QLatin1String("yes")      ? TOverwriteAnswer::Yes
+             : t == QLatin1String("rename") ? TOverwriteAnswer::Rename
+                                            : TOverwriteAnswer::No;
     return t == QLatin1String("yes") || t == QLatin1String("rename") || t == QLatin1String("no");
 }
 

@@ -13,7 +13,10 @@
 
 TFrameWriter::TFrameWriter(TOutputRenderer& renderer, const std::function<bool()>& stopCheck, bool withWatermarks,
                            int frameCount, const QByteArray& photoBytes)
-    : m_renderer(renderer), m_stopCheck(stopCheck), m_withWatermarks(withWatermarks), m_frameCount(frameCount)
+    : m_renderer(renderer)
+    , m_stopCheck(stopCheck)
+    , m_withWatermarks(withWatermarks)
+    , m_frameCount(frameCount)
 {
     if (m_frameCount <= 1 || photoBytes.isEmpty())
         return;
@@ -52,8 +55,8 @@ bool TFrameWriter::renderFrame(int frame, QImage& picture, QString& error)
 }
 
 bool TFrameWriter::writeTiff(TAtomicFileGroup& files, const QString& fileName, const QImage& first,
-                             const TEncodeSettings& settings, const TOutputMetadata& metadata,
-                             const QString& software, QString& error)
+                             const TEncodeSettings& settings, const TOutputMetadata& metadata, const QString& software,
+                             QString& error)
 {
     QIODevice* device = files.add(fileName, &error);
     if (!device)

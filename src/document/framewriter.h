@@ -18,8 +18,8 @@ struct TOutputMetadata;
 // ends the stepping through the frames before a late GIF frame.
 class TFrameWriter {
 public:
-    TFrameWriter(TOutputRenderer& renderer, const std::function<bool()>& stopCheck, bool withWatermarks,
-                 int frameCount, const QByteArray& photoBytes);
+    TFrameWriter(TOutputRenderer& renderer, const std::function<bool()>& stopCheck, bool withWatermarks, int frameCount,
+                 const QByteArray& photoBytes);
     ~TFrameWriter();
     TFrameWriter(const TFrameWriter&) = delete;
     TFrameWriter& operator=(const TFrameWriter&) = delete;

@@ -18,8 +18,8 @@ bool turnedByOrientationTag(const TMyImage& image)
 
 } // namespace
 
-QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize& output,
-                          const TOutputOptions& options, int frameCount, int frameIndex)
+QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize& output, const TOutputOptions& options,
+                          int frameCount, int frameIndex)
 {
     if (image.rawFormat() != ifJpeg)
         return QStringLiteral("the photo is not a JPEG");

@@ -10,5 +10,5 @@ class TOutputOptions;
 
 // Why the photo's JPEG blocks cannot be kept for this output, naming the
 // condition that sends it through a full decode and encode; empty when they can.
-QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize& output,
-                          const TOutputOptions& options, int frameCount, int frameIndex);
+QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize& output, const TOutputOptions& options,
+                          int frameCount, int frameIndex);

@@ -44,12 +44,18 @@ void drawWithShadow(TMyImage& image, const TRect& crop, QImage& target, const TR
 TRotateFlipType rotateFlipOf(TRotation rotation)
 {
     switch (rotation) {
-    case tr90: return Rotate90FlipNone;
-    case tr180: return Rotate180FlipNone;
-    case tr270: return Rotate270FlipNone;
-    case trFlipH: return RotateNoneFlipX;
-    case trFlipV: return RotateNoneFlipY;
-    case tr0: break;
+    case tr90:
+        return Rotate90FlipNone;
+    case tr180:
+        return Rotate180FlipNone;
+    case tr270:
+        return Rotate270FlipNone;
+    case trFlipH:
+        return RotateNoneFlipX;
+    case trFlipV:
+        return RotateNoneFlipY;
+    case tr0:
+        break;
     }
     return RotateNoneFlipNone;
 }

@@ -13,7 +13,8 @@
 #include <cmath>
 
 TOutputRenderer::TOutputRenderer(TOutputOptions& options, TWatermarkStack& stack)
-    : m_options(options), m_stack(stack)
+    : m_options(options)
+    , m_stack(stack)
 {
     m_renderTimer.setSingleShot(true);
     m_renderTimer.setInterval(500);
@@ -140,7 +141,8 @@ bool TOutputRenderer::renderImage(TMyImage& image)
     // the density below does not copy the whole picture.
     image = TMyImage();
     if (m_bitmap.isNull()) {
-        m_renderError = QStringLiteral("Not enough memory for a %1 x %2 picture").arg(output->width()).arg(output->height());
+        m_renderError =
+            QStringLiteral("Not enough memory for a %1 x %2 picture").arg(output->width()).arg(output->height());
         return false;
     }
     // Encoders that write a density (JFIF) take it from the picture.
@@ -160,7 +162,7 @@ bool TOutputRenderer::renderDecoded(const QString& why)
 
 TOutputRenderer::TRenderResult TOutputRenderer::renderResult() const
 {
-    return {m_bitmap,      m_frameIndex,  m_frameCount,   m_photoDpiX,    m_photoDpiY,
+    return {m_bitmap,      m_frameIndex,  m_frameCount,   m_photoDpiX,     m_photoDpiY,
             m_uprightSize, m_photoDamage, m_photoPalette, m_stack.layers()};
 }
 

@@ -44,15 +44,16 @@ TFloatRect shifted(const TFloatRect& r, QPoint by)
 } // namespace
 
 TOutputSaver::TOutputSaver(TOutputOptions& options, TOutputRenderer& renderer, TWatermarkStack& stack)
-    : m_options(options), m_renderer(renderer), m_stack(stack)
-{
-}
+    : m_options(options)
+    , m_renderer(renderer)
+    , m_stack(stack)
+{}
 
 bool TOutputSaver::saveImage(const QString& fileName, const TCodecInfo& encoder, bool withWatermarks, QString* error)
 {
     TAtomicFileGroup files;
     return writeOutputFiles(files, fileName, encoder, withWatermarks, error)
-        && files.place(true, error) == TRenameOutcome::Renamed;
+           && files.place(true, error) == TRenameOutcome::Renamed;
 }
 
 bool TOutputSaver::writeOutputFiles(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
@@ -151,8 +152,7 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
     int jpegQuality = settings.jpegQuality;
     bool ok = false;
     if (isJpeg && m_options.jpegSizeLimit() > 0) {
-        const TJpegLimitResult result =
-            encodeJpegWithinLimit(working, qint64(m_options.jpegSizeLimit()) * 1024, bytes);
+        const TJpegLimitResult result = encodeJpegWithinLimit(working, qint64(m_options.jpegSizeLimit()) * 1024, bytes);
         ok = result.firstEncodeOk;
         jpegQuality = result.quality;
     } else {
@@ -173,8 +173,8 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
     return frameWriter.writeFurtherFrames(files, fileName, encoder, settings, error);
 }
 
-bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, bool withWatermarks,
-                                     bool& saved, QString& refusal, QString* error)
+bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, bool withWatermarks, bool& saved,
+                                     QString& refusal, QString* error)
 {
     QFile file(m_renderer.imageFile()->fullPath());
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes) {
@@ -215,8 +215,7 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
     metadata.software = m_softwareName;
     metadata.pixelSize = size;
     // An eighth of the picture is plenty for the EXIF thumbnail and costs no full decode.
-    metadata.output =
-        decodeJpeg(bytes, qMax(1, size.width() / 8), qMax(1, size.height() / 8), MaxDecodedPixels).image;
+    metadata.output = decodeJpeg(bytes, qMax(1, size.width() / 8), qMax(1, size.height() / 8), MaxDecodedPixels).image;
     embedMetadata(bytes, metadata);
     saved = files.addBytes(fileName, bytes, error);
     return true;

@@ -42,8 +42,7 @@ public:
 
     // Writes the output and every frame file, and puts them in place
     // together, over files there (the caller asked before overwriting).
-    bool saveImage(const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
-                   QString* error = nullptr);
+    bool saveImage(const QString& fileName, const TCodecInfo& encoder, bool withWatermarks, QString* error = nullptr);
     // The same files, complete and synced under temporary names in files,
     // none in place: the caller places them (a batch decides what a taken
     // name means). False with *error when any of them could not be made; a
@@ -56,8 +55,8 @@ private:
     // and saved tells how it went.
     bool saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, bool withWatermarks, bool& saved,
                            QString& refusal, QString* error);
-    bool writeDecoded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
-                      bool withWatermarks, QString& error);
+    bool writeDecoded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
+                      QString& error);
     quint32 askAdvisor(TEncoderCategory category, quint32 value) const;
     int savedFrameCount() const;
 

@@ -27,15 +27,14 @@ bool isWatermarkDocument(const QByteArray& bytes)
     TXmlDocument document;
     limitWatermarkValues(document);
     return document.loadFromBytes(bytes) && document.root()->name() == watermarkRootName()
-        && document.root()->nodeCount() > 0;
+           && document.root()->nodeCount() > 0;
 }
 
 } // namespace
 
 TWatermarkClipboard::TWatermarkClipboard(TWatermarkStack& stack)
     : m_stack(stack)
-{
-}
+{}
 
 bool TWatermarkClipboard::copyWatermark()
 {
@@ -117,8 +116,8 @@ bool TWatermarkClipboard::canPaste() const
 {
     const QMimeData* data = clipboardData();
     return data
-        && (data->hasFormat(watermarkMimeType()) || data->hasFormat(kSvgMime) || data->hasImage()
-            || data->hasText());
+           && (data->hasFormat(watermarkMimeType()) || data->hasFormat(kSvgMime) || data->hasImage()
+               || data->hasText());
 }
 
 bool TWatermarkClipboard::canPasteBitmap() const

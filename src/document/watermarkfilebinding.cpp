@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 TWatermarkFileBinding::TWatermarkFileBinding(TWatermarkStack& stack, TWatermarkHistory& history)
-    : m_stack(stack), m_history(history)
-{
-}
+    : m_stack(stack)
+    , m_history(history)
+{}
 
 TWatermarkFileBinding::~TWatermarkFileBinding()
 {

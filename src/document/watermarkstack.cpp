@@ -10,8 +10,7 @@
 
 TWatermarkStack::TWatermarkStack(const TOutputRenderer* renderer)
     : m_renderer(renderer)
-{
-}
+{}
 
 TWatermarkStack::~TWatermarkStack()
 {

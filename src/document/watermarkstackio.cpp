@@ -1,7 +1,6 @@
 // The ways watermarks come into the stack (made new, copied, read from a
 // document) and the stack written out as a document.
 #include "document/watermarkstack.h"
-
 #include "i18n/stringresource.h"
 #include "platform/busycursor.h"
 #include "platform/xmldocument.h"
@@ -75,7 +74,7 @@ TWatermark* TWatermarkStack::newImageWatermarkFromStream(QIODevice* stream, bool
 bool TWatermarkStack::isFixedSizeImageSelected() const
 {
     return m_selected && m_selected->kind() == wkImage && !m_selected->autoWidth() && !m_selected->autoHeight()
-        && m_selected->relativeSize() == 0;
+           && m_selected->relativeSize() == 0;
 }
 
 void TWatermarkStack::resetSelectedImageSize()

@@ -18,7 +18,7 @@ struct TTextEntry {
 };
 
 struct TWindowTexts {
-    QString section;      // element name of the window ("TFrmMain")
+    QString section; // element name of the window ("TFrmMain")
     bool hasCaption = true;
     QString caption;
     QList<TTextEntry> entries;

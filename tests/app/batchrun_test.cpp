@@ -548,7 +548,8 @@ TEST(BatchRun, ANameTakenWhileThePhotoIsWrittenIsDecidedAgainByTheRunsRule)
         ASSERT_FALSE(f.host.results.isEmpty());
         const TBatchFileResult& a = f.host.results.at(0);
         EXPECT_EQ(a.outcome, row.outcome);
-        EXPECT_EQ(a.reason.contains(QStringLiteral("appeared")), row.answer != TOverwriteAnswer::Yes) << a.reason.toStdString();
+        EXPECT_EQ(a.reason.contains(QStringLiteral("appeared")), row.answer != TOverwriteAnswer::Yes)
+            << a.reason.toStdString();
         EXPECT_EQ(summary.cancelled, row.answer == TOverwriteAnswer::Cancel);
         if (row.answer == TOverwriteAnswer::Rename) {
             EXPECT_EQ(QImage(f.dest + "/a (1).png").size(), QSize(64, 48));

@@ -37,13 +37,19 @@ TEST(OverwriteQuestion, TheBoxMakesAnAnswerStandExceptCancel)
         int asked;
     };
     const Case cases[] = {
-        {"without the box every file is asked about", {{A::Yes, false}, {A::No, false}, {A::Rename, false}},
-         {A::Yes, A::No, A::Rename}, 3},
+        {"without the box every file is asked about",
+         {{A::Yes, false}, {A::No, false}, {A::Rename, false}},
+         {A::Yes, A::No, A::Rename},
+         3},
         {"the box makes the answer stand", {{A::No, true}}, {A::No, A::No, A::No}, 1},
-        {"an answer stands from the file it was given for", {{A::Yes, false}, {A::Rename, true}},
-         {A::Yes, A::Rename, A::Rename}, 2},
-        {"Cancel is not remembered, box or not", {{A::Cancel, true}, {A::Yes, false}, {A::No, false}},
-         {A::Cancel, A::Yes, A::No}, 3},
+        {"an answer stands from the file it was given for",
+         {{A::Yes, false}, {A::Rename, true}},
+         {A::Yes, A::Rename, A::Rename},
+         2},
+        {"Cancel is not remembered, box or not",
+         {{A::Cancel, true}, {A::Yes, false}, {A::No, false}},
+         {A::Cancel, A::Yes, A::No},
+         3},
     };
     for (const Case& c : cases) {
         TScriptedHost host;
@@ -57,4 +63,4 @@ TEST(OverwriteQuestion, TheBoxMakesAnAnswerStandExceptCancel)
     }
 }
 
-}
+} // namespace

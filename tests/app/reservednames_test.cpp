@@ -57,4 +57,4 @@ TEST_F(ReservedNamesTest, OnlyANameGivenThisRunIsNumberedAndSaysToWhom)
     EXPECT_TRUE(note.contains(QDir::toNativeSeparators(path("a.jpg")))) << note.toStdString();
 }
 
-}
+} // namespace

@@ -1,11 +1,11 @@
-#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
+#include "imaging/imageencoder.h"
 #include "imaging/jpegcodec.h"
 #include "platform/straightdraw.h"
 #include "testsupport.h"
-#include "watermark/model/watermark.h"
 #include "viewanswers.h"
+#include "watermark/model/watermark.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -136,12 +136,30 @@ TEST(KeepJpegQuality, EachConditionFallsBackToTheFullEncodeAndSaysWhy)
         QString says;
     };
     const Row rows[] = {
-        {"rotated", [](KeepFixture& f) { f.view.options().setRotation(tr90); return f.jpegPhoto(); }, "o.jpg", "rotated"},
-        {"resized", [](KeepFixture& f) { f.view.options().setImageSize(QStringLiteral("50%")); return f.jpegPhoto(); }, "o.jpg",
-         "resized"},
-        {"canvas", [](KeepFixture& f) { f.view.options().setCanvas(8, 8, 8, 8, f.view.options().canvasFill()); return f.jpegPhoto(); },
+        {"rotated",
+         [](KeepFixture& f) {
+             f.view.options().setRotation(tr90);
+             return f.jpegPhoto();
+         },
+         "o.jpg", "rotated"},
+        {"resized",
+         [](KeepFixture& f) {
+             f.view.options().setImageSize(QStringLiteral("50%"));
+             return f.jpegPhoto();
+         },
+         "o.jpg", "resized"},
+        {"canvas",
+         [](KeepFixture& f) {
+             f.view.options().setCanvas(8, 8, 8, 8, f.view.options().canvasFill());
+             return f.jpegPhoto();
+         },
          "o.jpg", "canvas"},
-        {"size limit", [](KeepFixture& f) { f.view.options().setJpegSizeLimit(500); return f.jpegPhoto(); }, "o.jpg", "size limit"},
+        {"size limit",
+         [](KeepFixture& f) {
+             f.view.options().setJpegSizeLimit(500);
+             return f.jpegPhoto();
+         },
+         "o.jpg", "size limit"},
         {"PNG output", [](KeepFixture& f) { return f.jpegPhoto(); }, "o.png", "not a JPEG"},
         {"PNG photo",
          [](KeepFixture& f) {
@@ -177,7 +195,8 @@ TEST(KeepJpegQuality, EachConditionFallsBackToTheFullEncodeAndSaysWhy)
         f.show(row.prepare(f));
         const QString out = f.dir.filePath(row.output);
         ASSERT_TRUE(f.view.saver().saveImage(out, encoderFor(out), true));
-        EXPECT_TRUE(f.view.renderer().keepQualityNote().contains(row.says)) << f.view.renderer().keepQualityNote().toStdString();
+        EXPECT_TRUE(f.view.renderer().keepQualityNote().contains(row.says))
+            << f.view.renderer().keepQualityNote().toStdString();
         const QImage saved(out);
         EXPECT_FALSE(saved.isNull());
         EXPECT_FALSE(f.view.renderer().bitmap().isNull()) << "decoded in full";

@@ -136,8 +136,10 @@ TEST_F(OutputRendererTest, ALargeJpegIsDecodedReducedForASmallOutput)
         return std::abs(qRed(actual) - qRed(expected)) < 24 && std::abs(qBlue(actual) - qBlue(expected)) < 24
                && std::abs(qGreen(actual) - qGreen(expected)) < 24;
     };
-    EXPECT_TRUE(near(view.renderer().bitmap().pixel(84, 10), kRed)) << argbText(view.renderer().bitmap().pixel(84, 10)).toStdString();
-    EXPECT_TRUE(near(view.renderer().bitmap().pixel(84, 215), kBlue)) << argbText(view.renderer().bitmap().pixel(84, 215)).toStdString();
+    EXPECT_TRUE(near(view.renderer().bitmap().pixel(84, 10), kRed))
+        << argbText(view.renderer().bitmap().pixel(84, 10)).toStdString();
+    EXPECT_TRUE(near(view.renderer().bitmap().pixel(84, 215), kBlue))
+        << argbText(view.renderer().bitmap().pixel(84, 215)).toStdString();
     EXPECT_TRUE(near(view.renderer().bitmap().pixel(0, 100), kRed));
     EXPECT_TRUE(near(view.renderer().bitmap().pixel(167, 124), kBlue));
 }
@@ -242,11 +244,8 @@ TEST_F(OutputRendererTest, OutputSizeIsKnownBeforeTheRenderAndARunnerTakesTheRen
         double crop;
         QSize expected;
     } cases[] = {
-        {"50%", tr0, 0, {50, 40}},
-        {"50%", tr90, 0, {40, 50}},
-        {"50%", trFlipH, 0, {50, 40}},
-        {"100%", tr270, 1.0, {80, 80}},
-        {"0%", tr0, 0, {}},
+        {"50%", tr0, 0, {50, 40}},      {"50%", tr90, 0, {40, 50}}, {"50%", trFlipH, 0, {50, 40}},
+        {"100%", tr270, 1.0, {80, 80}}, {"0%", tr0, 0, {}},
     };
     for (const auto& c : cases) {
         view.options().setImageSize(QString::fromLatin1(c.size));

@@ -1,13 +1,13 @@
-#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
-#include "imaging/jpegencoding.h"
-#include "imaging/tiffwriter.h"
 #include "document/watermarkview.h"
 #include "imaging/codeccatalogue.h"
+#include "imaging/imageencoder.h"
+#include "imaging/jpegencoding.h"
 #include "imaging/tiffdevice.h"
+#include "imaging/tiffwriter.h"
 #include "testsupport.h"
-#include "watermark/model/watermark.h"
 #include "viewanswers.h"
+#include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"
 
 #include <QBuffer>

@@ -2,8 +2,8 @@
 #include "document/printing.h"
 #include "document/watermarkview.h"
 #include "testsupport.h"
-#include "watermark/model/watermark.h"
 #include "viewanswers.h"
+#include "watermark/model/watermark.h"
 
 #include <QFile>
 #include <QPageLayout>

@@ -2,13 +2,13 @@
 // page kept, a failed write replacing nothing, every frame file checked, and
 // outputs that libtiff's own reader takes without a complaint.
 
-#include "imaging/imageencoder.h"
 #include "document/imagefile.h"
-#include "imaging/tiffwriter.h"
 #include "document/watermarkview.h"
+#include "imaging/codeccatalogue.h"
+#include "imaging/imageencoder.h"
+#include "imaging/tiffwriter.h"
 #include "platform/atomicfile.h"
 #include "platform/atomicfilegroup.h"
-#include "imaging/codeccatalogue.h"
 #include "testsupport.h"
 #include "viewanswers.h"
 
@@ -16,18 +16,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
-#include <tiffio.h>
+#include <sys/resource.h>
 
 #include <csignal>
-#include <optional>
 #include <cstdarg>
-#include <sys/resource.h>
+#include <optional>
+#include <tiffio.h>
 
 namespace {
 
@@ -324,7 +324,8 @@ TEST_F(SaveFaultsTest, WrittenFilesWaitUnderTemporaryNamesUntilPlaced)
     {
         TAtomicFileGroup files;
         QString error;
-        ASSERT_TRUE(view.saver().writeOutputFiles(files, dir.filePath(outputs.at(0)), encoderFor("out.gif"), false, &error))
+        ASSERT_TRUE(
+            view.saver().writeOutputFiles(files, dir.filePath(outputs.at(0)), encoderFor("out.gif"), false, &error))
             << error.toStdString();
         EXPECT_EQ(files.count(), 3);
         for (const QString& name : outputs)

@@ -1,7 +1,6 @@
+#include "../watermark/watermarkfixture.h"
 #include "document/watermarkfit.h"
 #include "watermark/render/watermarkrenderer.h"
-
-#include "../watermark/watermarkfixture.h"
 
 namespace {
 

@@ -66,7 +66,9 @@ TEST_F(WatermarkStackTest, EveryChangeOfAWatermarkIsAnnouncedButReadingIsNot)
     const std::function<void()> changes[] = {
         [&] { w->setAngle(300); },
         [&] { w->setOpacity(40); },
-        [&] { w->changeLocation({10, 20, 60, 40}); },
+        [&] {
+            w->changeLocation({10, 20, 60, 40});
+        },
         [&] { w->setRelativeSize(50); },
         [&] { view.stack().newTextWatermark(QStringLiteral("Second"), true); },
         [&] { view.stack().moveSelectedDown(); },

@@ -3,9 +3,9 @@
 #include "app/options.h"
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
+#include "document/preview/photoloader.h"
 #include "gui/commands/commandtable.h"
 #include "gui/window/frmmain.h"
-#include "document/preview/photoloader.h"
 #include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 
@@ -33,7 +33,8 @@ protected:
         auto window = std::make_unique<TFrmMain>(QStringList{});
         window->show();
         EXPECT_TRUE(waitUntil([&] {
-            return window->settings().settingsLoads() > 0 && !window->photoLoader().pending() && window->view().renderer().imageFile();
+            return window->settings().settingsLoads() > 0 && !window->photoLoader().pending()
+                   && window->view().renderer().imageFile();
         }));
         window->updateCommands();
         return window;
@@ -57,7 +58,8 @@ protected:
     // Waits until the view shows an output of that size (the debounced render has run).
     static bool waitForOutput(TFrmMain& window, QSize size)
     {
-        return waitUntil([&] { return window.view().renderer().bitmap().size() == size && !window.photoLoader().pending(); });
+        return waitUntil(
+            [&] { return window.view().renderer().bitmap().size() == size && !window.photoLoader().pending(); });
     }
 
     QString programFolder() const { return m_folders.programFolder(); }

@@ -2,8 +2,8 @@
 
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "watermark/model/watermark.h"
 #include "viewanswers.h"
+#include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"
 
 #include <QImage>
@@ -17,10 +17,7 @@
 // expand to their format string unchanged.
 class WatermarkFixture : public ::testing::Test {
 protected:
-    WatermarkFixture()
-    {
-        view.stack().setFormatExpander(&asWritten);
-    }
+    WatermarkFixture() { view.stack().setFormatExpander(&asWritten); }
 
     QString writePng(const QString& name, const QImage& image)
     {

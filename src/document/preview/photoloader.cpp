@@ -104,7 +104,8 @@ TLoadedPhoto loadPhoto(const TPhotoRequest& request)
     return photo;
 }
 
-TPhotoLoader::TPhotoLoader(QObject* parent) : QObject(parent)
+TPhotoLoader::TPhotoLoader(QObject* parent)
+    : QObject(parent)
 {
     // Two at a time: a newer request starts at once on the other core while
     // the one in hand finishes (its result is then dropped).
@@ -126,12 +127,15 @@ void TPhotoLoader::request(TImageFile* file, const TPhotoRequest& request)
         TLoadedPhoto photo;
         if (generation == m_generation)
             photo = loadPhoto(request);
-        QMetaObject::invokeMethod(this, [this, generation, target, photo] {
-            --m_pending;
-            if (generation != m_generation || !target)
-                return;
-            emit loaded(target, photo);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, target, photo] {
+                --m_pending;
+                if (generation != m_generation || !target)
+                    return;
+                emit loaded(target, photo);
+            },
+            Qt::QueuedConnection);
     });
 }
 

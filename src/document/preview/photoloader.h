@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/outputsettings.h"
-#include "document/watermarkview.h"
 #include "document/preview/viewmapping.h"
+#include "document/watermarkview.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,8 +42,8 @@ struct TLoadedPhoto {
     QList<QByteArray> watermarks;
     // The attribute document the worker built, when the request had none.
     QByteArray attributes;
-    TScaledPhoto scaled;               // the photo at the fit size, when fitting shrinks it
-    QList<TScaledPhoto> scaledLayers;  // the layers likewise, one per watermark
+    TScaledPhoto scaled;              // the photo at the fit size, when fitting shrinks it
+    QList<TScaledPhoto> scaledLayers; // the layers likewise, one per watermark
 };
 
 // Renders a photo and its watermarks and scales them to fit; safe on any thread.

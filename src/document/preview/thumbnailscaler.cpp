@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QThread>
 
-TThumbnailScaler::TThumbnailScaler(QObject* parent) : QObject(parent)
+TThumbnailScaler::TThumbnailScaler(QObject* parent)
+    : QObject(parent)
 {
     // One worker keeps at most one extra copy of a large layer alive.
     m_pool.setMaxThreadCount(1);
@@ -53,8 +54,8 @@ void TThumbnailScaler::request(const void* key, const QImage& layer, const QSize
     m_pool.start([this, key, serial, layer, box] {
         const QImage picture = makeThumbnail(layer, box);
         // Queued to the owner's thread; dropped by Qt when the scaler is gone by then.
-        QMetaObject::invokeMethod(this, [this, key, serial, picture] { deliver(key, serial, picture); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, key, serial, picture] { deliver(key, serial, picture); }, Qt::QueuedConnection);
     });
 }
 

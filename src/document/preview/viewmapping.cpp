@@ -18,8 +18,8 @@ TScaledPhoto scalePhoto(const QImage& bitmap, const QSize& size)
         photo.image = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         return photo;
     }
-    const QImage straight = bitmap.format() == QImage::Format_ARGB32 ? bitmap
-                                                                     : bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QImage straight =
+        bitmap.format() == QImage::Format_ARGB32 ? bitmap : bitmap.convertToFormat(QImage::Format_ARGB32);
     // Mode 0 is Qt's area-averaging shrink.
     photo.image = resampleArgb32(straight, straight.rect(), size, 0, isOpaqueArgb32(straight))
                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -43,8 +43,8 @@ TScreenMapping viewMapping(const QSize& bitmap, const QSize& area, bool fit, int
     TScreenMapping m;
     if (bitmap.isEmpty() || area.isEmpty())
         return m;
-    m.zoom = fit ? std::min({1.0, double(area.width()) / bitmap.width(), double(area.height()) / bitmap.height()})
-                 : zoom;
+    m.zoom =
+        fit ? std::min({1.0, double(area.width()) / bitmap.width(), double(area.height()) / bitmap.height()}) : zoom;
     const double w = bitmap.width() * m.zoom;
     const double h = bitmap.height() * m.zoom;
     m.offsetX = w < area.width() ? std::floor((area.width() - w) / 2) : -scrollX;
@@ -58,13 +58,15 @@ double zoomStep(double zoom, int notches)
     // A zoom within this of a step counts as that step.
     constexpr double near = 1e-6;
     for (; notches > 0; --notches) {
-        const auto next = std::find_if(std::begin(steps), std::end(steps), [zoom](double s) { return s > zoom * (1 + near); });
+        const auto next =
+            std::find_if(std::begin(steps), std::end(steps), [zoom](double s) { return s > zoom * (1 + near); });
         if (next == std::end(steps))
             break;
         zoom = *next;
     }
     for (; notches < 0; ++notches) {
-        const auto below = std::find_if(std::rbegin(steps), std::rend(steps), [zoom](double s) { return s < zoom * (1 - near); });
+        const auto below =
+            std::find_if(std::rbegin(steps), std::rend(steps), [zoom](double s) { return s < zoom * (1 - near); });
         if (below == std::rend(steps))
             break;
         zoom = *below;

@@ -23,8 +23,7 @@ QSize layerScreenSize(const TFloatRect& location, const TScreenMapping& mapping)
 // Where the photo sits on screen: shrunk to fit the area (never enlarged)
 // and centred when fit is on, else at zoom (1 is 100 %) scrolled by the
 // scroll bars, and centred along a side that the area holds whole.
-TScreenMapping viewMapping(const QSize& bitmap, const QSize& area, bool fit, int scrollX, int scrollY,
-                           double zoom = 1);
+TScreenMapping viewMapping(const QSize& bitmap, const QSize& area, bool fit, int scrollX, int scrollY, double zoom = 1);
 
 // The zoom steps of the wheel, MinZoom to MaxZoom.
 constexpr double MinZoom = 0.1;

@@ -2,7 +2,9 @@
 
 #include <QAction>
 
-TActionCheckBox::TActionCheckBox(QAction* action, QWidget* parent) : QCheckBox(parent), m_action(action)
+TActionCheckBox::TActionCheckBox(QAction* action, QWidget* parent)
+    : QCheckBox(parent)
+    , m_action(action)
 {
     setObjectName(action->objectName() + QStringLiteral("Box"));
     setToolTip(action->toolTip());

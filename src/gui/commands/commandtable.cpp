@@ -17,7 +17,8 @@ const QList<TCommandDescription> table = {
     {TCommand::hExit, "hExit", "Exit", "Alt+X", TCommandKind::plain, 0, false, giExit},
     {TCommand::hSave, "hSave", "Save", "Ctrl+S", TCommandKind::plain, 0, false, giSave},
     {TCommand::hPrint, "hPrint", "Print current image", "", TCommandKind::plain, 0, false, giPrint},
-    {TCommand::hBatchWatermark, "hBatchWatermark", "Batch watermark", "F3", TCommandKind::plain, 0, false, giBatchWatermark},
+    {TCommand::hBatchWatermark, "hBatchWatermark", "Batch watermark", "F3", TCommandKind::plain, 0, false,
+     giBatchWatermark},
     {TCommand::hBatchRename, "hBatchRename", "Batch rename", "F2", TCommandKind::plain, 0, false, giBatchRename},
     {TCommand::hBatchConvert, "hBatchConvert", "Batch convert", "F4", TCommandKind::plain, 0, false, giBatchConvert},
     {TCommand::hBatchPrint, "hBatchPrint", "Batch print", "Ctrl+P", TCommandKind::plain, 0, false, giPrint},
@@ -69,7 +70,8 @@ const QList<TCommandDescription> table = {
     {TCommand::mvDown, "mvDown", "\u2193", "Ctrl+Down", TCommandKind::plain, 0, false, -1},
     // ---- Output, rename ----
     {TCommand::oLargeOnly, "oLargeOnly", "Large only", "", TCommandKind::toggle, 0, true, -1},
-    {TCommand::oMaintainAspectRatio, "oMaintainAspectRatio", "Maintain aspect ratio", "", TCommandKind::toggle, 0, true, -1},
+    {TCommand::oMaintainAspectRatio, "oMaintainAspectRatio", "Maintain aspect ratio", "", TCommandKind::toggle, 0, true,
+     -1},
     {TCommand::oKeepLongSide, "oKeepLongSide", "Keep long side", "", TCommandKind::toggle, 0, true, -1},
     {TCommand::oResetCanvas, "oResetCanvas", "Reset canvas", "", TCommandKind::plain, 0, false, -1},
     {TCommand::oLockChange, "oLockChange", "Lock change", "", TCommandKind::toggle, 0, false, -1},
@@ -94,10 +96,13 @@ const QList<TCommandDescription> table = {
     {TCommand::inCheckInvert, "inCheckInvert", "Check invert", "", TCommandKind::plain, 0, false, -1},
     {TCommand::inCheckSelected, "inCheckSelected", "Check selected", "", TCommandKind::plain, 0, false, -1},
     // ---- Options ----
-    {TCommand::opMultiFrameSupport, "opMultiFrameSupport", "Support multiframe images", "", TCommandKind::toggle, 0, true, -1},
-    {TCommand::opLogBatchActivities, "opLogBatchActivities", "Log batch activities", "", TCommandKind::toggle, 0, true, -1},
+    {TCommand::opMultiFrameSupport, "opMultiFrameSupport", "Support multiframe images", "", TCommandKind::toggle, 0,
+     true, -1},
+    {TCommand::opLogBatchActivities, "opLogBatchActivities", "Log batch activities", "", TCommandKind::toggle, 0, true,
+     -1},
     {TCommand::opViewLog, "opViewLog", "View log file", "", TCommandKind::plain, 0, false, -1},
-    {TCommand::opCheckNewVersion, "opCheckNewVersion", "Check new version at start", "", TCommandKind::toggle, 0, true, -1},
+    {TCommand::opCheckNewVersion, "opCheckNewVersion", "Check new version at start", "", TCommandKind::toggle, 0, true,
+     -1},
     {TCommand::opFitImage, "opFitImage", "Fit image", "", TCommandKind::toggle, 0, true, -1},
     {TCommand::_lanUpdate, "_lanUpdate", "Update languages", "", TCommandKind::plain, 0, false, -1},
     {TCommand::lanTranslate, "lanTranslate", "Manage or translate language", "", TCommandKind::plain, 0, false, -1},
@@ -139,7 +144,8 @@ const TCommandDescription& commandDescription(TCommand command)
                          [command](const TCommandDescription& row) { return row.command == command; });
 }
 
-TCommands::TCommands(QWidget* window) : QObject(window)
+TCommands::TCommands(QWidget* window)
+    : QObject(window)
 {
     QHash<int, QIcon> icons;
     for (const TCommandDescription& row : table) {

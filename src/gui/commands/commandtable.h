@@ -24,7 +24,7 @@ enum class TCommandKind {
 // One row of the command table.
 struct TCommandDescription {
     TCommand command;
-    const char* name;     // the action's objectName, as settings and language files know it
+    const char* name; // the action's objectName, as settings and language files know it
     const char* caption;
     const char* shortcut; // in QKeySequence's portable text; empty for none
     TCommandKind kind = TCommandKind::plain;

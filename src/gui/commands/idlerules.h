@@ -6,21 +6,21 @@
 
 // What the idle handler reads of the window before it enables the commands.
 struct TIdleFacts {
-    bool free = true;            // busy state 0
+    bool free = true; // busy state 0
     int watermarkCount = 0;
     bool watermarkSelected = false;
-    bool textSelected = false;   // the selected watermark is a text watermark
-    bool imageSelected = false;  // the selected watermark is a picture watermark
+    bool textSelected = false;  // the selected watermark is a text watermark
+    bool imageSelected = false; // the selected watermark is a picture watermark
     bool resetImagePossible = false;
     bool canUndo = false;
     bool canRedo = false;
     bool canPaste = false;
     bool canPasteBitmap = false;
     bool canPasteMetafile = false;
-    int entryCount = 0;          // of the input list
+    int entryCount = 0; // of the input list
     int checkedCount = 0;
     int selectedEntries = 0;
-    bool inputSelected = false;  // an entry of the input list is current
+    bool inputSelected = false; // an entry of the input list is current
     bool renameOn = false;
     bool logFileExists = false;
     bool watermarkFileSelected = false; // an entry of the watermark files list is picked

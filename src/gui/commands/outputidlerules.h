@@ -4,10 +4,10 @@
 
 // What the output, rename and frame commands' rules read.
 struct TOutputFacts {
-    bool free = true;        // busy state 0
+    bool free = true; // busy state 0
     bool renameOn = false;
     bool frameNone = true;
-    int frameCount = 0;      // entries of the frame list
+    int frameCount = 0; // entries of the frame list
     int framesSelected = 0;
 };
 

@@ -37,10 +37,11 @@ TPanelStates panelRules(const TPanelFacts& f)
               TCommand::wGlow, TCommand::wDropShadow, TCommand::w3DShadow, TCommand::wEmboss, TCommand::wEngrave,
               TCommand::wCustomShadow},
              f.selected);
-    controls({"posTopLeft", "posTopCenter", "posTopRight", "posMiddleLeft", "posMiddleCenter", "posMiddleRight",
-              "posBottomLeft", "posBottomCenter", "posBottomRight", "lbPosition", "_wmRelativeSize", "wmXMargin",
-              "wmYMargin", "_wmAngle", "_wmOpacity", "mGeneral", "borderSize", "_borderOpacity", "fmtBorderColor",
-              "_fillOpacity", "fmtFillColor", "mOverlayColor"},
+    controls({"posTopLeft",      "posTopCenter",  "posTopRight",     "posMiddleLeft",  "posMiddleCenter",
+              "posMiddleRight",  "posBottomLeft", "posBottomCenter", "posBottomRight", "lbPosition",
+              "_wmRelativeSize", "wmXMargin",     "wmYMargin",       "_wmAngle",       "_wmOpacity",
+              "mGeneral",        "borderSize",    "_borderOpacity",  "fmtBorderColor", "_fillOpacity",
+              "fmtFillColor",    "mOverlayColor"},
              f.selected);
     const bool custom = f.customShadow;
     controls({"spRadius"}, custom);
@@ -51,9 +52,9 @@ TPanelStates panelRules(const TPanelFacts& f)
     commands({TCommand::fBold, TCommand::fItalic, TCommand::fUnderline, TCommand::fStrikeout, TCommand::hAlignLeft,
               TCommand::hAlignCenter, TCommand::hAlignRight, TCommand::hVTop, TCommand::hVCenter, TCommand::hVBottom},
              f.text);
-    controls({"_fmtFontName", "_fmtFontSize", "fmtFontColor", "_fontOpacity", "mOutline", "outlineWidth",
-              "_outlineOpacity"},
-             f.text);
+    controls(
+        {"_fmtFontName", "_fmtFontSize", "fmtFontColor", "_fontOpacity", "mOutline", "outlineWidth", "_outlineOpacity"},
+        f.text);
     fillGroup(s.controls, QStringLiteral("FontNone"), QStringLiteral("fontFill"), QStringLiteral("fontBeginColor"),
               QStringLiteral("fontEndColor"), f.text, f.fontStyle);
     fillGroup(s.controls, QStringLiteral("OutlineNone"), QStringLiteral("OutlineFill"),

@@ -25,11 +25,16 @@ struct TButtonRow {
 
 // The fixed order of the buttons; Ignore is always captioned "Rename".
 const TButtonRow buttonRows[] = {
-    {mbYes, mrYes, "rsYes"},         {mbNo, mrNo, "rsNo"},
-    {mbOK, mrOk, "rsOK"},            {mbCancel, mrCancel, "rsCancel"},
-    {mbAbort, mrAbort, "rsAbort"},   {mbRetry, mrRetry, "rsRetry"},
-    {mbIgnore, mrIgnore, "rsRename"}, {mbAll, mrAll, "rsAll"},
-    {mbNoToAll, mrNoToAll, "rsNoToAll"}, {mbYesToAll, mrYesToAll, "rsYesToAll"},
+    {mbYes, mrYes, "rsYes"},
+    {mbNo, mrNo, "rsNo"},
+    {mbOK, mrOk, "rsOK"},
+    {mbCancel, mrCancel, "rsCancel"},
+    {mbAbort, mrAbort, "rsAbort"},
+    {mbRetry, mrRetry, "rsRetry"},
+    {mbIgnore, mrIgnore, "rsRename"},
+    {mbAll, mrAll, "rsAll"},
+    {mbNoToAll, mrNoToAll, "rsNoToAll"},
+    {mbYesToAll, mrYesToAll, "rsYesToAll"},
     {mbHelp, mrNone, "rsHelp"},
 };
 
@@ -39,11 +44,16 @@ constexpr int platformButtonGap = 8;
 QStyle::StandardPixmap iconOf(TMessageType type)
 {
     switch (type) {
-    case mtWarning: return QStyle::SP_MessageBoxWarning;
-    case mtError: return QStyle::SP_MessageBoxCritical;
-    case mtInformation: return QStyle::SP_MessageBoxInformation;
-    case mtConfirmation: return QStyle::SP_MessageBoxQuestion;
-    case mtNone: break;
+    case mtWarning:
+        return QStyle::SP_MessageBoxWarning;
+    case mtError:
+        return QStyle::SP_MessageBoxCritical;
+    case mtInformation:
+        return QStyle::SP_MessageBoxInformation;
+    case mtConfirmation:
+        return QStyle::SP_MessageBoxQuestion;
+    case mtNone:
+        break;
     }
     return QStyle::SP_CustomBase;
 }
@@ -140,8 +150,7 @@ void TMessageDialog::relayoutButtons()
     for (QPushButton* button : m_buttons)
         captions.append(metrics.horizontalAdvance(button->text()));
     const int clientWidth = m_buttonRow->width() > 0 ? m_buttonRow->width() : sizeHint().width();
-    const TButtonLayout layout =
-        layoutMessageButtons(platformButtonWidth, captions, platformButtonGap, clientWidth);
+    const TButtonLayout layout = layoutMessageButtons(platformButtonWidth, captions, platformButtonGap, clientWidth);
     const int total = int(m_buttons.size()) * layout.width + (int(m_buttons.size()) - 1) * layout.gap;
     m_buttonRow->setMinimumWidth(layout.widen > 0 ? total + 16 : 0);
     int x = layout.left;
@@ -200,7 +209,9 @@ bool inputText(const QString& caption, const QString& prompt, QString& text, QWi
     dialog.setObjectName(QStringLiteral("InputTextDialog"));
     dialog.setWindowTitle(caption);
     const QFontMetrics metrics(dialog.font());
-    const double average = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26.0 + 1) / 2;
+    const double average =
+        (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26.0 + 1)
+        / 2;
     const auto h = [&](int units) { return int(units * average / 4); };
     const auto v = [&](int units) { return units * metrics.height() / 8; };
     auto* label = new QLabel(prompt, &dialog);

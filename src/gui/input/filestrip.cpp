@@ -70,9 +70,9 @@ void TFileStripDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QApplication::style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, option.widget);
     const QRect text(r.left() + 2, thumb.bottom() + 3, r.width() - 4, option.fontMetrics.height());
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(text, Qt::AlignHCenter | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
-                                                    text.width()));
+    painter->drawText(
+        text, Qt::AlignHCenter | Qt::AlignVCenter,
+        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, text.width()));
     painter->restore();
 }
 
@@ -93,7 +93,8 @@ bool TFileStripDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
     return true;
 }
 
-TFileStrip::TFileStrip(QWidget* parent) : QListView(parent)
+TFileStrip::TFileStrip(QWidget* parent)
+    : QListView(parent)
 {
     setObjectName(QStringLiteral("elvFiles"));
     setViewMode(QListView::IconMode);

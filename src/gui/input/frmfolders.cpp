@@ -14,7 +14,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TFrmFolders::TFrmFolders(QWidget* parent) : QDialog(parent)
+TFrmFolders::TFrmFolders(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmFolders"));
     setWindowTitle(QStringLiteral("Browse for folder"));

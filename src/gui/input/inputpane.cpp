@@ -23,7 +23,11 @@
 
 TInputPane::TInputPane(TInputList& list, TRunState& runState, TCommands& commands, TPhotoLoader& loader,
                        QWidget* window)
-    : QObject(window), m_list(list), m_runState(runState), m_commands(commands), m_loader(loader)
+    : QObject(window)
+    , m_list(list)
+    , m_runState(runState)
+    , m_commands(commands)
+    , m_loader(loader)
 {
     buildFoldersPage(window);
     buildFilesPane(window);
@@ -94,9 +98,7 @@ void TInputPane::buildFilesPane(QWidget* window)
 void TInputPane::connectCommands()
 {
     TCommands& c = m_commands;
-    const auto on = [this, &c](TCommand command, auto slot) {
-        connect(c[command], &QAction::triggered, this, slot);
-    };
+    const auto on = [this, &c](TCommand command, auto slot) { connect(c[command], &QAction::triggered, this, slot); };
     on(TCommand::inRefresh, [this] { rebuildInputList(); });
     on(TCommand::inCheckAll, [this] { m_list.checkAll(); });
     on(TCommand::inCheckNone, [this] { m_list.checkNone(); });
@@ -177,8 +179,8 @@ void TInputPane::selectFile(const QString& path)
 
 void TInputPane::setControlsEnabled(bool enabled)
 {
-    for (QWidget* widget : {static_cast<QWidget*>(m_folders), static_cast<QWidget*>(m_fileType),
-                            static_cast<QWidget*>(m_fileStrip)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_folders), static_cast<QWidget*>(m_fileType), static_cast<QWidget*>(m_fileStrip)})
         widget->setEnabled(enabled);
 }
 

@@ -152,7 +152,8 @@ void setCaption(QObject* c, const QString& text)
     const QFontMetrics metrics = captionMetrics(c);
     const QString shown = wrapsItsCaption(c) ? text : elidedCaption(text, metrics, captionLimit(c));
     // A tool button shows an action's icon text: cut shorter than in a menu.
-    const QString onButton = qobject_cast<QAction*>(c) ? elidedCaption(text, metrics, kMaxToolBarCaptionCharacters) : text;
+    const QString onButton =
+        qobject_cast<QAction*>(c) ? elidedCaption(text, metrics, kMaxToolBarCaptionCharacters) : text;
     const QString previousTip = c->property(fullCaptionProperty).toString();
     c->setProperty(fullCaptionProperty, shown == text && onButton == text ? QVariant() : QVariant(text));
     int tab = 0;

@@ -1,8 +1,8 @@
 #include "gui/languages/frmresource.h"
 
 #include "app/languageid.h"
-#include "gui/languages/languageitem.h"
 #include "gui/dialogs/messagedialog.h"
+#include "gui/languages/languageitem.h"
 #include "gui/languages/stringresourcecomponent.h"
 #include "gui/watermarks/xmledittree.h"
 #include "i18n/languagefile.h"
@@ -24,15 +24,17 @@ namespace {
 void setLanguageGeneral(TXmlDocument& document, const TLanguage& language)
 {
     TXmlNode* general = document.root()->nodeFindOrCreate(QStringLiteral("General"));
-    general->writeInteger(QStringLiteral("LanguageID"), int(language.languageId))->setAttribute(readOnlyAttribute,
-                                                                                              QStringLiteral("1"));
+    general->writeInteger(QStringLiteral("LanguageID"), int(language.languageId))
+        ->setAttribute(readOnlyAttribute, QStringLiteral("1"));
     general->writeString(QStringLiteral("Language"), language.name);
 }
 
 } // namespace
 
 TFrmResource::TFrmResource(const QString& languagesFolder, QWidget* parent)
-    : QDialog(parent), m_folder(languagesFolder), m_locales(buildLocaleList())
+    : QDialog(parent)
+    , m_folder(languagesFolder)
+    , m_locales(buildLocaleList())
 {
     setObjectName(QStringLiteral("FrmResource"));
     setWindowTitle(QStringLiteral("Language manager and translator"));

@@ -15,17 +15,16 @@ constexpr int textInset = 4;
 
 class TLanguageItemWidget : public QWidget {
 public:
-    TLanguageItemWidget(TLanguageItem* item, QWidget* parent) : QWidget(parent), m_item(item)
+    TLanguageItemWidget(TLanguageItem* item, QWidget* parent)
+        : QWidget(parent)
+        , m_item(item)
     {
         setMouseTracking(true);
         setAttribute(Qt::WA_Hover);
         setToolTip(item->language().name);
     }
 
-    QSize sizeHint() const override
-    {
-        return {itemWidth, fontMetrics().height() + 8};
-    }
+    QSize sizeHint() const override { return {itemWidth, fontMetrics().height() + 8}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -56,7 +55,8 @@ protected:
     {
         const bool clicked = m_pressed;
         m_pressed = false;
-        if (!clicked || event->button() != Qt::LeftButton || !isEnabled() || !rect().contains(event->position().toPoint()))
+        if (!clicked || event->button() != Qt::LeftButton || !isEnabled()
+            || !rect().contains(event->position().toPoint()))
             return;
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())
             if (auto* menu = qobject_cast<QMenu*>(w)) {
@@ -77,7 +77,9 @@ private:
 } // namespace
 
 TLanguageItem::TLanguageItem(const TLanguage& language, bool systemLanguage, QObject* parent)
-    : QWidgetAction(parent), m_language(language), m_system(systemLanguage)
+    : QWidgetAction(parent)
+    , m_language(language)
+    , m_system(systemLanguage)
 {
     setText(language.name);
     setStatusTip(language.name);

@@ -4,9 +4,9 @@
 #include "app/localelist.h"
 #include "app/messageformat.h"
 #include "app/processvalues.h"
+#include "gui/dialogs/messagedialog.h"
 #include "gui/languages/captionelision.h"
 #include "gui/languages/languageapplier.h"
-#include "gui/dialogs/messagedialog.h"
 #include "i18n/languagefile.h"
 #include "i18n/languagelist.h"
 #include "i18n/languagestate.h"
@@ -42,10 +42,15 @@ void setItemData(QAction* item, quint32 tag, const QString& file)
 
 } // namespace
 
-TLanguageMenu::TLanguageMenu(QMenu* menu, QAction* update, QAction* autoSelect, TWindows windows,
-                             const QString& folder, QObject* parent)
-    : QObject(parent), m_menu(menu), m_update(update), m_autoSelect(autoSelect), m_windows(std::move(windows)),
-      m_folder(folder), m_group(new QActionGroup(this))
+TLanguageMenu::TLanguageMenu(QMenu* menu, QAction* update, QAction* autoSelect, TWindows windows, const QString& folder,
+                             QObject* parent)
+    : QObject(parent)
+    , m_menu(menu)
+    , m_update(update)
+    , m_autoSelect(autoSelect)
+    , m_windows(std::move(windows))
+    , m_folder(folder)
+    , m_group(new QActionGroup(this))
 {
     menu->addSeparator();
     m_default = menu->addAction(QStringLiteral("Default language (Neutral English)"));
@@ -142,9 +147,10 @@ void TLanguageMenu::languageClick(QAction* item)
         if (document->loadFromFile(file, &error))
             m_document = std::move(document);
         else
-            showMessageDialog(formatMessage(lookupString(QStringLiteral("rsLanguageFileUnreadable")),
-                                            {QDir::toNativeSeparators(file), TXmlDocument::errorWithoutFileName(error, file)}),
-                              mtError, mbOK, mrOk, m_windows.main);
+            showMessageDialog(
+                formatMessage(lookupString(QStringLiteral("rsLanguageFileUnreadable")),
+                              {QDir::toNativeSeparators(file), TXmlDocument::errorWithoutFileName(error, file)}),
+                mtError, mbOK, mrOk, m_windows.main);
     }
     item->setChecked(true);
     if (m_document) {

@@ -2,7 +2,8 @@
 
 #include "i18n/stringresource.h"
 
-TStringResourceComponent::TStringResourceComponent(QObject* parent) : QObject(parent)
+TStringResourceComponent::TStringResourceComponent(QObject* parent)
+    : QObject(parent)
 {
     setObjectName(QStringLiteral("StringResource"));
 }

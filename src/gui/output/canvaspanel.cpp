@@ -2,8 +2,8 @@
 
 #include "app/options.h"
 #include "gui/commands/actioncheckbox.h"
-#include "gui/palettes/colorpalette.h"
 #include "gui/commands/commandtable.h"
+#include "gui/palettes/colorpalette.h"
 #include "gui/palettes/fillpalette.h"
 
 #include <QAction>
@@ -33,7 +33,9 @@ QWidgetAction* widgetAction(QWidget* widget, QMenu* menu)
 } // namespace
 
 TCanvasPanel::TCanvasPanel(TCommands& commands, TOptions& options, QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_options(options)
+    : QWidget(parent)
+    , m_commands(commands)
+    , m_options(options)
 {
     setObjectName(QStringLiteral("pnCanvas"));
     auto* layout = new QVBoxLayout(this);
@@ -152,8 +154,8 @@ void TCanvasPanel::showFill()
     const TColor32 end = m_options.colorValue(TOptionName::canvasEndColor);
     m_begin->setColor(begin);
     m_end->setColor(end);
-    m_fill->setSelectedCell({m_options.integerValue(TOptionName::canvasFillX),
-                             m_options.integerValue(TOptionName::canvasFillY)});
+    m_fill->setSelectedCell(
+        {m_options.integerValue(TOptionName::canvasFillX), m_options.integerValue(TOptionName::canvasFillY)});
     m_fill->drawCells(begin, end, !window()->isEnabled());
     const int style = m_fill->style();
     m_canvasButton->setIcon(style == 0 ? QIcon() : QIcon(QPixmap::fromImage(m_fill->cellPicture(style))));

@@ -29,7 +29,9 @@ QIcon whitePicture()
 } // namespace
 
 TFramePanel::TFramePanel(TCommands& commands, TOptions& options, QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_options(options)
+    : QWidget(parent)
+    , m_commands(commands)
+    , m_options(options)
 {
     setObjectName(QStringLiteral("pnFrames"));
     auto* layout = new QHBoxLayout(this);
@@ -126,8 +128,8 @@ void TFramePanel::refresh()
 
 void TFramePanel::selectCurrentFrame()
 {
-    const QString current = m_options.boolValue(TOptionName::frameNone) ? QString()
-                                                                         : m_options.textValue(TOptionName::frameFile);
+    const QString current =
+        m_options.boolValue(TOptionName::frameNone) ? QString() : m_options.textValue(TOptionName::frameFile);
     const int index = current.isEmpty() ? -1 : int(m_frames.indexOf(current));
     m_list->setCurrentRow(index);
     if (index < 0)

@@ -13,7 +13,9 @@
 #include <QSpinBox>
 
 TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, TWatermarkView& view, QWidget* parent)
-    : QWidget(parent), m_options(options), m_view(view)
+    : QWidget(parent)
+    , m_options(options)
+    , m_view(view)
 {
     setObjectName(QStringLiteral("pnOutputFormat"));
     auto* grid = new QGridLayout(this);
@@ -51,8 +53,8 @@ TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, T
     m_colorLabel->setObjectName(QStringLiteral("lbTiffColor"));
     m_tiffColor = new QComboBox(this);
     m_tiffColor->setObjectName(QStringLiteral("_oTiffColor"));
-    m_tiffColor->addItems({QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("24"),
-                           QStringLiteral("32")});
+    m_tiffColor->addItems(
+        {QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("24"), QStringLiteral("32")});
     m_colorLabel->setBuddy(m_tiffColor);
     grid->addWidget(m_colorLabel, 4, 0);
     grid->addWidget(m_tiffColor, 4, 1);
@@ -68,8 +70,8 @@ TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, T
     connect(m_tiffColor, &QComboBox::activated, this,
             [this](int index) { m_options.setValue(TOptionName::tiffColor, index); });
     connect(&options, &TOptions::changed, this, &TOutputFormatPanel::optionChanged);
-    for (const QString& name : {TOptionName::format, TOptionName::jpegQuality, TOptionName::jpegFileSize,
-                                TOptionName::tiffColor})
+    for (const QString& name :
+         {TOptionName::format, TOptionName::jpegQuality, TOptionName::jpegFileSize, TOptionName::tiffColor})
         optionChanged(name);
 }
 
@@ -94,11 +96,11 @@ void TOutputFormatPanel::optionChanged(const QString& name)
 void TOutputFormatPanel::showForFormat()
 {
     const int format = m_options.integerValue(TOptionName::format);
-    for (QWidget* jpeg : {static_cast<QWidget*>(m_quality), static_cast<QWidget*>(m_limit),
-                          static_cast<QWidget*>(m_fileSize)})
+    for (QWidget* jpeg :
+         {static_cast<QWidget*>(m_quality), static_cast<QWidget*>(m_limit), static_cast<QWidget*>(m_fileSize)})
         jpeg->setVisible(format == ofJpeg);
-    for (QWidget* tiff : {static_cast<QWidget*>(m_compressed), static_cast<QWidget*>(m_colorLabel),
-                          static_cast<QWidget*>(m_tiffColor)})
+    for (QWidget* tiff :
+         {static_cast<QWidget*>(m_compressed), static_cast<QWidget*>(m_colorLabel), static_cast<QWidget*>(m_tiffColor)})
         tiff->setVisible(format == ofTiff);
 }
 

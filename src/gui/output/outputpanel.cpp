@@ -1,13 +1,12 @@
 #include "gui/output/outputpanel.h"
 
-#include "gui/properties/fieldcaption.h"
-
 #include "app/options.h"
 #include "app/viewoptions.h"
 #include "document/watermarkview.h"
 #include "gui/commands/actioncheckbox.h"
-#include "gui/output/canvaspanel.h"
 #include "gui/commands/commandtable.h"
+#include "gui/output/canvaspanel.h"
+#include "gui/properties/fieldcaption.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,29 +21,30 @@
 
 namespace {
 
-const QStringList sizePresets = {
-    QStringLiteral("1280x960"), QStringLiteral("1024x768"), QStringLiteral("800x600"), QStringLiteral("640x480"),
-    QStringLiteral("320x240"),  QStringLiteral("160x120"),  QStringLiteral("100%"),    QStringLiteral("75%"),
-    QStringLiteral("50%"),      QStringLiteral("25%"),      QStringLiteral("10%"),     QStringLiteral("1500x1000"),
-    QStringLiteral("1200x800"), QStringLiteral("900x600"),  QStringLiteral("600x400")};
+const QStringList sizePresets = {QStringLiteral("1280x960"), QStringLiteral("1024x768"), QStringLiteral("800x600"),
+                                 QStringLiteral("640x480"),  QStringLiteral("320x240"),  QStringLiteral("160x120"),
+                                 QStringLiteral("100%"),     QStringLiteral("75%"),      QStringLiteral("50%"),
+                                 QStringLiteral("25%"),      QStringLiteral("10%"),      QStringLiteral("1500x1000"),
+                                 QStringLiteral("1200x800"), QStringLiteral("900x600"),  QStringLiteral("600x400")};
 
-const QStringList interpolationEntries = {
-    QStringLiteral("Low quality"),      QStringLiteral("High quality"),          QStringLiteral("Bilinear"),
-    QStringLiteral("Bicubic"),          QStringLiteral("Nearest neighbor"),      QStringLiteral("High quality bilinear"),
-    QStringLiteral("High quality bicubic")};
+const QStringList interpolationEntries = {QStringLiteral("Low quality"),
+                                          QStringLiteral("High quality"),
+                                          QStringLiteral("Bilinear"),
+                                          QStringLiteral("Bicubic"),
+                                          QStringLiteral("Nearest neighbor"),
+                                          QStringLiteral("High quality bilinear"),
+                                          QStringLiteral("High quality bicubic")};
 
 const TCommand rotationCommands[] = {TCommand::oRotate90, TCommand::oRotate180, TCommand::oRotate270, TCommand::oFlipH,
                                      TCommand::oFlipV};
 
 // The options whose change reaches the view.
 const QStringList viewOptions = {
-    TOptionName::imageSize,    TOptionName::largeOnly,       TOptionName::maintainAspectRatio,
-    TOptionName::keepLongSide, TOptionName::crop,            TOptionName::cropRatio,
-    TOptionName::dropShadow,   TOptionName::interpolation,   TOptionName::canvasLeft,
-    TOptionName::canvasTop,    TOptionName::canvasRight,     TOptionName::canvasBottom,
-    TOptionName::canvasFillX,  TOptionName::canvasFillY,     TOptionName::canvasBeginColor,
-    TOptionName::canvasEndColor, TOptionName::frameFile,     TOptionName::frameNone,
-    TOptionName::multiFrameSupport};
+    TOptionName::imageSize,   TOptionName::largeOnly,   TOptionName::maintainAspectRatio, TOptionName::keepLongSide,
+    TOptionName::crop,        TOptionName::cropRatio,   TOptionName::dropShadow,          TOptionName::interpolation,
+    TOptionName::canvasLeft,  TOptionName::canvasTop,   TOptionName::canvasRight,         TOptionName::canvasBottom,
+    TOptionName::canvasFillX, TOptionName::canvasFillY, TOptionName::canvasBeginColor,    TOptionName::canvasEndColor,
+    TOptionName::frameFile,   TOptionName::frameNone,   TOptionName::multiFrameSupport};
 
 QComboBox* comboBox(const QString& name, const QStringList& entries, QWidget* parent)
 {
@@ -59,7 +59,10 @@ QComboBox* comboBox(const QString& name, const QStringList& entries, QWidget* pa
 } // namespace
 
 TOutputPanel::TOutputPanel(TCommands& commands, TOptions& options, TWatermarkView& view, QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_options(options), m_view(view)
+    : QWidget(parent)
+    , m_commands(commands)
+    , m_options(options)
+    , m_view(view)
 {
     setObjectName(QStringLiteral("pnOutput"));
     auto* layout = new QVBoxLayout(this);

@@ -1,12 +1,11 @@
 #include "gui/output/renamepanel.h"
 
-#include "gui/properties/fieldcaption.h"
-
 #include "app/options.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
 #include "gui/commands/actioncheckbox.h"
 #include "gui/commands/commandtable.h"
+#include "gui/properties/fieldcaption.h"
 #include "gui/properties/insertmenu.h"
 #include "i18n/stringresource.h"
 #include "metadata/renametemplate.h"
@@ -42,7 +41,10 @@ QSpinBox* numberBox(const QString& name, const QString& prefixKey, int minimum, 
 } // namespace
 
 TRenamePanel::TRenamePanel(TCommands& commands, TOptions& options, TWatermarkView& view, QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_options(options), m_view(view)
+    : QWidget(parent)
+    , m_commands(commands)
+    , m_options(options)
+    , m_view(view)
 {
     setObjectName(QStringLiteral("pnRename"));
     auto* layout = new QVBoxLayout(this);
@@ -147,7 +149,8 @@ QWidget* TRenamePanel::buildNumbers()
 void TRenamePanel::optionChanged(const QString& name)
 {
     using namespace TOptionName;
-    const QStringList followed = {renTemplate, renDuplicate, renStart, renIncrement, renNameCase, renExtCase, renWebSafe};
+    const QStringList followed = {renTemplate, renDuplicate, renStart,  renIncrement,
+                                  renNameCase, renExtCase,   renWebSafe};
     if (!followed.contains(name))
         return;
     if (name == renTemplate && m_template->text() != m_options.textValue(name))
@@ -178,11 +181,11 @@ void TRenamePanel::templateChanged()
     if (!file || !m_commands[TCommand::renRename]->isChecked())
         return;
     using namespace TOptionName;
-    const QString name = buildRenamedName(
-        m_options.textValue(renTemplate), file->name(), *file->attributeDocument(),
-        TNameCase(m_options.integerValue(renExtCase)), TNameCase(m_options.integerValue(renNameCase)),
-        m_options.boolValue(renWebSafe), int(m_options.numberValue(renIncrement)),
-        int(m_options.numberValue(renStart)));
+    const QString name =
+        buildRenamedName(m_options.textValue(renTemplate), file->name(), *file->attributeDocument(),
+                         TNameCase(m_options.integerValue(renExtCase)), TNameCase(m_options.integerValue(renNameCase)),
+                         m_options.boolValue(renWebSafe), int(m_options.numberValue(renIncrement)),
+                         int(m_options.numberValue(renStart)));
     m_example->setText(name);
     file->setNewFileName(name);
     m_view.stack().redrawWatermarks();

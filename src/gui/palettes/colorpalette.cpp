@@ -25,7 +25,8 @@ constexpr int cellCount = int(sizeof cells / sizeof cells[0]);
 
 } // namespace
 
-TColorPalette::TColorPalette(QWidget* parent) : QWidget(parent)
+TColorPalette::TColorPalette(QWidget* parent)
+    : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -80,7 +81,8 @@ void TColorPalette::paintEvent(QPaintEvent*)
         painter.drawRect(current ? box.adjusted(-1, -1, 0, 0) : box.adjusted(0, 0, -1, -1));
     }
     // Below the cells, the palette's own colour, also one that no cell holds.
-    const QRect own = cellRect(((cellCount + Columns - 1) / Columns) * Columns).adjusted(0, 0, (Columns - 1) * (CellSize + Gap), 0);
+    const QRect own =
+        cellRect(((cellCount + Columns - 1) / Columns) * Columns).adjusted(0, 0, (Columns - 1) * (CellSize + Gap), 0);
     if (m_chosen) {
         painter.fillRect(own, QColor::fromRgb(m_color));
         painter.setPen(qGray(m_color) < 128 ? Qt::white : Qt::black);

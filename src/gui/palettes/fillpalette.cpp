@@ -1,7 +1,6 @@
 #include "gui/palettes/fillpalette.h"
 
 #include "gui/palettes/closeowningmenu.h"
-
 #include "watermark/model/watermarkfill.h"
 #include "watermark/render/fillpath.h"
 
@@ -14,7 +13,8 @@ constexpr int Gap = 2;
 
 } // namespace
 
-TFillPalette::TFillPalette(QWidget* parent) : QWidget(parent)
+TFillPalette::TFillPalette(QWidget* parent)
+    : QWidget(parent)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -49,7 +49,8 @@ void TFillPalette::drawCells(TColor32 begin, TColor32 end, bool greyed)
         picture = QImage(CellSize, CellSize, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
         const TWatermarkFill fill{begin, end, 100, quint8(style)};
-        fillRectangle(picture, {0, 0, CellSize, CellSize}, fill, greyed ? TFillVariant::GreyPreview : TFillVariant::Normal);
+        fillRectangle(picture, {0, 0, CellSize, CellSize}, fill,
+                      greyed ? TFillVariant::GreyPreview : TFillVariant::Normal);
     }
     update();
 }

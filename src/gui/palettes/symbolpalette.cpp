@@ -4,7 +4,8 @@
 #include <QPainter>
 #include <QStringDecoder>
 
-TSymbolPalette::TSymbolPalette(QWidget* parent) : QWidget(parent)
+TSymbolPalette::TSymbolPalette(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("tpSymbols"));
     setMouseTracking(true);

@@ -1,7 +1,6 @@
 #include "gui/properties/backgroundsection.h"
 
 #include "gui/properties/fieldcaption.h"
-
 #include "gui/properties/fillcontrols.h"
 #include "gui/properties/panelwidgets.h"
 #include "watermark/model/watermark.h"
@@ -24,8 +23,8 @@ TBackgroundSection::TBackgroundSection(TCommands& c, QWidget* parent)
 {
     m_opacity = numberCombo(QStringLiteral("_fillOpacity"), 100, 0, -5, QStringLiteral("0"), this);
     auto* menu = new QMenu(QStringLiteral("Color"), this);
-    m_fill = new TFillControls({QStringLiteral("FillNone"), QStringLiteral("FillFill"), QStringLiteral("FillBeginColor"),
-                                QStringLiteral("FillEndColor")},
+    m_fill = new TFillControls({QStringLiteral("FillNone"), QStringLiteral("FillFill"),
+                                QStringLiteral("FillBeginColor"), QStringLiteral("FillEndColor")},
                                menu, m_opacity, this);
     m_fill->setDefaults({4, 2}, &olive, &white);
     m_button = menuButton(QStringLiteral("fmtFillColor"), menu, this);

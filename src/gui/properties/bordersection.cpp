@@ -1,7 +1,6 @@
 #include "gui/properties/bordersection.h"
 
 #include "gui/properties/fieldcaption.h"
-
 #include "gui/properties/fillcontrols.h"
 #include "gui/properties/panelwidgets.h"
 #include "watermark/model/watermark.h"

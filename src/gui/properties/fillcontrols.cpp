@@ -10,7 +10,10 @@
 #include <QWidgetAction>
 
 TFillControls::TFillControls(const TFillNames& names, QMenu* menu, QComboBox* opacity, QObject* parent)
-    : QObject(parent), m_names(names), m_menu(menu), m_opacity(opacity)
+    : QObject(parent)
+    , m_names(names)
+    , m_menu(menu)
+    , m_opacity(opacity)
 {
     m_none = menu->addAction(QStringLiteral("None"));
     m_none->setObjectName(names.none);

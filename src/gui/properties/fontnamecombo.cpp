@@ -50,7 +50,8 @@ QStringList installedScalableFonts()
     return names;
 }
 
-TFontNameCombo::TFontNameCombo(QWidget* parent) : QComboBox(parent)
+TFontNameCombo::TFontNameCombo(QWidget* parent)
+    : QComboBox(parent)
 {
     setObjectName(QStringLiteral("_fmtFontName"));
     auto* list = new QListView(this);

@@ -1,8 +1,7 @@
 #include "gui/properties/fontsection.h"
 
-#include "gui/properties/fieldcaption.h"
-
 #include "gui/commands/commandtable.h"
+#include "gui/properties/fieldcaption.h"
 #include "gui/properties/fillcontrols.h"
 #include "gui/properties/fontnamecombo.h"
 #include "gui/properties/panelwidgets.h"
@@ -18,8 +17,10 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-const TFontStyleCommand fontStyleCommands[4] = {{TCommand::fBold, fsBold}, {TCommand::fItalic, fsItalic},
-    {TCommand::fUnderline, fsUnderline}, {TCommand::fStrikeout, fsStrikeOut}};
+const TFontStyleCommand fontStyleCommands[4] = {{TCommand::fBold, fsBold},
+                                                {TCommand::fItalic, fsItalic},
+                                                {TCommand::fUnderline, fsUnderline},
+                                                {TCommand::fStrikeout, fsStrikeOut}};
 
 namespace {
 
@@ -37,8 +38,8 @@ TFontSection::TFontSection(TCommands& c, QWidget* parent)
     m_size->setValidator(new QIntValidator(1, 9999, m_size));
     m_opacity = numberCombo(QStringLiteral("_fontOpacity"), 100, 0, -5, QStringLiteral("100"), this);
     auto* colourMenu = new QMenu(QStringLiteral("Color"), this);
-    m_font = new TFillControls({QStringLiteral("FontNone"), QStringLiteral("fontFill"), QStringLiteral("fontBeginColor"),
-                                QStringLiteral("fontEndColor")},
+    m_font = new TFillControls({QStringLiteral("FontNone"), QStringLiteral("fontFill"),
+                                QStringLiteral("fontBeginColor"), QStringLiteral("fontEndColor")},
                                colourMenu, m_opacity, this);
     m_font->setDefaults({3, 0}, &red, &blue);
     m_fontButton = menuButton(QStringLiteral("fmtFontColor"), colourMenu, this);

@@ -1,9 +1,8 @@
 #include "gui/properties/generalsection.h"
 
-#include "gui/properties/fieldcaption.h"
-
-#include "gui/palettes/colorpalette.h"
 #include "gui/commands/commandtable.h"
+#include "gui/palettes/colorpalette.h"
+#include "gui/properties/fieldcaption.h"
 #include "gui/properties/fillcontrols.h"
 #include "gui/properties/panelwidgets.h"
 #include "watermark/model/watermark.h"
@@ -19,14 +18,14 @@
 namespace {
 
 // Index i + 1 is the TShadowStyle of command i.
-const QList<TCommand> shadowCommandsByStyle = {
-    TCommand::wInnerShadow, TCommand::wInnerGlow, TCommand::wSoftShadow, TCommand::wGlow,         TCommand::wDropShadow,
-    TCommand::w3DShadow,    TCommand::wEmboss,    TCommand::wEngrave,    TCommand::wCustomShadow};
+const QList<TCommand> shadowCommandsByStyle = {TCommand::wInnerShadow, TCommand::wInnerGlow,  TCommand::wSoftShadow,
+                                               TCommand::wGlow,        TCommand::wDropShadow, TCommand::w3DShadow,
+                                               TCommand::wEmboss,      TCommand::wEngrave,    TCommand::wCustomShadow};
 
 // The order in which the ticked command is looked for.
-const QList<TCommand> applyOrder = {
-    TCommand::wInnerShadow, TCommand::wInnerGlow, TCommand::wSoftShadow, TCommand::wDropShadow,  TCommand::wGlow,
-    TCommand::w3DShadow,    TCommand::wEmboss,    TCommand::wEngrave,    TCommand::wCustomShadow};
+const QList<TCommand> applyOrder = {TCommand::wInnerShadow, TCommand::wInnerGlow, TCommand::wSoftShadow,
+                                    TCommand::wDropShadow,  TCommand::wGlow,      TCommand::w3DShadow,
+                                    TCommand::wEmboss,      TCommand::wEngrave,   TCommand::wCustomShadow};
 
 TShadowStyle styleOfCommand(TCommand command)
 {
@@ -167,8 +166,8 @@ void TGeneralSection::applyLook(TWatermark& w)
             break;
         }
     w.setShadowStyle(style);
-    w.setShadowParameters({m_radius->value(), m_offsetX->value(), m_offsetY->value(), m_amount->value(),
-                           m_shadowColor->color()});
+    w.setShadowParameters(
+        {m_radius->value(), m_offsetX->value(), m_offsetY->value(), m_amount->value(), m_shadowColor->color()});
     w.setRelativeSize(comboInteger(m_relativeSize, 0));
     TWatermarkFill overlay = m_overlay->fill();
     overlay.opacity = 100;

@@ -2,7 +2,8 @@
 
 #include "metadata/insertmacros.h"
 
-TInsertMenu::TInsertMenu(QWidget* parent) : QMenu(QStringLiteral("Insert"), parent)
+TInsertMenu::TInsertMenu(QWidget* parent)
+    : QMenu(QStringLiteral("Insert"), parent)
 {
     setObjectName(QStringLiteral("mInsert"));
     m_misc = addMenu(QStringLiteral("Misc"));

@@ -5,7 +5,8 @@
 #include <QVBoxLayout>
 
 TPanelSection::TPanelSection(const QString& name, const QString& title, TCommands& commands, QWidget* parent)
-    : QFrame(parent), m_commands(commands)
+    : QFrame(parent)
+    , m_commands(commands)
 {
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);

@@ -19,10 +19,10 @@ struct TPositionButton {
 };
 
 const TPositionButton positionButtons[9] = {
-    {"posTopLeft", "\u2196", "Top left"},       {"posTopCenter", "\u2191", "Top center"},
-    {"posTopRight", "\u2197", "Top right"},     {"posMiddleLeft", "\u2190", "Middle left"},
+    {"posTopLeft", "\u2196", "Top left"},           {"posTopCenter", "\u2191", "Top center"},
+    {"posTopRight", "\u2197", "Top right"},         {"posMiddleLeft", "\u2190", "Middle left"},
     {"posMiddleCenter", "\u25CF", "Middle center"}, {"posMiddleRight", "\u2192", "Middle right"},
-    {"posBottomLeft", "\u2199", "Bottom left"}, {"posBottomCenter", "\u2193", "Bottom center"},
+    {"posBottomLeft", "\u2199", "Bottom left"},     {"posBottomCenter", "\u2193", "Bottom center"},
     {"posBottomRight", "\u2198", "Bottom right"},
 };
 

@@ -1,16 +1,16 @@
 #include "gui/properties/propertiespanel.h"
 
 #include "document/watermarkview.h"
+#include "gui/commands/commandtable.h"
+#include "gui/palettes/symbolpalette.h"
 #include "gui/properties/backgroundsection.h"
 #include "gui/properties/bordersection.h"
-#include "gui/commands/commandtable.h"
 #include "gui/properties/fillcontrols.h"
 #include "gui/properties/fontsection.h"
 #include "gui/properties/generalsection.h"
 #include "gui/properties/insertmenu.h"
 #include "gui/properties/movesection.h"
 #include "gui/properties/positionsection.h"
-#include "gui/palettes/symbolpalette.h"
 #include "gui/properties/textsection.h"
 #include "watermark/model/watermark.h"
 
@@ -34,7 +34,9 @@ QFrame* separator(QWidget* parent)
 } // namespace
 
 TPropertiesPanel::TPropertiesPanel(TWatermarkView& view, TCommands& commands, QWidget* parent)
-    : QWidget(parent), m_view(view), m_commands(commands)
+    : QWidget(parent)
+    , m_view(view)
+    , m_commands(commands)
 {
     setObjectName(QStringLiteral("propertiesPanel"));
     m_text = new TTextSection(commands, this);

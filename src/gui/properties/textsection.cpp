@@ -1,9 +1,9 @@
 #include "gui/properties/textsection.h"
 
 #include "gui/commands/commandtable.h"
+#include "gui/palettes/symbolpalette.h"
 #include "gui/properties/insertmenu.h"
 #include "gui/properties/panelwidgets.h"
-#include "gui/palettes/symbolpalette.h"
 #include "watermark/model/watermark.h"
 
 #include <QAction>
@@ -24,8 +24,8 @@ struct TAlignCommand {
 };
 const TAlignCommand horizontal[] = {
     {TCommand::hAlignLeft, taLeftJustify}, {TCommand::hAlignCenter, taCenter}, {TCommand::hAlignRight, taRightJustify}};
-const TAlignCommand vertical[]
-    = {{TCommand::hVTop, taLeftJustify}, {TCommand::hVCenter, taCenter}, {TCommand::hVBottom, taRightJustify}};
+const TAlignCommand vertical[] = {
+    {TCommand::hVTop, taLeftJustify}, {TCommand::hVCenter, taCenter}, {TCommand::hVBottom, taRightJustify}};
 
 } // namespace
 

@@ -14,17 +14,16 @@ struct TKeyBinding {
 };
 
 const TKeyBinding editKeys[] = {
-    {"Ctrl+Z", TCommand::hUndo},
-    {"Ctrl+Y", TCommand::hRedo},
-    {"Ctrl+Shift+Z", TCommand::hRedo},
-    {"Ctrl+C", TCommand::hCopy},
-    {"Ctrl+X", TCommand::hCut},
-    {"Ctrl+V", TCommand::hPaste},
+    {"Ctrl+Z", TCommand::hUndo}, {"Ctrl+Y", TCommand::hRedo}, {"Ctrl+Shift+Z", TCommand::hRedo},
+    {"Ctrl+C", TCommand::hCopy}, {"Ctrl+X", TCommand::hCut},  {"Ctrl+V", TCommand::hPaste},
     {"Del", TCommand::hDelete},
 };
 
 const TKeyBinding moveKeys[] = {
-    {"Left", TCommand::mvLeft}, {"Right", TCommand::mvRight}, {"Up", TCommand::mvUp}, {"Down", TCommand::mvDown},
+    {"Left", TCommand::mvLeft},
+    {"Right", TCommand::mvRight},
+    {"Up", TCommand::mvUp},
+    {"Down", TCommand::mvDown},
 };
 
 template <size_t N>

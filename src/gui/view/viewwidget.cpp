@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-TViewWidget::TViewWidget(TWatermarkView& view, QWidget* parent) : QAbstractScrollArea(parent), m_view(view)
+TViewWidget::TViewWidget(TWatermarkView& view, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , m_view(view)
 {
     setObjectName(QStringLiteral("wmView"));
     setFrameShape(QFrame::NoFrame);
@@ -133,7 +135,8 @@ void TViewWidget::paintEvent(QPaintEvent*)
     const TScreenMapping m = mapping();
     paintPhoto(painter, m);
     // A watermark reaching beyond the photo is cut at its edge.
-    painter.setClipRect(QRect(QPoint(int(m.offsetX), int(m.offsetY)), screenSize(m_view.renderer().bitmap().size(), m.zoom)));
+    painter.setClipRect(
+        QRect(QPoint(int(m.offsetX), int(m.offsetY)), screenSize(m_view.renderer().bitmap().size(), m.zoom)));
     paintLayers(painter, m);
     painter.setClipping(false);
     paintSelection(painter, m);
@@ -165,8 +168,8 @@ void TViewWidget::paintEnlarged(QPainter& painter, const TScreenMapping& m)
     const QRectF shown = whole.intersected(QRectF(viewport()->rect()));
     if (shown.isEmpty())
         return;
-    const QRectF source((shown.left() - m.offsetX) / m.zoom, (shown.top() - m.offsetY) / m.zoom,
-                        shown.width() / m.zoom, shown.height() / m.zoom);
+    const QRectF source((shown.left() - m.offsetX) / m.zoom, (shown.top() - m.offsetY) / m.zoom, shown.width() / m.zoom,
+                        shown.height() / m.zoom);
     painter.drawImage(shown, bitmap, source);
 }
 
@@ -189,7 +192,8 @@ void TViewWidget::paintLayers(QPainter& painter, const TScreenMapping& m)
         if (!watermark->visible() || watermark->layerBitmap().isNull() || watermark->masterAlpha() <= 0)
             continue;
         const TRect photo = layerDestination(watermark->location());
-        const QRectF screen = m.toScreen({float(photo.left), float(photo.top), float(photo.right), float(photo.bottom)});
+        const QRectF screen =
+            m.toScreen({float(photo.left), float(photo.top), float(photo.right), float(photo.bottom)});
         const QSize size = layerScreenSize(watermark->location(), m);
         if (size.isEmpty())
             continue;

@@ -35,7 +35,10 @@ QString askXmlFileName(QWidget* parent, const QString& folder, const QString& pr
 } // namespace
 
 TAttributesTab::TAttributesTab(QAction* saveAttributes, QString* lastFolder, QWidget* parent)
-    : QWidget(parent), m_save(saveAttributes), m_lastFolder(lastFolder), m_ask(askXmlFileName)
+    : QWidget(parent)
+    , m_save(saveAttributes)
+    , m_lastFolder(lastFolder)
+    , m_ask(askXmlFileName)
 {
     setObjectName(QStringLiteral("tsImageProperties"));
     auto* button = new QToolButton(this);

@@ -11,12 +11,12 @@ constexpr int kPadding = 4;
 } // namespace
 
 TCaptionLinesDelegate::TCaptionLinesDelegate(const QSize& pictureBox, int lines, QObject* parent)
-    : QStyledItemDelegate(parent), m_box(pictureBox), m_lines(lines)
-{
-}
+    : QStyledItemDelegate(parent)
+    , m_box(pictureBox)
+    , m_lines(lines)
+{}
 
-void TCaptionLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void TCaptionLinesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);

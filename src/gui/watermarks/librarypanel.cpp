@@ -19,7 +19,9 @@ const QSize kPictureBox(96, 72);
 } // namespace
 
 TLibraryPanel::TLibraryPanel(TWatermarkView& work, const QList<QAction*>& commands, QWidget* parent)
-    : QWidget(parent), m_work(work), m_scaler(new TThumbnailScaler(this))
+    : QWidget(parent)
+    , m_work(work)
+    , m_scaler(new TThumbnailScaler(this))
 {
     setObjectName(QStringLiteral("tsLibrary"));
     m_library.setObjectName(QStringLiteral("wmLibrary"));
@@ -198,5 +200,6 @@ void TLibraryPanel::passSelection()
         return;
     const QList<QListWidgetItem*> picked = m_gallery->selectedItems();
     const int entry = picked.isEmpty() ? -1 : m_gallery->row(picked.first());
-    m_library.stack().selectWatermark(entry < 0 ? nullptr : m_library.stack().watermarkAt(m_library.stack().reverseIndex(entry)));
+    m_library.stack().selectWatermark(entry < 0 ? nullptr
+                                                : m_library.stack().watermarkAt(m_library.stack().reverseIndex(entry)));
 }

@@ -7,12 +7,15 @@
 #include "i18n/stringresource.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 
 TWatermarkFilesList::TWatermarkFilesList(TWatermarkView& view, std::function<QString()> folder, QWidget* parent)
-    : QListWidget(parent), m_view(view), m_folder(std::move(folder)), m_watcher(new QFileSystemWatcher(this))
+    : QListWidget(parent)
+    , m_view(view)
+    , m_folder(std::move(folder))
+    , m_watcher(new QFileSystemWatcher(this))
 {
     setObjectName(QStringLiteral("velWatermarkFiles"));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,8 +153,8 @@ void TWatermarkFilesList::deleteSelected()
     const QString path = selectedFile();
     if (path.isEmpty())
         return;
-    const QString question = formatMessage(lookupString(QStringLiteral("rsDeleteWatermarkFile")),
-                                           {QFileInfo(path).fileName()});
+    const QString question =
+        formatMessage(lookupString(QStringLiteral("rsDeleteWatermarkFile")), {QFileInfo(path).fileName()});
     if (showMessageDialog(question, mtConfirmation, mbYes | mbNo, mrYes, window()) != mrYes)
         return;
     QString error;

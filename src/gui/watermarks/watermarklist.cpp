@@ -2,9 +2,9 @@
 
 #include "app/messageformat.h"
 #include "app/watermarknotes.h"
+#include "document/preview/thumbnailscaler.h"
 #include "document/watermarkview.h"
 #include "gui/watermarks/captionlinesdelegate.h"
-#include "document/preview/thumbnailscaler.h"
 #include "i18n/stringresource.h"
 #include "watermark/model/watermark.h"
 
@@ -32,7 +32,9 @@ QString oneLine(QString value)
 } // namespace
 
 TWatermarkList::TWatermarkList(TWatermarkView& view, QWidget* parent)
-    : QListWidget(parent), m_view(view), m_scaler(new TThumbnailScaler(this))
+    : QListWidget(parent)
+    , m_view(view)
+    , m_scaler(new TThumbnailScaler(this))
 {
     setObjectName(QStringLiteral("elvWatermarks"));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -77,7 +79,8 @@ QString TWatermarkList::captionOf(const TWatermark& watermark)
         const QImage& layer = watermark.layerBitmap();
         lines << formatMessage(text("rsKind"), {text("rsImage")})
               << formatMessage(QStringLiteral("%s: %dx%d"), {text("rsDimension"), layer.width(), layer.height()})
-              << formatMessage(text("rsImageType"), {text(watermark.vectorImage() ? "rsVectorImage" : "rsBitmapImage")});
+              << formatMessage(text("rsImageType"),
+                               {text(watermark.vectorImage() ? "rsVectorImage" : "rsBitmapImage")});
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -16,7 +16,9 @@ const QColor readOnlyColor(Qt::gray);
 
 } // namespace
 
-TXmlEditModel::TXmlEditModel(QObject* parent) : QAbstractItemModel(parent) {}
+TXmlEditModel::TXmlEditModel(QObject* parent)
+    : QAbstractItemModel(parent)
+{}
 
 void TXmlEditModel::setRoot(TXmlNode* root)
 {

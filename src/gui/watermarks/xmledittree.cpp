@@ -23,7 +23,9 @@ void copyDocument(const TXmlDocument& from, TXmlDocument& to)
 } // namespace
 
 TXmlEditTree::TXmlEditTree(QWidget* parent)
-    : QTreeView(parent), m_document(std::make_unique<TXmlDocument>()), m_model(new TXmlEditModel(this))
+    : QTreeView(parent)
+    , m_document(std::make_unique<TXmlDocument>())
+    , m_model(new TXmlEditModel(this))
 {
     setModel(m_model);
     setUniformRowHeights(true);

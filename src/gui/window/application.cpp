@@ -2,8 +2,8 @@
 
 #include "app/firststart.h"
 #include "app/processvalues.h"
-#include "gui/window/frmmain.h"
 #include "gui/dialogs/messagedialog.h"
+#include "gui/window/frmmain.h"
 #include "platform/busycursor.h"
 #include "platform/singleinstance.h"
 
@@ -12,7 +12,9 @@
 
 #include <exception>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -46,7 +48,8 @@ int runProgram(int argc, char** argv)
     app.setApplicationVersion(QStringLiteral(VM_VERSION));
     // Ties the windows to the menu entry and its icon on the desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorlex.velamark"));
-    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quorlex.velamark"), QIcon(QStringLiteral(":/icons/velamark.svg"))));
+    app.setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.quorlex.velamark"), QIcon(QStringLiteral(":/icons/velamark.svg"))));
     initProcessValues();
     setBusyHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                  [] { QApplication::restoreOverrideCursor(); });

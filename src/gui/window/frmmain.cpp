@@ -35,7 +35,9 @@
 #include <QTimer>
 
 TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), m_list(&m_runState), m_loader(std::make_unique<TPhotoLoader>())
+    : QMainWindow(parent)
+    , m_list(&m_runState)
+    , m_loader(std::make_unique<TPhotoLoader>())
 {
     setObjectName(QStringLiteral("FrmMain"));
     m_commands = new TCommands(this);
@@ -102,8 +104,8 @@ void TFrmMain::connectWindow()
     connect(&m_list, &TInputList::statusText, m_statusLine, &TStatusLine::showText);
     connect(&m_list, &TInputList::progressCaption, m_statusLine->progressBar(), &TProgressBar::setCaption);
     connect(m_inputPane, &TInputPane::aboutToRebuild, this, &TFrmMain::updateCaption);
-    connect(
-        m_inputPane, &TInputPane::rebuilt, this, [this] { m_leftTabs->setCurrentIndex(m_list.count() == 0 ? 0 : 1); });
+    connect(m_inputPane, &TInputPane::rebuilt, this,
+            [this] { m_leftTabs->setCurrentIndex(m_list.count() == 0 ? 0 : 1); });
     connect(&m_runState, &TRunState::busyStateChanged, this, &TFrmMain::busyStateChanged);
     connect(m_statusLine->cancelButton(), &QPushButton::clicked, this, &TFrmMain::cancelClicked);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -155,8 +157,8 @@ void TFrmMain::loadSettingsNow()
     if (!m_libraryPanel->open(m_settings->myWatermarksFolder(), &error))
         m_statusLine->showText(error);
     m_framePanel->refresh();
-    const QString folder = !m_presets.sourceFolder.isEmpty() ? m_presets.sourceFolder
-                                                             : m_options.textValue(TOptionName::lastInputFolder);
+    const QString folder =
+        !m_presets.sourceFolder.isEmpty() ? m_presets.sourceFolder : m_options.textValue(TOptionName::lastInputFolder);
     m_inputPane->openInputFolder(folder);
     m_helpMenu->checkAtStart();
     selectSourceFile();
@@ -250,8 +252,8 @@ void TFrmMain::cancelClicked()
         m_runState.setCancel(false);
         return;
     }
-    const bool stop = showMessageDialog(lookupString(QStringLiteral("rsCancelBatch")), mtWarning, mbYes | mbNo, mrNo,
-                                        this) == mrYes;
+    const bool stop =
+        showMessageDialog(lookupString(QStringLiteral("rsCancelBatch")), mtWarning, mbYes | mbNo, mrNo, this) == mrYes;
     m_runState.setCancel(stop);
 }
 

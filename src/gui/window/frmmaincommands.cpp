@@ -1,5 +1,3 @@
-#include "gui/window/frmmain.h"
-
 #include "app/framelist.h"
 #include "app/processvalues.h"
 #include "document/imagefile.h"
@@ -13,6 +11,7 @@
 #include "gui/view/viewkeys.h"
 #include "gui/view/viewwidget.h"
 #include "gui/watermarks/watermarklist.h"
+#include "gui/window/frmmain.h"
 #include "gui/window/printcommands.h"
 #include "gui/window/progressbar.h"
 #include "gui/window/statusline.h"
@@ -34,9 +33,7 @@
 void TFrmMain::connectCommands()
 {
     TCommands& c = *m_commands;
-    const auto on = [this, &c](TCommand command, auto slot) {
-        connect(c[command], &QAction::triggered, this, slot);
-    };
+    const auto on = [this, &c](TCommand command, auto slot) { connect(c[command], &QAction::triggered, this, slot); };
     on(TCommand::hExit, [this] { close(); });
     on(TCommand::hSave, [this] { saveCurrentImage(); });
     on(TCommand::hBatchWatermark, [this] { runBatch(TBatchMode::Watermark); });
@@ -172,8 +169,8 @@ void TFrmMain::saveCurrentImage()
         error = QStringLiteral("No image format is known for the extension of this name.");
     else if (m_view.saver().saveImage(target, *encoder, true, &error))
         return;
-    showMessageDialog(QStringLiteral("%1 could not be saved. %2").arg(QDir::toNativeSeparators(target), error),
-                      mtError, mbOK, mrOk, this);
+    showMessageDialog(QStringLiteral("%1 could not be saved. %2").arg(QDir::toNativeSeparators(target), error), mtError,
+                      mbOK, mrOk, this);
 }
 
 void TFrmMain::newImageWatermark()
@@ -187,7 +184,7 @@ void TFrmMain::newImageWatermark()
 void TFrmMain::replaceImage()
 {
     const QString file = QFileDialog::getOpenFileName(this, (*m_commands)[TCommand::hReplaceImage]->text(),
-        m_lastSaveFolder, toQtFilter(buildFileTypeLists().openFilter));
+                                                      m_lastSaveFolder, toQtFilter(buildFileTypeLists().openFilter));
     if (file.isEmpty())
         return;
     m_properties->replaceImage(file);

@@ -1,5 +1,3 @@
-#include "gui/window/frmmain.h"
-
 #include "app/processvalues.h"
 #include "gui/commands/commandtable.h"
 #include "gui/input/inputpane.h"
@@ -7,6 +5,7 @@
 #include "gui/watermarks/librarypanel.h"
 #include "gui/watermarks/watermarkfileslist.h"
 #include "gui/watermarks/watermarklist.h"
+#include "gui/window/frmmain.h"
 #include "watermark/model/watermark.h"
 
 #include <QAction>
@@ -109,4 +108,3 @@ void TFrmMain::updateCommands()
     for (QWidget* widget : followFree)
         widget->setEnabled(facts.free);
 }
-

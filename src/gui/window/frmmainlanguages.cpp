@@ -1,5 +1,3 @@
-#include "gui/window/frmmain.h"
-
 #include "app/processvalues.h"
 #include "gui/commands/commandtable.h"
 #include "gui/input/frmfolders.h"
@@ -9,6 +7,7 @@
 #include "gui/languages/languagemenu.h"
 #include "gui/watermarks/attributestab.h"
 #include "gui/watermarks/watermarklist.h"
+#include "gui/window/frmmain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,3 @@
-#include "gui/window/frmmain.h"
-
 #include "gui/commands/commandtable.h"
 #include "gui/input/inputpane.h"
 #include "gui/properties/propertiespanel.h"
@@ -7,6 +5,7 @@
 #include "gui/watermarks/librarypanel.h"
 #include "gui/watermarks/watermarkfileslist.h"
 #include "gui/watermarks/watermarklist.h"
+#include "gui/window/frmmain.h"
 #include "gui/window/windowsettings.h"
 #include "imaging/resourceimage.h"
 
@@ -97,7 +96,7 @@ void TFrmMain::buildTopBar()
     m_batchButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* batchMenu = new QMenu(m_batchButton);
     batchMenu->addActions({c[TCommand::hBatchWatermark], c[TCommand::hBatchConvert], c[TCommand::hBatchRename],
-        c[TCommand::hBatchPrint]});
+                           c[TCommand::hBatchPrint]});
     m_batchButton->setMenu(batchMenu);
     m_batchButton->setDefaultAction(c[TCommand::hBatchWatermark]);
     bar->addWidget(m_batchButton);
@@ -116,7 +115,7 @@ void TFrmMain::buildTopBar()
     auto* options = new QMenu(QStringLiteral("Options"), this);
     options->setObjectName(QStringLiteral("mOptions"));
     options->addActions({c[TCommand::opMultiFrameSupport], c[TCommand::opLogBatchActivities], c[TCommand::opViewLog],
-        c[TCommand::opCheckNewVersion], c[TCommand::opFitImage]});
+                         c[TCommand::opCheckNewVersion], c[TCommand::opFitImage]});
     auto* languages = options->addMenu(QStringLiteral("Languages"));
     languages->setObjectName(QStringLiteral("mLanguages"));
     languages->addActions({c[TCommand::_lanUpdate], c[TCommand::lanTranslate], c[TCommand::lanAutoSelect]});
@@ -221,7 +220,8 @@ void TFrmMain::buildLeftPane()
     howToLayout->addWidget(howTo, 1);
     m_leftTabs->addTab(howTos, QStringLiteral("How to"));
     m_leftTabs->setCurrentIndex(0);
-    addDockWidget(Qt::LeftDockWidgetArea, makeDock(QStringLiteral("dLeft"), QStringLiteral("Folders"), m_leftTabs, this));
+    addDockWidget(Qt::LeftDockWidgetArea,
+                  makeDock(QStringLiteral("dLeft"), QStringLiteral("Folders"), m_leftTabs, this));
 }
 
 void TFrmMain::buildRightPane()
@@ -229,7 +229,8 @@ void TFrmMain::buildRightPane()
     TCommands& c = *m_commands;
     m_rightTabs = makeTabs(QStringLiteral("tcRight"), this);
     QWidget* files = buildPage(QStringLiteral("tsWatermarkFiles"));
-    m_watermarkFiles = new TWatermarkFilesList(m_view, [this] { return m_settings->myWatermarksFolder(); }, files);
+    m_watermarkFiles = new TWatermarkFilesList(
+        m_view, [this] { return m_settings->myWatermarksFolder(); }, files);
     auto* filesLayout = new QVBoxLayout(files);
     filesLayout->addWidget(buttonRow({c[TCommand::wfNew], c[TCommand::wfRename], c[TCommand::wfDelete]}, files));
     filesLayout->addWidget(m_watermarkFiles, 1);

@@ -1,11 +1,10 @@
-#include "gui/window/frmmain.h"
-
 #include "gui/commands/commandtable.h"
 #include "gui/commands/outputidlerules.h"
 #include "gui/output/framepanel.h"
 #include "gui/output/outputformatpanel.h"
 #include "gui/output/outputpanel.h"
 #include "gui/output/renamepanel.h"
+#include "gui/window/frmmain.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,11 +1,10 @@
-#include "gui/window/frmmain.h"
-
 #include "document/imagefile.h"
 #include "document/preview/photoloader.h"
 #include "gui/output/framepanel.h"
 #include "gui/view/showloadedphoto.h"
 #include "gui/view/viewwidget.h"
 #include "gui/watermarks/attributestab.h"
+#include "gui/window/frmmain.h"
 #include "gui/window/progressbar.h"
 #include "gui/window/statusline.h"
 #include "i18n/stringresource.h"

@@ -1,11 +1,10 @@
-#include "gui/window/frmmain.h"
-
 #include "app/startwatermarkfile.h"
 #include "gui/commands/commandtable.h"
 #include "gui/dialogs/messagedialog.h"
 #include "gui/watermarks/librarypanel.h"
 #include "gui/watermarks/watermarkfileslist.h"
 #include "gui/watermarks/watermarklist.h"
+#include "gui/window/frmmain.h"
 #include "gui/window/statusline.h"
 #include "gui/window/windowsettings.h"
 
@@ -25,7 +24,8 @@ void TFrmMain::connectWatermarkPanes()
     connect(c[TCommand::liAdd], &QAction::triggered, m_libraryPanel, &TLibraryPanel::addSelected);
     connect(c[TCommand::liInsert], &QAction::triggered, m_libraryPanel, &TLibraryPanel::insertSelected);
     connect(c[TCommand::liDelete], &QAction::triggered, m_libraryPanel, &TLibraryPanel::deleteSelected);
-    connect(&m_view.stack(), &TWatermarkStack::beforeNewWatermark, m_watermarkFiles, &TWatermarkFilesList::ensureBoundFile);
+    connect(&m_view.stack(), &TWatermarkStack::beforeNewWatermark, m_watermarkFiles,
+            &TWatermarkFilesList::ensureBoundFile);
     connect(m_watermarkFiles, &TWatermarkFilesList::failed, m_statusLine, &TStatusLine::showText);
     connect(m_libraryPanel, &TLibraryPanel::failed, m_statusLine, &TStatusLine::showText);
 

@@ -3,9 +3,9 @@
 #include "app/messageformat.h"
 #include "app/options.h"
 #include "app/processvalues.h"
+#include "app/versionchecker.h"
 #include "gui/commands/commandtable.h"
 #include "gui/dialogs/messagedialog.h"
-#include "app/versionchecker.h"
 #include "i18n/stringresource.h"
 
 #include <QAction>
@@ -131,9 +131,9 @@ void THelpMenu::update()
     const QStringList& lines = m_state.changeLines();
     QAction* checkCommand = m_commands[TCommand::_hlpCheckNewVersion];
     const bool showsVersion = !lines.isEmpty() && !m_state.error();
-    checkCommand->setText(caption(showsVersion ? formatMessage(lookupString(QStringLiteral("rsCurrentVersion")),
-                                                               {m_state.remoteVersion()})
-                                               : lookupString(QStringLiteral("rsCheckNewVersion"))));
+    checkCommand->setText(caption(
+        showsVersion ? formatMessage(lookupString(QStringLiteral("rsCurrentVersion")), {m_state.remoteVersion()})
+                     : lookupString(QStringLiteral("rsCheckNewVersion"))));
     m_changesAction->setVisible(!lines.isEmpty());
     m_changes->clear();
     m_changes->addItems(lines);

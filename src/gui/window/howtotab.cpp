@@ -8,16 +8,19 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QFileInfo>
-#include <QTextBrowser>
 #include <QUrl>
 
 THowToTab::THowToTab(QComboBox* list, QTextBrowser* page, TOptions& options)
-    : QObject(list), m_list(list), m_page(page), m_options(options)
+    : QObject(list)
+    , m_list(list)
+    , m_page(page)
+    , m_options(options)
 {
     m_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_list->setMinimumContentsLength(12);
@@ -36,7 +39,8 @@ THowToTab::THowToTab(QComboBox* list, QTextBrowser* page, TOptions& options)
 
 bool THowToTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_page->viewport() && event->type() == QEvent::Resize && m_page->viewport()->width() != m_fittedWidth)
+    if (watched == m_page->viewport() && event->type() == QEvent::Resize
+        && m_page->viewport()->width() != m_fittedWidth)
         fitPictures();
     return QObject::eventFilter(watched, event);
 }
@@ -59,7 +63,8 @@ void THowToTab::fitPictures()
             if (!picture.hasProperty(naturalWidth)) {
                 QSizeF size(picture.width(), picture.height());
                 if (size.width() <= 0 || size.height() <= 0)
-                    size = document->resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>().size();
+                    size =
+                        document->resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>().size();
                 if (size.width() <= 0 || size.height() <= 0)
                     continue;
                 picture.setProperty(naturalWidth, size.width());

@@ -57,6 +57,7 @@ TBatchPrintSummary batchPrintCommand(TWatermarkView& view, TInputList& list, TRu
     if (!summary.started)
         host.showError(refusedMessage(printer));
     else if (!summary.unreadable.isEmpty())
-        host.showError(QStringLiteral("No page was printed for these files:\n%1").arg(summary.unreadable.join(QLatin1Char('\n'))));
+        host.showError(
+            QStringLiteral("No page was printed for these files:\n%1").arg(summary.unreadable.join(QLatin1Char('\n'))));
     return summary;
 }

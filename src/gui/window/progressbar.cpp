@@ -15,7 +15,8 @@ TProgressCaptionParts splitProgressCaption(const QString& caption, int position,
     return parts;
 }
 
-TProgressBar::TProgressBar(QWidget* parent) : QWidget(parent)
+TProgressBar::TProgressBar(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("_pBar"));
     setMinimumWidth(160);

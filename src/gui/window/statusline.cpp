@@ -18,7 +18,8 @@ QString sizeText(const QSize& size)
 
 } // namespace
 
-TStatusLine::TStatusLine(QStatusBar* bar) : QObject(bar)
+TStatusLine::TStatusLine(QStatusBar* bar)
+    : QObject(bar)
 {
     bar->setObjectName(QStringLiteral("Statusbar"));
     m_statusText = new QLabel(bar);

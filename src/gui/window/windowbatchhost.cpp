@@ -1,7 +1,7 @@
 #include "gui/window/windowbatchhost.h"
 
-#include "gui/input/frmfolders.h"
 #include "gui/dialogs/messagedialog.h"
+#include "gui/input/frmfolders.h"
 #include "gui/window/progressbar.h"
 
 #include <QDesktopServices>
@@ -10,9 +10,11 @@
 
 TWindowBatchHost::TWindowBatchHost(QWidget* window, TProgressBar* progressBar, QLabel* statusText,
                                    std::function<void()> commandsChanged)
-    : m_window(window), m_bar(progressBar), m_status(statusText), m_commandsChanged(std::move(commandsChanged))
-{
-}
+    : m_window(window)
+    , m_bar(progressBar)
+    , m_status(statusText)
+    , m_commandsChanged(std::move(commandsChanged))
+{}
 
 bool TWindowBatchHost::chooseDestination(QString& destFolder)
 {
@@ -26,12 +28,16 @@ bool TWindowBatchHost::confirmSameFolder(const QString& message)
 
 TOverwriteAnswer TWindowBatchHost::askOverwrite(const QString& message, const QString&, bool& doNotAskAgain)
 {
-    switch (showMessageDialogOnce(message, mtConfirmation, mbYes | mbNo | mbCancel | mbIgnore, mrCancel,
-                                  doNotAskAgain, m_window)) {
-    case mrYes: return TOverwriteAnswer::Yes;
-    case mrNo: return TOverwriteAnswer::No;
-    case mrIgnore: return TOverwriteAnswer::Rename;
-    default: return TOverwriteAnswer::Cancel;
+    switch (showMessageDialogOnce(message, mtConfirmation, mbYes | mbNo | mbCancel | mbIgnore, mrCancel, doNotAskAgain,
+                                  m_window)) {
+    case mrYes:
+        return TOverwriteAnswer::Yes;
+    case mrNo:
+        return TOverwriteAnswer::No;
+    case mrIgnore:
+        return TOverwriteAnswer::Rename;
+    default:
+        return TOverwriteAnswer::Cancel;
     }
 }
 

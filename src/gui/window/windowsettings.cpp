@@ -49,9 +49,11 @@ QString windowLayoutPath()
 } // namespace
 
 TWindowSettings::TWindowSettings(QMainWindow& window, TOptions& options, TCommands& commands)
-    : QObject(&window), m_window(window), m_options(options), m_commands(commands)
-{
-}
+    : QObject(&window)
+    , m_window(window)
+    , m_options(options)
+    , m_commands(commands)
+{}
 
 void TWindowSettings::applyPresets(const TCommandLinePresets& presets)
 {
@@ -85,8 +87,8 @@ TSettingsFileOutcome TWindowSettings::load(int howToCount)
     ++m_settingsLoads;
     TSettingsLoadContext context;
     context.howToCount = howToCount;
-    const TSettingsFileOutcome outcome
-        = readWindowSettings(settingsFilePath(), m_options, context, QDate::currentDate());
+    const TSettingsFileOutcome outcome =
+        readWindowSettings(settingsFilePath(), m_options, context, QDate::currentDate());
     m_settingsFileKept = !outcome.mayWriteSettings();
     return outcome;
 }

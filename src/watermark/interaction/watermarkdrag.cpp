@@ -113,8 +113,8 @@ void TWatermarkDrag::mouseMove(double x, double y, Qt::KeyboardModifiers modifie
     m_pending = r;
     if (r == location)
         return;
-    const bool refused = handle == whMove ? m_watermark->position() != wpAny
-                                          : (m_watermark->autoWidth() && m_watermark->autoHeight());
+    const bool refused =
+        handle == whMove ? m_watermark->position() != wpAny : (m_watermark->autoWidth() && m_watermark->autoHeight());
     if (refused) {
         m_pending = {};
         return;

@@ -103,13 +103,17 @@ Qt::CursorShape TWatermarkHandles::cursorAt(double x, double y, const TScreenMap
     switch (handleAt(x, y, mapping)) {
     case whMove:
         return m_watermark.position() == wpAny ? Qt::SizeAllCursor : Qt::ForbiddenCursor;
-    case whLeft: case whRight:
+    case whLeft:
+    case whRight:
         return Qt::SizeHorCursor;
-    case whTop: case whBottom:
+    case whTop:
+    case whBottom:
         return Qt::SizeVerCursor;
-    case whTopLeft: case whBottomRight:
+    case whTopLeft:
+    case whBottomRight:
         return Qt::SizeFDiagCursor;
-    case whTopRight: case whBottomLeft:
+    case whTopRight:
+    case whBottomLeft:
         return Qt::SizeBDiagCursor;
     case whRotate:
         return Qt::CrossCursor;

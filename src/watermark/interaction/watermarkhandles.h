@@ -13,8 +13,7 @@ class TWatermarkHandles {
 public:
     explicit TWatermarkHandles(TWatermark& watermark)
         : m_watermark(watermark)
-    {
-    }
+    {}
 
     // The handle set of a selected watermark, or move and frame when deselected.
     void updateHandles();

@@ -14,7 +14,7 @@ constexpr qint64 maxLayerPixels = qint64(1) << 27;
 constexpr bool layerSizeAcceptable(qint64 width, qint64 height)
 {
     return width >= 0 && height >= 0 && width <= maxLayerSide && height <= maxLayerSide
-        && width * height <= maxLayerPixels;
+           && width * height <= maxLayerPixels;
 }
 
 // photo side x percent div 100, cut towards zero, in 64 bits so that no

@@ -107,33 +107,114 @@ void TWatermark::setFormatString(const QString& value)
 {
     change(m_properties.formatString, value.left(MaxTextLength), TChange::Redraw);
 }
-void TWatermark::setFontName(const QString& value) { change(m_properties.fontName, value, TChange::Redraw); }
-void TWatermark::setFontSize(int value) { change(m_properties.fontSize, value < 6 ? 5 : value, TChange::Redraw); }
-void TWatermark::setFontStyle(TFontStyles value) { change(m_properties.fontStyle, value, TChange::Redraw); }
-void TWatermark::setAlignment(TAlignment value) { change(m_properties.alignment, value, TChange::Redraw); }
-void TWatermark::setVerticalAlignment(TAlignment value) { change(m_properties.verticalAlignment, value, TChange::Redraw); }
-void TWatermark::setAutoWidth(bool value) { change(m_properties.autoWidth, value, TChange::Handles); }
-void TWatermark::setAutoHeight(bool value) { change(m_properties.autoHeight, value, TChange::Handles); }
-void TWatermark::setRelativeSize(int value) { change(m_properties.relativeSize, value, TChange::Handles); }
-void TWatermark::setAngle(float value) { change(m_properties.angle, value, TChange::Redraw); }
-void TWatermark::setOpacity(TOpacity value) { change(m_properties.opacity, value, TChange::Redraw); }
-void TWatermark::setBorderSize(int value) { change(m_properties.borderSize, value, TChange::Redraw); }
-void TWatermark::setOutlineWidth(int value) { change(m_properties.outlineWidth, value, TChange::Redraw); }
-void TWatermark::setShadowStyle(TShadowStyle value) { change(m_properties.shadowStyle, value, TChange::Redraw); }
-void TWatermark::setSmooth(bool value) { change(m_properties.smooth, value, TChange::Redraw); }
-void TWatermark::setTile(bool value) { change(m_properties.tile, value, TChange::Redraw); }
-void TWatermark::setPosition(TWatermarkPosition value) { change(m_properties.position, value, TChange::Placement); }
-void TWatermark::setMarginX(float value) { change(m_properties.marginX, value, TChange::Placement); }
-void TWatermark::setMarginY(float value) { change(m_properties.marginY, value, TChange::Placement); }
-void TWatermark::setRelativeMarginX(float value) { change(m_properties.relativeMarginX, value, TChange::Placement); }
-void TWatermark::setRelativeMarginY(float value) { change(m_properties.relativeMarginY, value, TChange::Placement); }
-void TWatermark::setMarginIsRelative(bool value) { change(m_properties.marginIsRelative, value, TChange::Placement); }
-void TWatermark::setFontColor(const TWatermarkFill& value) { change(m_properties.fontColor, value, TChange::Redraw); }
-void TWatermark::setFillColor(const TWatermarkFill& value) { change(m_properties.fillColor, value, TChange::Redraw); }
-void TWatermark::setBorderColor(const TWatermarkFill& value) { change(m_properties.borderColor, value, TChange::Redraw); }
-void TWatermark::setOutlineColor(const TWatermarkFill& value) { change(m_properties.outlineColor, value, TChange::Redraw); }
-void TWatermark::setOverlayColor(const TWatermarkFill& value) { change(m_properties.overlayColor, value, TChange::Redraw); }
-void TWatermark::setShadowParameters(const TShadowParameters& value) { change(m_properties.shadowParameters, value, TChange::Redraw); }
+void TWatermark::setFontName(const QString& value)
+{
+    change(m_properties.fontName, value, TChange::Redraw);
+}
+void TWatermark::setFontSize(int value)
+{
+    change(m_properties.fontSize, value < 6 ? 5 : value, TChange::Redraw);
+}
+void TWatermark::setFontStyle(TFontStyles value)
+{
+    change(m_properties.fontStyle, value, TChange::Redraw);
+}
+void TWatermark::setAlignment(TAlignment value)
+{
+    change(m_properties.alignment, value, TChange::Redraw);
+}
+void TWatermark::setVerticalAlignment(TAlignment value)
+{
+    change(m_properties.verticalAlignment, value, TChange::Redraw);
+}
+void TWatermark::setAutoWidth(bool value)
+{
+    change(m_properties.autoWidth, value, TChange::Handles);
+}
+void TWatermark::setAutoHeight(bool value)
+{
+    change(m_properties.autoHeight, value, TChange::Handles);
+}
+void TWatermark::setRelativeSize(int value)
+{
+    change(m_properties.relativeSize, value, TChange::Handles);
+}
+void TWatermark::setAngle(float value)
+{
+    change(m_properties.angle, value, TChange::Redraw);
+}
+void TWatermark::setOpacity(TOpacity value)
+{
+    change(m_properties.opacity, value, TChange::Redraw);
+}
+void TWatermark::setBorderSize(int value)
+{
+    change(m_properties.borderSize, value, TChange::Redraw);
+}
+void TWatermark::setOutlineWidth(int value)
+{
+    change(m_properties.outlineWidth, value, TChange::Redraw);
+}
+void TWatermark::setShadowStyle(TShadowStyle value)
+{
+    change(m_properties.shadowStyle, value, TChange::Redraw);
+}
+void TWatermark::setSmooth(bool value)
+{
+    change(m_properties.smooth, value, TChange::Redraw);
+}
+void TWatermark::setTile(bool value)
+{
+    change(m_properties.tile, value, TChange::Redraw);
+}
+void TWatermark::setPosition(TWatermarkPosition value)
+{
+    change(m_properties.position, value, TChange::Placement);
+}
+void TWatermark::setMarginX(float value)
+{
+    change(m_properties.marginX, value, TChange::Placement);
+}
+void TWatermark::setMarginY(float value)
+{
+    change(m_properties.marginY, value, TChange::Placement);
+}
+void TWatermark::setRelativeMarginX(float value)
+{
+    change(m_properties.relativeMarginX, value, TChange::Placement);
+}
+void TWatermark::setRelativeMarginY(float value)
+{
+    change(m_properties.relativeMarginY, value, TChange::Placement);
+}
+void TWatermark::setMarginIsRelative(bool value)
+{
+    change(m_properties.marginIsRelative, value, TChange::Placement);
+}
+void TWatermark::setFontColor(const TWatermarkFill& value)
+{
+    change(m_properties.fontColor, value, TChange::Redraw);
+}
+void TWatermark::setFillColor(const TWatermarkFill& value)
+{
+    change(m_properties.fillColor, value, TChange::Redraw);
+}
+void TWatermark::setBorderColor(const TWatermarkFill& value)
+{
+    change(m_properties.borderColor, value, TChange::Redraw);
+}
+void TWatermark::setOutlineColor(const TWatermarkFill& value)
+{
+    change(m_properties.outlineColor, value, TChange::Redraw);
+}
+void TWatermark::setOverlayColor(const TWatermarkFill& value)
+{
+    change(m_properties.overlayColor, value, TChange::Redraw);
+}
+void TWatermark::setShadowParameters(const TShadowParameters& value)
+{
+    change(m_properties.shadowParameters, value, TChange::Redraw);
+}
 
 QString TWatermark::text() const
 {

@@ -1,6 +1,5 @@
-#include "watermark/model/watermark.h"
-
 #include "watermark/model/layerlimits.h"
+#include "watermark/model/watermark.h"
 #include "watermark/model/watermarkhost.h"
 
 #include <algorithm>
@@ -42,26 +41,38 @@ TFloatRect TWatermark::placedLocation(const QSize& size) const
     }
 
     switch (m_properties.position) {
-    case wpTopLeft: case wpMiddleLeft: case wpBottomLeft:
+    case wpTopLeft:
+    case wpMiddleLeft:
+    case wpBottomLeft:
         left = mx;
         break;
-    case wpTopCenter: case wpMiddleCenter: case wpBottomCenter:
+    case wpTopCenter:
+    case wpMiddleCenter:
+    case wpBottomCenter:
         left = (pw - w) / 2;
         break;
-    case wpTopRight: case wpMiddleRight: case wpBottomRight:
+    case wpTopRight:
+    case wpMiddleRight:
+    case wpBottomRight:
         left = pw - w - mx;
         break;
     default:
         break;
     }
     switch (m_properties.position) {
-    case wpTopLeft: case wpTopCenter: case wpTopRight:
+    case wpTopLeft:
+    case wpTopCenter:
+    case wpTopRight:
         top = my;
         break;
-    case wpMiddleLeft: case wpMiddleCenter: case wpMiddleRight:
+    case wpMiddleLeft:
+    case wpMiddleCenter:
+    case wpMiddleRight:
         top = (ph - h) / 2;
         break;
-    case wpBottomLeft: case wpBottomCenter: case wpBottomRight:
+    case wpBottomLeft:
+    case wpBottomCenter:
+    case wpBottomRight:
         top = ph - h - my;
         break;
     default:
@@ -126,10 +137,22 @@ void TWatermark::changeLocation(const TFloatRect& location, const TFloatRect& fr
     m_host->markModified(true);
 }
 
-float TWatermark::left() const { return std::trunc(m_layer.location.left); }
-float TWatermark::top() const { return std::trunc(m_layer.location.top); }
-float TWatermark::width() const { return std::trunc(m_layer.location.width()); }
-float TWatermark::height() const { return std::trunc(m_layer.location.height()); }
+float TWatermark::left() const
+{
+    return std::trunc(m_layer.location.left);
+}
+float TWatermark::top() const
+{
+    return std::trunc(m_layer.location.top);
+}
+float TWatermark::width() const
+{
+    return std::trunc(m_layer.location.width());
+}
+float TWatermark::height() const
+{
+    return std::trunc(m_layer.location.height());
+}
 
 void TWatermark::setLeft(float value)
 {
@@ -151,7 +174,8 @@ void TWatermark::setWidth(float value)
 {
     if (value == width())
         return;
-    changeLocation({m_layer.location.left, m_layer.location.top, m_layer.location.left + value, m_layer.location.bottom});
+    changeLocation(
+        {m_layer.location.left, m_layer.location.top, m_layer.location.left + value, m_layer.location.bottom});
 }
 
 void TWatermark::setHeight(float value)

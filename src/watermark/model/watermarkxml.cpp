@@ -1,8 +1,7 @@
-#include "watermark/model/watermark.h"
-
 #include "platform/xmldocument.h"
 #include "platform/xmlnode.h"
 #include "watermark/model/layerlimits.h"
+#include "watermark/model/watermark.h"
 #include "watermark/model/watermarkdocument.h"
 #include "watermark/model/watermarkhost.h"
 
@@ -131,7 +130,8 @@ void TWatermark::writeToXml(TXmlNode* element) const
     element->writeFloat(QStringLiteral("Right"), m_layer.location.right);
     element->writeFloat(QStringLiteral("Bottom"), m_layer.location.bottom);
     // A turned box of its own size cannot tell the box it was turned from.
-    if (turned() && layoutSize() != QSize(truncatedEdge(m_layer.location.width()), truncatedEdge(m_layer.location.height()))) {
+    if (turned()
+        && layoutSize() != QSize(truncatedEdge(m_layer.location.width()), truncatedEdge(m_layer.location.height()))) {
         element->writeInteger(QStringLiteral("LayoutWidth"), layoutSize().width());
         element->writeInteger(QStringLiteral("LayoutHeight"), layoutSize().height());
     }

@@ -50,10 +50,10 @@ bool renderPictureContent(const TWatermark& watermark, const QSize& effectRoom, 
     qint64 ch = ih;
     if (p.autoWidth && p.autoHeight) {
         if (relative) {
-            const TRect fitted = fitRect({0, 0, int(iw), int(ih)},
-                                         {0, 0, saturatedInt(relativeW - 2 * border - extentX),
-                                          saturatedInt(relativeH - 2 * border - extentY)},
-                                         false);
+            const TRect fitted = fitRect(
+                {0, 0, int(iw), int(ih)},
+                {0, 0, saturatedInt(relativeW - 2 * border - extentX), saturatedInt(relativeH - 2 * border - extentY)},
+                false);
             cw = fitted.width();
             ch = fitted.height();
         }

@@ -15,8 +15,8 @@ namespace {
 // Measures at an em size; a text the engine cannot measure takes an 88-pixel square.
 QSize measuredBox(const QString& text, int em, const QString& family, TFontStyles styles)
 {
-    const QSize size = em > 0 && em <= maxTextEmPixels ? measureText(text, em, watermarkFont(family, em, styles))
-                                                       : QSize();
+    const QSize size =
+        em > 0 && em <= maxTextEmPixels ? measureText(text, em, watermarkFont(family, em, styles)) : QSize();
     return size.isEmpty() ? QSize(88, 88) : size;
 }
 
@@ -97,8 +97,8 @@ bool renderTextContent(const TWatermark& watermark, const QSize& effectRoom, QIm
     if (f > 0) {
         const int em = int(f) * s;
         const QFont font = watermarkFont(p.fontName, em, p.fontStyle);
-        const QPainterPath path = textPath(text, em, font, QRectF(0, 0, tw * s + 1, th * s + 1),
-                                           p.alignment, p.verticalAlignment);
+        const QPainterPath path =
+            textPath(text, em, font, QRectF(0, 0, tw * s + 1, th * s + 1), p.alignment, p.verticalAlignment);
         const TRect whole{0, 0, glyphs.width(), glyphs.height()};
         fillPath(glyphs, whole, path, 0, antialiased, p.fontColor);
         if (qint64(p.outlineWidth) * s > 0) {

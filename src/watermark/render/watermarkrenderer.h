@@ -10,8 +10,7 @@ class TWatermarkRenderer {
 public:
     explicit TWatermarkRenderer(TWatermark& watermark)
         : m_watermark(watermark)
-    {
-    }
+    {}
 
     // Renders now and hands the layer to the watermark, which reports it
     // drawn; a watermark of unknown kind only takes the room of its effect.

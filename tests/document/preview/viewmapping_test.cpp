@@ -37,9 +37,8 @@ TEST(ZoomStep, StepsRunFromTenToEightHundredPercentAndFitGoesToItsNeighbour)
         double expected;
     };
     const Case cases[] = {
-        {1, 1, 1.5},     {1, -1, 2.0 / 3}, {1, 2, 2},      {0.37, 1, 0.5}, {0.37, -1, 1.0 / 3},
-        {8, 1, 8},       {0.1, -1, 0.1},   {0.04, -1, 0.04}, {0.04, 1, 0.1}, {6, 3, 8},
-        {0.5, -20, 0.1}, {1.0 / 3, 1, 0.5},
+        {1, 1, 1.5},    {1, -1, 2.0 / 3}, {1, 2, 2},      {0.37, 1, 0.5}, {0.37, -1, 1.0 / 3}, {8, 1, 8},
+        {0.1, -1, 0.1}, {0.04, -1, 0.04}, {0.04, 1, 0.1}, {6, 3, 8},      {0.5, -20, 0.1},     {1.0 / 3, 1, 0.5},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(zoomStep(c.zoom, c.notches), c.expected, 1e-9) << c.zoom << " " << c.notches;

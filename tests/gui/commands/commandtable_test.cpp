@@ -1,8 +1,7 @@
 #include "gui/commands/commandtable.h"
 
-#include <gtest/gtest.h>
-
 #include <QSet>
+#include <gtest/gtest.h>
 
 TEST(CommandTable, EveryCommandHasExactlyOneRowUnderAUniqueName)
 {

@@ -1,6 +1,5 @@
-#include "gui/commands/idlerules.h"
-
 #include "gui/commands/commandtable.h"
+#include "gui/commands/idlerules.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +128,7 @@ TEST(IdleRules, FileAndLibraryCommandsFollowTheirSelectionsAndStopDuringABatch)
         {true, false, false, true, {true, false, false, false, true, true}},
         {false, true, true, true, {false, false, false, false, false, false}},
     };
-    const TCommand commands[] = {TCommand::wfNew,  TCommand::wfRename, TCommand::wfDelete,
+    const TCommand commands[] = {TCommand::wfNew, TCommand::wfRename, TCommand::wfDelete,
                                  TCommand::liAdd, TCommand::liInsert, TCommand::liDelete};
     for (const Case& c : cases) {
         TIdleFacts f;

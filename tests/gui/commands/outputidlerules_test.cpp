@@ -1,6 +1,5 @@
-#include "gui/commands/outputidlerules.h"
-
 #include "gui/commands/commandtable.h"
+#include "gui/commands/outputidlerules.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +10,10 @@ TEST(OutputIdleRules, FramesRenameAndOutputCommandsFollowTheirFacts)
         TCommand command;
         bool enabled;
     } cases[] = {
-        {{true, false, true, 3, 0}, TCommand::frRandom, false},   // None on
-        {{true, false, false, 0, 0}, TCommand::frRandom, false},  // no frames
+        {{true, false, true, 3, 0}, TCommand::frRandom, false},  // None on
+        {{true, false, false, 0, 0}, TCommand::frRandom, false}, // no frames
         {{true, false, false, 3, 0}, TCommand::frRandom, true},
-        {{false, false, false, 3, 0}, TCommand::frRandom, true},  // not tied to the busy state
+        {{false, false, false, 3, 0}, TCommand::frRandom, true}, // not tied to the busy state
         {{true, false, true, 3, 1}, TCommand::frUse, true},
         {{true, false, true, 3, 2}, TCommand::frUse, false},
         {{false, false, true, 0, 0}, TCommand::frRefresh, true},

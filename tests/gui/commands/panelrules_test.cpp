@@ -1,6 +1,5 @@
-#include "gui/commands/panelrules.h"
-
 #include "gui/commands/commandtable.h"
+#include "gui/commands/panelrules.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +35,7 @@ TEST(PanelRules, EachControlFollowsItsRule)
         f.text = false;
         f.image = true;
     };
-    const auto none = [](TPanelFacts& f) {
-        f.selected = f.text = f.image = false;
-    };
+    const auto none = [](TPanelFacts& f) { f.selected = f.text = f.image = false; };
     const auto busy = [](TPanelFacts& f) {
         f.free = false;
         f.selected = f.text = f.image = false;
@@ -83,7 +80,12 @@ TEST(PanelRules, EachControlFollowsItsRule)
         {"text box without focus", nothing, TCommand::hCopyright, false},
         {"text box without focus", nothing, TCommand::hInsert, false},
         {"text box focused", [](TPanelFacts& f) { f.textBoxFocused = true; }, TCommand::hCopyright, true},
-        {"text box focused, image", [](TPanelFacts& f) { f.textBoxFocused = true; f.text = false; }, TCommand::hInsert, false},
+        {"text box focused, image",
+         [](TPanelFacts& f) {
+             f.textBoxFocused = true;
+             f.text = false;
+         },
+         TCommand::hInsert, false},
         {"font solid", fontStyle(1), "fontBeginColor", true},
         {"font solid", fontStyle(1), "fontEndColor", false},
         {"font solid", fontStyle(1), "MoreFontEndColor", false},
@@ -97,9 +99,18 @@ TEST(PanelRules, EachControlFollowsItsRule)
         {"background texture", nothing, "FillFill", true},
         {"overlay none", nothing, "OverlayBeginColor", false},
         {"overlay solid", [](TPanelFacts& f) { f.overlayStyle = 1; }, "OverlayBeginColor", true},
-        {"overlay solid, nothing selected", [none](TPanelFacts& f) { none(f); f.overlayStyle = 1; },
+        {"overlay solid, nothing selected",
+         [none](TPanelFacts& f) {
+             none(f);
+             f.overlayStyle = 1;
+         },
          "OverlayBeginColor", false},
-        {"outline gradient, image", [image](TPanelFacts& f) { image(f); f.outlineStyle = 2; }, "OutlineEndColor", false},
+        {"outline gradient, image",
+         [image](TPanelFacts& f) {
+             image(f);
+             f.outlineStyle = 2;
+         },
+         "OutlineEndColor", false},
         {"outline gradient", [](TPanelFacts& f) { f.outlineStyle = 2; }, "OutlineEndColor", true},
     };
     for (const Case& c : cases) {

@@ -1,15 +1,14 @@
 #include "gui/dialogs/messagedialog.h"
-
 #include "guitestsupport.h"
 #include "i18n/stringresource.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QTimer>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(MessageButtonLayout, WidestCaptionSetsEveryWidthAndTheRowStaysCentred)
@@ -80,9 +79,9 @@ TEST(MessageDialog, SingleButtonIsCentred)
 TEST(MessageDialog, OnceVariantWithFlagSetReturnsDefaultWithoutShowing)
 {
     bool doNotAsk = true;
-    EXPECT_EQ(showMessageDialogOnce(QStringLiteral("Replace?"), mtConfirmation, mbYes | mbNo | mbCancel, mrCancel,
-                                    doNotAsk),
-              mrCancel);
+    EXPECT_EQ(
+        showMessageDialogOnce(QStringLiteral("Replace?"), mtConfirmation, mbYes | mbNo | mbCancel, mrCancel, doNotAsk),
+        mrCancel);
     EXPECT_TRUE(doNotAsk);
 }
 
@@ -119,6 +118,7 @@ TEST(InputText, OkReturnsTheTextAndCancelLeavesIt)
     EXPECT_TRUE(inputText(QStringLiteral("Rename watermark file"), QStringLiteral("New file name"), text));
     EXPECT_EQ(text, QStringLiteral("new name"));
     answerNextDialog(QStringLiteral("Cancel"));
-    EXPECT_FALSE(inputTextDefault(QStringLiteral("Rename"), QStringLiteral("New file name"), QStringLiteral("x"), text));
+    EXPECT_FALSE(
+        inputTextDefault(QStringLiteral("Rename"), QStringLiteral("New file name"), QStringLiteral("x"), text));
     EXPECT_EQ(text, QStringLiteral("x"));
 }

@@ -1,11 +1,10 @@
 #include "gui/input/frmfolders.h"
-
 #include "guitestsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>

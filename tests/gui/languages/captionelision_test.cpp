@@ -39,7 +39,8 @@ TEST(CaptionElision, ShortCaptionsStayLongOnesAreCutToTheLimit)
 
     // Each line on its own: two short lines stay, a long one is cut.
     EXPECT_EQ(elidedCaption(QStringLiteral("Batch\nwatermark"), metrics), "Batch\nwatermark");
-    const QStringList lines = elidedCaption(QStringLiteral("Batch\n") + QString(5000, QLatin1Char('x')), metrics).split(QLatin1Char('\n'));
+    const QStringList lines =
+        elidedCaption(QStringLiteral("Batch\n") + QString(5000, QLatin1Char('x')), metrics).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "Batch");
     EXPECT_LE(metrics.horizontalAdvance(lines[1]), limit);

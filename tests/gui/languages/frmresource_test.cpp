@@ -1,14 +1,13 @@
 #include "app/languageid.h"
 #include "app/processvalues.h"
-#include "gui/window/frmmain.h"
 #include "gui/languages/frmresource.h"
 #include "gui/languages/languageitem.h"
 #include "gui/languages/languagemenu.h"
 #include "gui/watermarks/xmledittree.h"
+#include "gui/window/frmmain.h"
+#include "guitestsupport.h"
 #include "i18n/stringresource.h"
 #include "platform/xmldocument.h"
-
-#include "guitestsupport.h"
 
 #include <QDir>
 #include <QFile>

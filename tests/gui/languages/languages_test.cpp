@@ -10,28 +10,27 @@
 #include "gui/watermarks/xmledittree.h"
 #include "gui/window/frmmain.h"
 #include "gui/window/windowsettings.h"
+#include "guitestsupport.h"
 #include "i18n/languagefile.h"
 #include "i18n/languagestate.h"
 #include "i18n/stringresource.h"
 #include "platform/xmldocument.h"
-
-#include "guitestsupport.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QListWidget>
-#include <QTabWidget>
 #include <QTreeView>
-#include <QDir>
-#include <QFile>
-#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,10 +60,7 @@ protected:
         writeBytes(path, xml.toUtf8());
         return path;
     }
-    static QString caption(TFrmMain& window, TCommand name)
-    {
-        return window.commands()[name]->text();
-    }
+    static QString caption(TFrmMain& window, TCommand name) { return window.commands()[name]->text(); }
 };
 
 TEST_F(LanguagesTest, WithoutLanguageFolderOnlyTheDefaultItemAndCompiledTexts)
@@ -81,9 +77,11 @@ TEST_F(LanguagesTest, WithoutLanguageFolderOnlyTheDefaultItemAndCompiledTexts)
 
 TEST_F(LanguagesTest, FileOfTheSystemLanguageIsChosenAtFirstStartWithAutoSelect)
 {
-    addLanguage(QStringLiteral("Other.lan.xml"), languageXml(1036, QStringLiteral("<TFrmMain><hSave.Caption>Enregistrer</hSave.Caption></TFrmMain>")));
-    addLanguage(QStringLiteral("Mine.lan.xml"),
-                languageXml(systemLanguageId(), QStringLiteral("<TFrmMain><hSave.Caption>Sichern</hSave.Caption></TFrmMain>")));
+    addLanguage(QStringLiteral("Other.lan.xml"),
+                languageXml(1036, QStringLiteral("<TFrmMain><hSave.Caption>Enregistrer</hSave.Caption></TFrmMain>")));
+    addLanguage(
+        QStringLiteral("Mine.lan.xml"),
+        languageXml(systemLanguageId(), QStringLiteral("<TFrmMain><hSave.Caption>Sichern</hSave.Caption></TFrmMain>")));
     TFrmMain window({});
     window.commands()[TCommand::lanAutoSelect]->setChecked(false);
     window.show();
@@ -112,8 +110,9 @@ TEST_F(LanguagesTest, DefaultItemWithNeutralFileMissingKeepsTheAppliedTexts)
 
 TEST_F(LanguagesTest, AutoSelectChoosesTheSystemLanguageItem)
 {
-    addLanguage(QStringLiteral("Mine.lan.xml"),
-                languageXml(systemLanguageId(), QStringLiteral("<TFrmMain><hExit.Caption>Ende</hExit.Caption></TFrmMain>")));
+    addLanguage(
+        QStringLiteral("Mine.lan.xml"),
+        languageXml(systemLanguageId(), QStringLiteral("<TFrmMain><hExit.Caption>Ende</hExit.Caption></TFrmMain>")));
     TFrmMain window({});
     setCurrentLanguageId(0);
     window.languageMenu().buildLanguageMenu();
@@ -166,9 +165,9 @@ TEST_F(LanguagesTest, LookupStringFollowsTheAppliedStringTable)
     TFrmMain window({});
     EXPECT_EQ(lookupString(QStringLiteral("Make")), "Make");
     TXmlDocument document;
-    ASSERT_TRUE(document.loadFromBytes(
-        "<R><TFrmResource><StringResource.Resource><rsMake>Hersteller</rsMake><rsYes>Ja</rsYes>"
-        "</StringResource.Resource></TFrmResource></R>"));
+    ASSERT_TRUE(
+        document.loadFromBytes("<R><TFrmResource><StringResource.Resource><rsMake>Hersteller</rsMake><rsYes>Ja</rsYes>"
+                               "</StringResource.Resource></TFrmResource></R>"));
     applyLanguage(document, window.frmResource(), false);
     EXPECT_EQ(lookupString(QStringLiteral("Make")), "Hersteller");
     EXPECT_EQ(lookupString(QStringLiteral("rsMake")), "Hersteller");
@@ -180,11 +179,12 @@ TEST_F(LanguagesTest, ForeignFileMatchesNamesIgnoringCaseSkipsUnknownsBrokenFile
 {
     const QString path = addLanguage(
         QStringLiteral("Foreign.lan.xml"),
-        languageXml(1031, QStringLiteral("<tfrmmain><HSAVE.caption>Sichern</HSAVE.caption>"
-                                         "<hNoSuchThing.Caption>x</hNoSuchThing.Caption>"
-                                         "<tsImageProperties.Caption>Bildattribute</tsImageProperties.Caption>"
-                                         "<xtAttributes.Header><C0>Element</C0><C1>Wert</C1></xtAttributes.Header>"
-                                         "</tfrmmain>"),
+        languageXml(1031,
+                    QStringLiteral("<tfrmmain><HSAVE.caption>Sichern</HSAVE.caption>"
+                                   "<hNoSuchThing.Caption>x</hNoSuchThing.Caption>"
+                                   "<tsImageProperties.Caption>Bildattribute</tsImageProperties.Caption>"
+                                   "<xtAttributes.Header><C0>Element</C0><C1>Wert</C1></xtAttributes.Header>"
+                                   "</tfrmmain>"),
                     QStringLiteral("<Title>Velamark DE</Title>")));
     TFrmMain window({});
     setCurrentLanguageId(1031);
@@ -218,9 +218,12 @@ TEST_F(LanguagesTest, WindowsGiveTheirCompiledTextsByComponentName)
         const char* text;
     };
     const Row present[] = {
-        {"hSave.Caption", "Save"},         {"hSave.Hint", "Save"},
-        {"mLanguages.Caption", "Languages"}, {"tsImageProperties.Caption", "Image attributes"},
-        {"lbFileType.Caption", "Files of type"}, {"mDefaultLanguage.Caption", "Default language (Neutral English)"},
+        {"hSave.Caption", "Save"},
+        {"hSave.Hint", "Save"},
+        {"mLanguages.Caption", "Languages"},
+        {"tsImageProperties.Caption", "Image attributes"},
+        {"lbFileType.Caption", "Files of type"},
+        {"mDefaultLanguage.Caption", "Default language (Neutral English)"},
     };
     for (const Row& row : present) {
         const TTextEntry* entry = byName.value(QString::fromLatin1(row.name));
@@ -230,8 +233,7 @@ TEST_F(LanguagesTest, WindowsGiveTheirCompiledTextsByComponentName)
     ASSERT_TRUE(byName.contains(QStringLiteral("xtAttributes.Header")));
     EXPECT_EQ(byName.value(QStringLiteral("xtAttributes.Header"))->children.value(0).second, "Tag");
     for (const char* absent : {"_mVersion.Caption", "_inFileType.Items", "tbTop.Caption", "vetFolders.Header",
-                               "mDefaultLanguage.Hint", "XmlEditTree.Header",
-                               "_lanUpdate.Caption"})
+                               "mDefaultLanguage.Hint", "XmlEditTree.Header", "_lanUpdate.Caption"})
         EXPECT_FALSE(byName.contains(QString::fromLatin1(absent))) << absent;
 
     const TWindowTexts translator = harvestWindowTexts(window.frmResource(), false);
@@ -259,7 +261,8 @@ TEST_F(LanguagesTest, UpdateWritesNeutralFileAndMergesLanguageFiles)
     window.commands()[TCommand::_lanUpdate]->trigger();
     TXmlDocument neutral;
     ASSERT_TRUE(neutral.loadFromFile(defaultLanguageFilePath()));
-    EXPECT_EQ(windowEntryText(findWindowElement(neutral, QStringLiteral("TFrmMain")), QStringLiteral("hSave.Caption")), "Save");
+    EXPECT_EQ(windowEntryText(findWindowElement(neutral, QStringLiteral("TFrmMain")), QStringLiteral("hSave.Caption")),
+              "Save");
     EXPECT_EQ(windowEntryText(findWindowElement(neutral, QStringLiteral("TFrmFolders")), QStringLiteral("Caption")),
               "Browse for folder");
     TXmlDocument german;
@@ -305,9 +308,12 @@ QByteArray entityBomb(const QByteArray& root)
 {
     QByteArray entities = "<!ENTITY a0 \"ha\">";
     for (int i = 1; i < 10; ++i)
-        entities += QStringLiteral("<!ENTITY a%1 \"%2\">").arg(i).arg(QStringLiteral("&a%1;").arg(i - 1).repeated(10)).toUtf8();
-    return "<!DOCTYPE " + root + " [" + entities + "]><" + root + "><General><Language>&a9;</Language>"
-           "<LanguageID>1036</LanguageID></General></" + root + ">";
+        entities +=
+            QStringLiteral("<!ENTITY a%1 \"%2\">").arg(i).arg(QStringLiteral("&a%1;").arg(i - 1).repeated(10)).toUtf8();
+    return "<!DOCTYPE " + root + " [" + entities + "]><" + root
+           + "><General><Language>&a9;</Language>"
+             "<LanguageID>1036</LanguageID></General></"
+           + root + ">";
 }
 
 TEST_F(LanguagesTest, UnreadableFilesAndTheLanguageMissedAreNamedOnce)
@@ -319,8 +325,9 @@ TEST_F(LanguagesTest, UnreadableFilesAndTheLanguageMissedAreNamedOnce)
         binary.append(char((i * 37) & 0xFF));
     writeBytes(QDir(languagesFolder()).filePath(QStringLiteral("Binary.lan.xml")), binary);
     writeBytes(QDir(languagesFolder()).filePath(QStringLiteral("Bomb.lan.xml")), entityBomb("Velamark_Ruruzazidave"));
-    addLanguage(QStringLiteral("French (France).lan.xml"), languageXml(1036, QStringLiteral("<TFrmMain><hSave.Caption>A & B"
-                                                                                        "</hSave.Caption></TFrmMain>")));
+    addLanguage(QStringLiteral("French (France).lan.xml"),
+                languageXml(1036, QStringLiteral("<TFrmMain><hSave.Caption>A & B"
+                                                 "</hSave.Caption></TFrmMain>")));
     TFrmMain window({});
     setCurrentLanguageId(1036);
     TMessageWatcher messages;
@@ -330,7 +337,8 @@ TEST_F(LanguagesTest, UnreadableFilesAndTheLanguageMissedAreNamedOnce)
     for (const char* file : {"Binary.lan.xml", "Bomb.lan.xml", "French (France).lan.xml"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(file))) << file << ": " << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Document type declarations are not accepted"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("French (France), 1036"))) << "the language asked for: " << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("French (France), 1036")))
+        << "the language asked for: " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Mine.lan.xml")));
     EXPECT_EQ(window.languageMenu().languageItems().size(), 1);
     EXPECT_TRUE(window.languageMenu().defaultItem()->isChecked());
@@ -341,11 +349,14 @@ TEST_F(LanguagesTest, UnreadableFilesAndTheLanguageMissedAreNamedOnce)
     EXPECT_EQ(messages.texts.size(), 1);
 
     // The message is in the language in use.
-    writeBytes(QDir(languagesFolder()).filePath(QStringLiteral("Mine.lan.xml")),
-               languageXml(1031, QStringLiteral("<TFrmResource><StringResource.Resource>"
-                                                "<rsLanguageFileUnreadable>Die Sprachdatei %s ist unlesbar (%s).</rsLanguageFileUnreadable>"
-                                                "</StringResource.Resource></TFrmResource>"))
-                   .toUtf8());
+    writeBytes(
+        QDir(languagesFolder()).filePath(QStringLiteral("Mine.lan.xml")),
+        languageXml(
+            1031,
+            QStringLiteral("<TFrmResource><StringResource.Resource>"
+                           "<rsLanguageFileUnreadable>Die Sprachdatei %s ist unlesbar (%s).</rsLanguageFileUnreadable>"
+                           "</StringResource.Resource></TFrmResource>"))
+            .toUtf8());
     writeBytes(QDir(languagesFolder()).filePath(QStringLiteral("Other.lan.xml")), "<Velamark_Ruruzazidave>");
     setCurrentLanguageId(1031);
     window.languageMenu().buildLanguageMenu();
@@ -361,13 +372,14 @@ TEST_F(LanguagesTest, UnreadableFilesAndTheLanguageMissedAreNamedOnce)
 TEST_F(LanguagesTest, OverlongLanguageNameAndCaptionsAreCutWithTheWholeTextAsTip)
 {
     const QString huge = QString(200000, QLatin1Char('W'));
-    addLanguage(QStringLiteral("Huge.lan.xml"),
-                QStringLiteral("<Velamark_Ruruzazidave><General><Language>%1</Language><LanguageID>1031</LanguageID></General>"
-                               "<TFrmMain><hSave.Caption>%1</hSave.Caption><mOptions.Caption>%1</mOptions.Caption>"
-                               "<mOptionsButton.Caption>%1</mOptionsButton.Caption>"
-                               "<hBatchWatermark.Caption>%1</hBatchWatermark.Caption>"
-                               "<lbFileType.Caption>%1</lbFileType.Caption></TFrmMain></Velamark_Ruruzazidave>")
-                    .arg(huge));
+    addLanguage(
+        QStringLiteral("Huge.lan.xml"),
+        QStringLiteral("<Velamark_Ruruzazidave><General><Language>%1</Language><LanguageID>1031</LanguageID></General>"
+                       "<TFrmMain><hSave.Caption>%1</hSave.Caption><mOptions.Caption>%1</mOptions.Caption>"
+                       "<mOptionsButton.Caption>%1</mOptionsButton.Caption>"
+                       "<hBatchWatermark.Caption>%1</hBatchWatermark.Caption>"
+                       "<lbFileType.Caption>%1</lbFileType.Caption></TFrmMain></Velamark_Ruruzazidave>")
+            .arg(huge));
     TFrmMain window({});
     setCurrentLanguageId(1031);
     window.languageMenu().buildLanguageMenu();

@@ -4,11 +4,10 @@
 #include "gui/languages/languageapplier.h"
 #include "gui/languages/translatablewindow.h"
 #include "gui/window/frmmain.h"
+#include "guitestsupport.h"
 #include "i18n/languagefile.h"
 #include "i18n/stringresource.h"
 #include "platform/xmldocument.h"
-
-#include "guitestsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +78,8 @@ TEST_P(ShippedLanguagesTest, AppliedLanguageLeavesNoTranslatedTextInEnglish)
             if (translation.isEmpty() || translation == it.value())
                 continue;
             ++translated;
-            EXPECT_EQ(shown.value(it.key()), translation) << it.key().toStdString() << " of " << GetParam().toStdString();
+            EXPECT_EQ(shown.value(it.key()), translation)
+                << it.key().toStdString() << " of " << GetParam().toStdString();
         }
     }
     for (const auto& [key, english] : TStringResource::defaultTexts()) {

@@ -1,13 +1,11 @@
-#include "gui/languages/translatablewindow.h"
-
 #include "gui/input/frmfolders.h"
-#include "gui/window/frmmain.h"
 #include "gui/languages/frmresource.h"
 #include "gui/languages/languageapplier.h"
+#include "gui/languages/translatablewindow.h"
+#include "gui/window/frmmain.h"
+#include "guitestsupport.h"
 #include "i18n/languagestate.h"
 #include "platform/xmldocument.h"
-
-#include "guitestsupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -43,7 +41,7 @@ TEST(TranslatableWindowTest, EveryWindowsSectionIsAnElementOfTheShippedNeutralFi
     EXPECT_EQ(sections, (QSet<QString>{"TFrmMain", "TFrmResource", "TFrmFolders"}));
 }
 
-}
+} // namespace
 
 // Named like the program's windows, but without a section of its own.
 class TFrmUntranslated : public QDialog {
@@ -74,6 +72,6 @@ TEST(TranslatableWindowTest, ShownDialogIsTranslatedOnlyWhenItHasASection)
     setCurrentLanguageDocument(nullptr);
 }
 
-}
+} // namespace
 
 #include "translatablewindow_test.moc"

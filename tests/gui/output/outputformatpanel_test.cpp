@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
+
 #include <tiffio.h>
 
 TEST_F(OutputWindowTest, FormatControlsShowForTheirFormatOnly)
@@ -41,12 +42,8 @@ TEST_F(OutputWindowTest, SizeLimitDisablesTheQualityAndSetsTheViewsLimit)
         bool qualityEnabled;
         int viewLimit;
     } cases[] = {
-        {false, 100, ofJpeg, true, 0},
-        {true, 100, ofJpeg, false, 100},
-        {true, 250, ofJpeg, false, 250},
-        {true, 250, ofPng, false, 0},
-        {true, 250, ofJpeg, false, 250},
-        {false, 250, ofJpeg, true, 0},
+        {false, 100, ofJpeg, true, 0}, {true, 100, ofJpeg, false, 100}, {true, 250, ofJpeg, false, 250},
+        {true, 250, ofPng, false, 0},  {true, 250, ofJpeg, false, 250}, {false, 250, ofJpeg, true, 0},
     };
     for (const auto& c : cases) {
         limit->setChecked(c.limitOn);

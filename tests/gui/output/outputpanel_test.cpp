@@ -1,8 +1,8 @@
 #include "document/watermarkview.h"
 #include "gui/output/canvaspanel.h"
+#include "gui/output/outputpanel.h"
 #include "gui/palettes/colorpalette.h"
 #include "gui/palettes/fillpalette.h"
-#include "gui/output/outputpanel.h"
 #include "outputwindowfixture.h"
 
 #include <QLabel>
@@ -18,8 +18,9 @@ TEST_F(OutputWindowTest, TypedImageSizesAreTakenOnEnterOrRefused)
         const char* typed;
         const char* shown; // the box's text after Enter; also the view's ImageSize
     } cases[] = {
-        {"800", "800"},           {"50%", "50%"},   {"1024x700", "1024x700"}, {"12.5", "12.5"},
-        {"1280X960", "12.5"},     {"big", "12.5"},  {"", "12.5"},             {"x", "x"},
+        {"800", "800"},   {"50%", "50%"},       {"1024x700", "1024x700"},
+        {"12.5", "12.5"}, {"1280X960", "12.5"}, {"big", "12.5"},
+        {"", "12.5"},     {"x", "x"},
     };
     for (const auto& c : cases) {
         size->setEditText(QString::fromLatin1(c.typed));
@@ -60,17 +61,14 @@ TEST_F(OutputWindowTest, LockChangeSetsAllFourMarginsAndResetClearsThem)
         int value;
         int expected[4]; // left, top, right, bottom
     } cases[] = {
-        {false, 0, 10, {10, 0, 0, 0}},
-        {false, 3, 7, {10, 0, 0, 7}},
-        {true, 2, 25, {25, 25, 25, 25}},
-        {true, 1, 3, {3, 3, 3, 3}},
-        {false, 1, 40, {3, 40, 3, 3}},
+        {false, 0, 10, {10, 0, 0, 0}}, {false, 3, 7, {10, 0, 0, 7}},  {true, 2, 25, {25, 25, 25, 25}},
+        {true, 1, 3, {3, 3, 3, 3}},    {false, 1, 40, {3, 40, 3, 3}},
     };
     for (const auto& c : cases) {
         action(*window, TCommand::oLockChange)->setChecked(c.lock);
         canvas->margin(c.side)->setValue(c.value);
-        const int shown[4] = {window->view().options().canvasLeft(), window->view().options().canvasTop(), window->view().options().canvasRight(),
-                              window->view().options().canvasBottom()};
+        const int shown[4] = {window->view().options().canvasLeft(), window->view().options().canvasTop(),
+                              window->view().options().canvasRight(), window->view().options().canvasBottom()};
         for (int side = 0; side < 4; ++side) {
             EXPECT_EQ(canvas->margin(side)->value(), c.expected[side]) << c.value << " side " << side;
             EXPECT_EQ(shown[side], c.expected[side]) << c.value << " side " << side;

@@ -3,8 +3,8 @@
 #include "gui/output/renamepanel.h"
 #include "metadata/attributedocument.h"
 #include "metadata/insertmacros.h"
-#include "platform/xmlnode.h"
 #include "outputwindowfixture.h"
+#include "platform/xmlnode.h"
 
 #include <QLabel>
 #include <QLineEdit>

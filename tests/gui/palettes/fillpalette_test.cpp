@@ -1,5 +1,4 @@
 #include "gui/palettes/fillpalette.h"
-
 #include "watermark/render/fillpath.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +9,8 @@ TEST(FillPalette, CellsStandForStyles)
         QPoint cell;
         int style;
     };
-    const Case cases[] = {{{-1, 0}, 0}, {{0, 0}, 1}, {{3, 0}, 4}, {{1, 0}, 2}, {{0, 1}, 5}, {{3, 3}, 16},
-                          {{4, 2}, 13}, {{-1, -1}, 2}};
+    const Case cases[] = {{{-1, 0}, 0}, {{0, 0}, 1},  {{3, 0}, 4},  {{1, 0}, 2},
+                          {{0, 1}, 5},  {{3, 3}, 16}, {{4, 2}, 13}, {{-1, -1}, 2}};
     for (const Case& c : cases)
         EXPECT_EQ(TFillPalette::styleOfCell(c.cell), c.style) << c.cell.x() << "," << c.cell.y();
     for (int style = 1; style <= 16; ++style)

@@ -1,13 +1,12 @@
-#include "gui/properties/propertiespanel.h"
-
 #include "app/attributesource.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
-#include "gui/palettes/colorpalette.h"
 #include "gui/commands/commandtable.h"
+#include "gui/palettes/colorpalette.h"
 #include "gui/palettes/fillpalette.h"
 #include "gui/properties/fontnamecombo.h"
 #include "gui/properties/generalsection.h"
+#include "gui/properties/propertiespanel.h"
 #include "gui/properties/textsection.h"
 #include "gui/view/viewwidget.h"
 #include "guitestsupport.h"
@@ -71,7 +70,10 @@ TWatermarkProperties knownValues()
 
 class PropertiesPanelTest : public ::testing::Test {
 protected:
-    PropertiesPanelTest() : m_commands(&m_window), m_panel(m_view, m_commands, &m_window) {}
+    PropertiesPanelTest()
+        : m_commands(&m_window)
+        , m_panel(m_view, m_commands, &m_window)
+    {}
 
     // A watermark of that kind with these properties, selected.
     TWatermark* select(const TWatermarkProperties& properties, TWatermarkKind kind = wkText)
@@ -240,7 +242,8 @@ TEST_F(PropertiesPanelTest, ChangingOneControlChangesItsPropertyAndNothingElse)
         {"OverlayFill", [&] { clickCell(control<QWidget>("OverlayFill"), fillCell(1, 0)); },
          [](auto& p) { p.overlayColor.style = 2; }},
         {"hAlignLeft", [&] { command(TCommand::hAlignLeft)->trigger(); }, [](auto& p) { p.alignment = taLeftJustify; }},
-        {"hVBottom", [&] { command(TCommand::hVBottom)->trigger(); }, [](auto& p) { p.verticalAlignment = taRightJustify; }},
+        {"hVBottom", [&] { command(TCommand::hVBottom)->trigger(); },
+         [](auto& p) { p.verticalAlignment = taRightJustify; }},
         {"posMiddleCenter", [&] { control<QAbstractButton>("posMiddleCenter")->click(); },
          [](auto& p) { p.position = wpMiddleCenter; }},
         {"posTopRight (ticked)", [&] { control<QAbstractButton>("posTopRight")->click(); },
@@ -582,17 +585,20 @@ TEST_F(PanelFollowsTheWatermarkTest, EveryRouteOutsideThePanelShowsOnIt)
         {"mouse drag", [&](TWatermark& w) { dragByTheMouse(w); }},
         {"move command", [&](TWatermark&) { m_commands[TCommand::mvRight]->trigger(); }},
         {"setter", [&](TWatermark& w) { w.setAngle(45); }},
-        {"paste as vector drawing", [&](TWatermark&) {
+        {"paste as vector drawing",
+         [&](TWatermark&) {
              svgOnClipboard();
              ASSERT_TRUE(m_view.clipboard().pasteAsEmf());
          }},
-        {"undo", [&](TWatermark& w) {
+        {"undo",
+         [&](TWatermark& w) {
              w.setAngle(30);
              w.setRelativeSize(20);
              m_view.history().commitSnapshot();
              m_view.history().undo();
          }},
-        {"redo", [&](TWatermark& w) {
+        {"redo",
+         [&](TWatermark& w) {
              w.setAngle(30);
              w.setRelativeSize(20);
              m_view.history().commitSnapshot();

@@ -1,8 +1,7 @@
-#include "gui/view/pasteplacement.h"
-
 #include "app/attributesource.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
+#include "gui/view/pasteplacement.h"
 #include "guitestsupport.h"
 #include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"

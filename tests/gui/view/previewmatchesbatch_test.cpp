@@ -9,8 +9,8 @@
 #include "app/options.h"
 #include "app/runstate.h"
 #include "document/imagefile.h"
-#include "document/watermarkview.h"
 #include "document/preview/photoloader.h"
+#include "document/watermarkview.h"
 #include "gui/view/showloadedphoto.h"
 #include "gui/view/viewwidget.h"
 #include "imaging/filetypelists.h"
@@ -69,7 +69,9 @@ TWatermark* addText(TWatermarkView& view, const QString& text)
 
 TPlacement anchored(const char* name, TWatermarkPosition position)
 {
-    return {name, [position](TWatermarkView& view, const QString&) { addText(view, QStringLiteral("Anchored"))->setPosition(position); }};
+    return {name, [position](TWatermarkView& view, const QString&) {
+                addText(view, QStringLiteral("Anchored"))->setPosition(position);
+            }};
 }
 
 const TPlacement kPlacements[] = {
@@ -126,7 +128,10 @@ const TOutputCase kOutputs[] = {
          view.options().setKeepLongSide(true);
          view.options().setImageSize(QStringLiteral("200"));
      }},
-    {"canvas", [](TWatermarkView& view) { view.options().setCanvas(10, 20, 30, 5, {0xFF204060, 0xFFFFFFFF, 100, 1}); }},
+    {"canvas",
+     [](TWatermarkView& view) {
+         view.options().setCanvas(10, 20, 30, 5, {0xFF204060, 0xFFFFFFFF, 100, 1});
+     }},
     {"rotated 90", [](TWatermarkView& view) { view.options().setRotation(tr90); }},
     {"crop 1.33", [](TWatermarkView& view) { view.options().setCropRatio(1.33); }},
 };
@@ -226,6 +231,5 @@ TEST_F(PreviewMatchesBatch, EveryPlacementUnderEveryOutputSetting)
     EXPECT_EQ(compared, int(std::size(kPlacements) * std::size(kOutputs)));
     RecordProperty("exact", exact);
     RecordProperty("largestDifference", worst);
-    std::printf("%d placements x settings compared: %d exact, largest channel difference %d\n", compared, exact,
-                worst);
+    std::printf("%d placements x settings compared: %d exact, largest channel difference %d\n", compared, exact, worst);
 }

@@ -1,9 +1,7 @@
-#include "gui/view/showloadedphoto.h"
-
-#include "document/preview/photoloader.h"
-
 #include "app/attributesource.h"
 #include "document/imagefile.h"
+#include "document/preview/photoloader.h"
+#include "gui/view/showloadedphoto.h"
 #include "gui/view/viewwidget.h"
 #include "guitestsupport.h"
 #include "watermark/model/watermark.h"

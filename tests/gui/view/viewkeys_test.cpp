@@ -1,7 +1,6 @@
-#include "gui/view/viewkeys.h"
-
 #include "gui/input/filestrip.h"
 #include "gui/input/inputpane.h"
+#include "gui/view/viewkeys.h"
 #include "gui/view/viewwidget.h"
 #include "outputwindowfixture.h"
 #include "watermark/model/watermark.h"

@@ -1,8 +1,7 @@
-#include "gui/view/viewwidget.h"
-
 #include "app/attributesource.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
+#include "gui/view/viewwidget.h"
 #include "guitestsupport.h"
 #include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"
@@ -238,7 +237,8 @@ TEST_F(ViewWidgetTest, ZoomKeysStepFitAndShowActualSize)
 TEST_F(ViewWidgetTest, ScaledPhotoIsCachedBetweenPaints)
 {
     m_widget->viewport()->repaint();
-    const TScaledPhoto first = scalePhoto(m_view.renderer().bitmap(), m_widget->fitSize(m_view.renderer().bitmap().size()));
+    const TScaledPhoto first =
+        scalePhoto(m_view.renderer().bitmap(), m_widget->fitSize(m_view.renderer().bitmap().size()));
     EXPECT_EQ(first.image.size(), QSize(500, 250));
     EXPECT_EQ(first.sourceKey, m_view.renderer().bitmap().cacheKey());
 }

@@ -1,6 +1,5 @@
-#include "gui/watermarks/attributestab.h"
-
 #include "document/imagefile.h"
+#include "gui/watermarks/attributestab.h"
 #include "gui/watermarks/xmledittree.h"
 #include "platform/xmldocument.h"
 
@@ -11,8 +10,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
+#include <tiffio.h>
 #include <vector>
 
 namespace {
@@ -59,8 +58,10 @@ protected:
 
 TEST_F(AttributesTabTest, NamesAreTranslatedAndNothingCanBeEdited)
 {
-    const char* const names[][2] = {{"File", "File"}, {"PictureTakenCondition", "Picture taken condition"},
-                                    {"ExposureTime", "Exposure time"}, {"NewFileName", "New file name"},
+    const char* const names[][2] = {{"File", "File"},
+                                    {"PictureTakenCondition", "Picture taken condition"},
+                                    {"ExposureTime", "Exposure time"},
+                                    {"NewFileName", "New file name"},
                                     {"NoTextForThis", "NoTextForThis"}};
     TXmlDocument document(QStringLiteral("Photo"));
     for (const auto& name : names)

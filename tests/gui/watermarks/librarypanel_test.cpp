@@ -1,11 +1,10 @@
-#include "gui/watermarks/librarypanel.h"
-
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
+#include "document/preview/photoloader.h"
 #include "gui/commands/commandtable.h"
 #include "gui/input/inputpane.h"
+#include "gui/watermarks/librarypanel.h"
 #include "gui/window/frmmain.h"
-#include "document/preview/photoloader.h"
 #include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
@@ -34,10 +33,14 @@ protected:
     {
         auto window = std::make_unique<TFrmMain>(QStringList{});
         window->show();
-        EXPECT_TRUE(waitUntil([&] { return window->settings().settingsLoads() > 0 && window->view().renderer().imageFile(); }));
+        EXPECT_TRUE(
+            waitUntil([&] { return window->settings().settingsLoads() > 0 && window->view().renderer().imageFile(); }));
         return window;
     }
-    static TLibraryPanel& panel(TFrmMain& window) { return *window.findChild<TLibraryPanel*>(QStringLiteral("tsLibrary")); }
+    static TLibraryPanel& panel(TFrmMain& window)
+    {
+        return *window.findChild<TLibraryPanel*>(QStringLiteral("tsLibrary"));
+    }
     static QAction* action(TFrmMain& window, TCommand name) { return window.commands()[name]; }
     static void trigger(TFrmMain& window, TCommand name)
     {

@@ -1,6 +1,5 @@
-#include "gui/watermarks/watermarkfileslist.h"
-
 #include "document/watermarkview.h"
+#include "gui/watermarks/watermarkfileslist.h"
 #include "guitestsupport.h"
 #include "watermark/model/watermark.h"
 
@@ -94,7 +93,8 @@ TEST_F(WatermarkFilesListTest, NewFilesAreNumberedAndEachIsBoundAndPicked)
 
 TEST_F(WatermarkFilesListTest, AWatermarkMadeWithoutAFileGetsANewOnePickedInTheList)
 {
-    QObject::connect(&m_view.stack(), &TWatermarkStack::beforeNewWatermark, &m_list, &TWatermarkFilesList::ensureBoundFile);
+    QObject::connect(&m_view.stack(), &TWatermarkStack::beforeNewWatermark, &m_list,
+                     &TWatermarkFilesList::ensureBoundFile);
     touch(QStringLiteral("Watermark file.xml"));
     m_list.showBoundFile();
     ASSERT_TRUE(m_view.file().watermarkFile().isEmpty());

@@ -1,12 +1,11 @@
-#include "gui/watermarks/watermarklist.h"
-
 #include "document/imagefile.h"
-#include "document/watermarkview.h"
 #include "document/preview/thumbnailscaler.h"
+#include "document/watermarkview.h"
+#include "gui/watermarks/watermarklist.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
-#include "watermark/model/watermark.h"
 #include "viewanswers.h"
+#include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"
 
 #include <QBrush>
@@ -67,7 +66,8 @@ TEST_F(WatermarkListTest, UpAndDownReorderTheListAndTheHighlightFollows)
     m_view.stack().selectWatermark(bottom);
     EXPECT_EQ(m_list.currentRow(), 2);
     m_view.stack().moveSelectedUp();
-    EXPECT_EQ(thirdLines(), (QStringList{"Format: top \u21B5 second line", "Format: bottom", "Image type: Bitmap image"}));
+    EXPECT_EQ(thirdLines(),
+              (QStringList{"Format: top \u21B5 second line", "Format: bottom", "Image type: Bitmap image"}));
     EXPECT_EQ(m_list.currentRow(), 1);
     EXPECT_TRUE(m_list.item(1)->isSelected());
     m_view.stack().moveSelectedUp();

@@ -1,5 +1,4 @@
 #include "gui/watermarks/xmledittree.h"
-
 #include "guitestsupport.h"
 #include "platform/xmldocument.h"
 #include "testsupport.h"
@@ -51,8 +50,8 @@ TEST_F(XmlEditTreeTest, ReadOnlyGeneralValuesCannotBeEditedOthersCan)
         bool editable;
     };
     const Row rows[] = {
-        {"General", "LanguageID", false}, {"General", "Date", false},        {"General", "ProductName", false},
-        {"General", "FileVersion", false}, {"General", "Language", true},     {"General", "Translator", true},
+        {"General", "LanguageID", false},    {"General", "Date", false},    {"General", "ProductName", false},
+        {"General", "FileVersion", false},   {"General", "Language", true}, {"General", "Translator", true},
         {"TFrmMain", "hSave.Caption", true},
     };
     for (const Row& row : rows)
@@ -60,7 +59,8 @@ TEST_F(XmlEditTreeTest, ReadOnlyGeneralValuesCannotBeEditedOthersCan)
             << row.name;
     EXPECT_FALSE(tree.editModel()->flags(tree.indexOfNode(tree.xml().root()->nodes(0), 1)).testFlag(Qt::ItemIsEditable))
         << "an element with children has no value to edit";
-    EXPECT_FALSE(tree.editModel()->flags(tree.indexOfNode(node("General", "Language"), 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(
+        tree.editModel()->flags(tree.indexOfNode(node("General", "Language"), 0)).testFlag(Qt::ItemIsEditable));
 
     tree.setReadOnly(true);
     for (const Row& row : rows)

@@ -31,6 +31,7 @@ TEST(Application, AnErrorInAnEventHandlerReachesTheOneHandlerAndTheLoopGoesOn)
     EXPECT_FALSE(QCoreApplication::sendEvent(&target, &first));
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown, QStringList({QStringLiteral("The photo could not be read"), QStringLiteral("The photo could not be read")}));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("The photo could not be read"),
+                                  QStringLiteral("The photo could not be read")}));
     app->setExceptionHandler({});
 }

@@ -1,20 +1,20 @@
-#include "gui/window/frmmain.h"
-
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "document/imagefile.h"
+#include "document/preview/photoloader.h"
 #include "document/watermarkview.h"
 #include "gui/commands/commandtable.h"
 #include "gui/input/filestrip.h"
-#include "document/preview/photoloader.h"
 #include "gui/input/inputpane.h"
+#include "gui/window/frmmain.h"
 #include "gui/window/windowbatchhost.h"
 #include "gui/window/windowsettings.h"
-#include "platform/singleinstance.h"
 #include "guitestsupport.h"
+#include "platform/singleinstance.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,9 +22,8 @@
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 #include <QTimer>
-#include <QApplication>
+#include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
@@ -51,7 +50,8 @@ protected:
         auto window = std::make_unique<TFrmMain>(arguments);
         if (!window->hiddenStart()) {
             window->show();
-            EXPECT_TRUE(waitUntil([&] { return window->settings().settingsLoads() > 0 && !window->photoLoader().pending(); }));
+            EXPECT_TRUE(
+                waitUntil([&] { return window->settings().settingsLoads() > 0 && !window->photoLoader().pending(); }));
         }
         return window;
     }
@@ -74,8 +74,9 @@ TEST_F(FrmMainTest, CommandsCarryTheirTableNamesCaptionsShortcutsAndCheckedDefau
     EXPECT_FALSE(action(window, TCommand::oRotate90)->isChecked());
     for (const TCommandDescription& row : commandTable())
         EXPECT_NE(window.findChild<QAction*>(QString::fromLatin1(row.name)), nullptr) << row.name;
-    for (const char* name : {"wmView", "elvFiles", "vetFolders", "tcTop", "tcLeft", "tcRight", "_stText", "_stInputSize",
-                             "_stOutputSize", "btnCancel", "_pBar", "_inFileType", "mBatch", "_mVersion"})
+    for (const char* name :
+         {"wmView", "elvFiles", "vetFolders", "tcTop", "tcLeft", "tcRight", "_stText", "_stInputSize", "_stOutputSize",
+          "btnCancel", "_pBar", "_inFileType", "mBatch", "_mVersion"})
         EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
@@ -125,7 +126,8 @@ TEST_F(FrmMainTest, UnreadableSettingsFileIsNamedAndKeptAside)
     broken.replace("<renTemplate.Text>###</renTemplate.Text>", "<renTemplate.Text>A & B</renTemplate.Text>");
     ASSERT_TRUE(broken.contains(" & "));
     ASSERT_TRUE(writeBytes(settingsFilePath(), broken));
-    const QString aside = settingsFilePath() + QStringLiteral(".unreadable-") + QDate::currentDate().toString(Qt::ISODate);
+    const QString aside =
+        settingsFilePath() + QStringLiteral(".unreadable-") + QDate::currentDate().toString(Qt::ISODate);
 
     QString message;
     bool asideWhenShown = false;
@@ -172,8 +174,10 @@ TEST_F(FrmMainTest, SourceSwitchOpensTheFolderAndSelectingLoadsThePhoto)
     ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() != nullptr; }));
     EXPECT_EQ(window->view().renderer().imageFile()->name(), QStringLiteral("a1.jpg"));
     window->inputPane().fileStrip()->selectionModel()->setCurrentIndex(window->inputList().index(1),
-                                                           QItemSelectionModel::ClearAndSelect);
-    ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() && window->view().renderer().imageFile()->name() == "a2.jpg"; }));
+                                                                       QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(waitUntil([&] {
+        return window->view().renderer().imageFile() && window->view().renderer().imageFile()->name() == "a2.jpg";
+    }));
     EXPECT_EQ(window->view().renderer().bitmap().size(), QSize(320, 240));
 }
 
@@ -189,7 +193,9 @@ TEST_F(FrmMainTest, SourceSwitchNamingAPhotoShowsThatPhoto)
     // Handed over by a later start, the same.
     window->takeArguments({QStringLiteral("/s"), m_folders.path(QStringLiteral("a1.jpg"))});
     EXPECT_EQ(window->inputList().currentRow(), 0);
-    ASSERT_TRUE(waitUntil([&] { return window->view().renderer().imageFile() && window->view().renderer().imageFile()->name() == "a1.jpg"; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return window->view().renderer().imageFile() && window->view().renderer().imageFile()->name() == "a1.jpg";
+    }));
 }
 
 TEST_F(FrmMainTest, DamagedPhotoIsNamedInTheStatusTextAndIsNotSaved)
@@ -365,9 +371,10 @@ TEST_F(FrmMainTest, HandedOverWatermarkFileWithAWarningBoxSurvivesTheConnectionE
     writeSettings();
     auto window = start();
     const QString broken = m_folders.programFolder() + QStringLiteral("broken picture.xml");
-    writeBytes(broken, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wmk.xml version=\"1\">"
-                                         "<Watermark0 Kind=\"2\"><Picture DataSize=\"13\"><Data>bm90IGEgcGljdHVyZQ==</Data>"
-                                         "</Picture></Watermark0></wmk.xml>\n"));
+    writeBytes(broken,
+               QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wmk.xml version=\"1\">"
+                                 "<Watermark0 Kind=\"2\"><Picture DataSize=\"13\"><Data>bm90IGEgcGljdHVyZQ==</Data>"
+                                 "</Picture></Watermark0></wmk.xml>\n"));
     const QString socket = m_folders.programFolder() + QStringLiteral("instance");
     TSingleInstance running(socket);
     ASSERT_FALSE(running.handOver({}));
@@ -389,7 +396,8 @@ TEST_F(FrmMainTest, HandedOverWatermarkFileWithAWarningBoxSurvivesTheConnectionE
         TSingleInstance second(socket);
         return second.handOver({QStringLiteral("/w"), broken});
     });
-    ASSERT_TRUE(waitUntil([&] { return later.isFinished() && !warning.isEmpty() && !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return later.isFinished() && !warning.isEmpty() && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(later.result());
     EXPECT_TRUE(warning.contains(QStringLiteral("broken picture.xml"))) << warning.toStdString();
     EXPECT_EQ(window->view().file().watermarkFile(), broken);

@@ -1,11 +1,10 @@
-#include "gui/window/helpmenu.h"
-
 #include "app/options.h"
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
+#include "app/versionchecker.h"
 #include "gui/commands/commandtable.h"
 #include "gui/window/frmmain.h"
-#include "app/versionchecker.h"
+#include "gui/window/helpmenu.h"
 #include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
@@ -76,8 +75,7 @@ protected:
     HelpMenuTest()
         : m_commands(&m_window)
         , m_menu(QStringLiteral("Help"), &m_window)
-        , m_help(&m_menu, m_commands, m_options, &m_window,
-                 {[this] { ++m_saves; }, [this] { ++m_ends; }})
+        , m_help(&m_menu, m_commands, m_options, &m_window, {[this] { ++m_saves; }, [this] { ++m_ends; }})
     {
         THelpMenu::urlOpener() = [this](const QUrl& url) {
             m_opened << url;
@@ -130,7 +128,8 @@ TEST_F(HelpMenuTest, MenuHoldsLabelCheckChangesContentAndWebSiteInOrder)
     EXPECT_EQ(actions.at(5), m_commands[TCommand::_hlpWebsite]);
     m_help.update();
     const QString label = m_menu.findChild<QLabel*>(QStringLiteral("_hlpLabel"))->text();
-    EXPECT_TRUE(label.startsWith(QStringLiteral("You are running version " VM_VERSION " built at "))) << label.toStdString();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("You are running version " VM_VERSION " built at ")))
+        << label.toStdString();
     EXPECT_TRUE(THelpMenu::buildTime().isValid());
     EXPECT_EQ(m_commands[TCommand::_hlpWebsite]->text(), QStringLiteral("Visit velamark.example.org"));
     EXPECT_EQ(checkCaption(), QStringLiteral("Check new version"));

@@ -1,35 +1,40 @@
-#include "gui/window/howtotab.h"
-
 #include "app/options.h"
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "gui/window/frmmain.h"
+#include "gui/window/howtotab.h"
 #include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "platform/xmldocument.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QTextBlock>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
 
 class HowToTabTest : public ::testing::Test {
 protected:
-    HowToTabTest() : m_list(new QComboBox(&m_pane)), m_page(new QTextBrowser(&m_pane)), m_tab(m_list, m_page, m_options) {}
+    HowToTabTest()
+        : m_list(new QComboBox(&m_pane))
+        , m_page(new QTextBrowser(&m_pane))
+        , m_tab(m_list, m_page, m_options)
+    {}
 
     QString addPage(const QString& name, const QString& title, const QString& body = QString())
     {
         const QString path = m_dir.filePath(name);
-        writeBytes(path, QStringLiteral("<html><head><title>%1</title></head><body>%2</body></html>").arg(title, body).toUtf8());
+        writeBytes(
+            path,
+            QStringLiteral("<html><head><title>%1</title></head><body>%2</body></html>").arg(title, body).toUtf8());
         return QFileInfo(path).absoluteFilePath();
     }
     QString shown() const { return m_page->source().toLocalFile(); }

@@ -1,10 +1,9 @@
-#include "gui/window/printcommands.h"
-
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
+#include "document/preview/photoloader.h"
 #include "gui/commands/commandtable.h"
 #include "gui/window/frmmain.h"
-#include "document/preview/photoloader.h"
+#include "gui/window/printcommands.h"
 #include "gui/window/windowbatchhost.h"
 #include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
@@ -13,8 +12,8 @@
 #include <QAction>
 #include <QFile>
 #include <QPrinter>
-#include <QTimer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +46,8 @@ protected:
         };
         m_window = std::make_unique<TFrmMain>(QStringList{});
         m_window->show();
-        ASSERT_TRUE(waitUntil([&] { return m_window->settings().settingsLoads() > 0 && !m_window->photoLoader().pending(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return m_window->settings().settingsLoads() > 0 && !m_window->photoLoader().pending(); }));
         ASSERT_EQ(m_window->inputList().count(), 3);
     }
     void TearDown() override { m_window.reset(); }

@@ -1,5 +1,4 @@
 #include "../watermarkfixture.h"
-
 #include "watermark/interaction/watermarkdrag.h"
 #include "watermark/interaction/watermarkhandles.h"
 

@@ -1,5 +1,4 @@
 #include "../watermarkfixture.h"
-
 #include "watermark/interaction/selectionpaint.h"
 #include "watermark/interaction/watermarkhandles.h"
 
@@ -31,11 +30,10 @@ TEST_F(WatermarkHandlesTest, HandlesHitWithinFivePixelsOfTheLastPixel)
         TWatermarkHandle expected;
     };
     const Row rows[] = {
-        {224, 254, whBottomRight}, {225, 254, whNone},     {224, 255, whNone},
-        {95, 195, whTopLeft},      {94, 195, whNone},      {219, 224, whRight},
-        {100, 224, whLeft},        {159, 200, whTop},      {159, 249, whBottom},
-        {150, 215, whMove},        {218, 215, whMove},     {219, 215, whNone},
-        {150, 248, whMove},        {150, 249, whNone},        {300, 300, whNone},     {105, 249, whBottomLeft},
+        {224, 254, whBottomRight}, {225, 254, whNone},  {224, 255, whNone}, {95, 195, whTopLeft},
+        {94, 195, whNone},         {219, 224, whRight}, {100, 224, whLeft}, {159, 200, whTop},
+        {159, 249, whBottom},      {150, 215, whMove},  {218, 215, whMove}, {219, 215, whNone},
+        {150, 248, whMove},        {150, 249, whNone},  {300, 300, whNone}, {105, 249, whBottomLeft},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.x << "," << row.y);
@@ -66,8 +64,8 @@ TEST_F(WatermarkHandlesTest, SelectionPaintListsTheOfferedHandlesInOrder)
     TSelectionPaint paint = selectionPaint(*w, TScreenMapping{});
     EXPECT_TRUE(paint.frame);
     EXPECT_EQ(paint.frameRect, (TRect{100, 200, 220, 250}));
-    const QList<TRect> all{{96, 196, 104, 204}, {216, 196, 224, 204}, {96, 246, 104, 254}, {216, 246, 224, 254},
-                           {156, 196, 164, 204}, {96, 221, 104, 229}, {216, 221, 224, 229}, {156, 246, 164, 254}};
+    const QList<TRect> all{{96, 196, 104, 204},  {216, 196, 224, 204}, {96, 246, 104, 254},  {216, 246, 224, 254},
+                           {156, 196, 164, 204}, {96, 221, 104, 229},  {216, 221, 224, 229}, {156, 246, 164, 254}};
     EXPECT_EQ(paint.handles, all);
     w->setAutoWidth(true);
     paint = selectionPaint(*w, TScreenMapping{});

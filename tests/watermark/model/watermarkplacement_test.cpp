@@ -1,5 +1,4 @@
 #include "../watermarkfixture.h"
-
 #include "watermark/render/watermarkrenderer.h"
 
 namespace {

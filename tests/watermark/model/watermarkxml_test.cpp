@@ -348,7 +348,10 @@ TEST_F(WatermarkXmlTest, CopyToViewPutsASelectedCopyOnTopAndMarksTheTarget)
     target.stack().markModified(false);
     int counts = 0;
     QStringList order;
-    QObject::connect(&target.stack(), &TWatermarkStack::watermarkCountChange, [&] { ++counts; order << "count"; });
+    QObject::connect(&target.stack(), &TWatermarkStack::watermarkCountChange, [&] {
+        ++counts;
+        order << "count";
+    });
     // The target's owner hears of the new watermark first, so it can give an unbound document a file.
     QObject::connect(&target.stack(), &TWatermarkStack::beforeNewWatermark, [&] { order << "before"; });
     TWatermark* copy = w->copyToView(&target.stack());

@@ -236,7 +236,8 @@ TEST(FillRectangle, GreyPreviewPaintsGreyToWhite)
     QImage image = filled(10, 10, 0);
     fillRectangle(image, {0, 0, 10, 10}, fillOf(0xFFFF0000u, 0xFF00FF00u, 100, flSolid), TFillVariant::GreyPreview);
     EXPECT_TRUE(pixelIs(image, 4, 4, 0xFF7F7F7Fu));
-    fillRectangle(image, {0, 0, 10, 10}, fillOf(0xFFFF0000u, 0xFF00FF00u, 100, flHorizontal), TFillVariant::GreyPreview);
+    fillRectangle(image, {0, 0, 10, 10}, fillOf(0xFFFF0000u, 0xFF00FF00u, 100, flHorizontal),
+                  TFillVariant::GreyPreview);
     const QRgb right = image.pixel(9, 4);
     EXPECT_EQ(qRed(right), qGreen(right));
     EXPECT_GE(qGreen(right), 230);

@@ -1,5 +1,4 @@
 #include "../watermarkfixture.h"
-
 #include "imaging/imageencoder.h"
 #include "testsupport.h"
 #include "watermark/interaction/watermarkhandles.h"
