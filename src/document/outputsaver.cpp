@@ -119,11 +119,7 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
         settings.tiffColorDepth = int(askAdvisor(ecColorDepth, quint32(items.bitDepth())));
     }
 
-    TOutputMetadata metadata;
-    metadata.sourceFileBytes = photoBytes;
-    metadata.xResolution = m_renderer.photoDpiX();
-    metadata.yResolution = m_renderer.photoDpiY();
-    metadata.software = m_softwareName;
+    TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.output = working;
     const auto restoreOutput = qScopeGuard([&] {
         // Every reference goes first, so putting the pixels back copies nothing.
@@ -208,17 +204,24 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
         return false;
     }
     QByteArray bytes = rewrite.bytes;
-    TOutputMetadata metadata;
-    metadata.sourceFileBytes = photoBytes;
-    metadata.xResolution = m_renderer.photoDpiX();
-    metadata.yResolution = m_renderer.photoDpiY();
-    metadata.software = m_softwareName;
+    TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.pixelSize = size;
     // An eighth of the picture is plenty for the EXIF thumbnail and costs no full decode.
     metadata.output = decodeJpeg(bytes, qMax(1, size.width() / 8), qMax(1, size.height() / 8), MaxDecodedPixels).image;
     embedMetadata(bytes, metadata);
     saved = files.addBytes(fileName, bytes, error);
     return true;
+}
+
+// What every output of the photo carries over from it, however it is encoded.
+TOutputMetadata TOutputSaver::photoMetadata(const QByteArray& photoBytes) const
+{
+    TOutputMetadata metadata;
+    metadata.sourceFileBytes = photoBytes;
+    metadata.xResolution = m_renderer.photoDpiX();
+    metadata.yResolution = m_renderer.photoDpiY();
+    metadata.software = m_softwareName;
+    return metadata;
 }
 
 quint32 TOutputSaver::askAdvisor(TEncoderCategory category, quint32 value) const

@@ -12,6 +12,7 @@ class TAtomicFileGroup;
 class TEncoderAdvisor;
 class TOutputOptions;
 class TOutputRenderer;
+struct TOutputMetadata;
 class TWatermarkStack;
 struct TCodecInfo;
 
@@ -57,6 +58,7 @@ private:
                            QString& refusal, QString* error);
     bool writeDecoded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
                       QString& error);
+    TOutputMetadata photoMetadata(const QByteArray& photoBytes) const;
     quint32 askAdvisor(TEncoderCategory category, quint32 value) const;
     int savedFrameCount() const;
 
