@@ -10,6 +10,7 @@
 #include "gui/properties/textsection.h"
 #include "gui/view/viewwidget.h"
 #include "guitestsupport.h"
+#include "viewonphotofixture.h"
 #include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"
 
@@ -474,25 +475,8 @@ TEST_F(PropertiesPanelTest, ColourSubmenusHighlightedWhenTheirFillPaints)
 // The panel beside a view on a photo: whatever changes the selected watermark
 // outside the panel shows on it at once, and the next edit on the panel
 // writes back what the watermark has, not what the panel showed before.
-class PanelFollowsTheWatermarkTest : public ::testing::Test {
+class PanelFollowsTheWatermarkTest : public TViewOnPhotoTest {
 protected:
-    void SetUp() override
-    {
-        m_attributes.connectView(m_view);
-        m_file = std::make_unique<TImageFile>(m_folders.addPhoto(QStringLiteral("wide.jpg"), 2000, 1000));
-        m_view.renderer().setImageFile(m_file.get());
-        ASSERT_FALSE(m_view.renderer().bitmap().isNull());
-        m_widget = std::make_unique<TViewWidget>(m_view);
-        m_widget->resize(500, 300);
-        m_widget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_widget.get()));
-    }
-    void TearDown() override
-    {
-        m_widget.reset();
-        m_view.stack().clearWatermarks();
-        m_view.renderer().setImageFile(nullptr);
-    }
     // A free text watermark, drawn and selected, as the history's first step.
     TWatermark* addMark()
     {
@@ -557,14 +541,9 @@ protected:
         EXPECT_EQ(w.location(), place);
     }
 
-    TWindowFixtureFolders m_folders;
     QWidget m_window;
     TCommands m_commands{&m_window};
-    TWatermarkView m_view;
-    TAttributeSource m_attributes;
     TPropertiesPanel m_panel{m_view, m_commands, &m_window};
-    std::unique_ptr<TImageFile> m_file;
-    std::unique_ptr<TViewWidget> m_widget;
 };
 
 TEST_F(PanelFollowsTheWatermarkTest, EveryRouteOutsideThePanelShowsOnIt)

@@ -3,6 +3,7 @@
 #include "document/watermarkview.h"
 #include "gui/view/viewwidget.h"
 #include "guitestsupport.h"
+#include "viewonphotofixture.h"
 #include "watermark/model/watermark.h"
 #include "watermark/render/watermarkrenderer.h"
 
@@ -14,26 +15,8 @@
 
 #include <cmath>
 
-class ViewWidgetTest : public ::testing::Test {
+class ViewWidgetTest : public TViewOnPhotoTest {
 protected:
-    void SetUp() override
-    {
-        // Text watermarks take their text through the attribute source.
-        m_attributes.connectView(m_view);
-        m_file = std::make_unique<TImageFile>(m_folders.addPhoto(QStringLiteral("wide.jpg"), 2000, 1000));
-        m_view.renderer().setImageFile(m_file.get());
-        ASSERT_FALSE(m_view.renderer().bitmap().isNull());
-        m_widget = std::make_unique<TViewWidget>(m_view);
-        m_widget->resize(500, 300);
-        m_widget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_widget.get()));
-    }
-    void TearDown() override
-    {
-        m_widget.reset();
-        m_view.stack().clearWatermarks();
-        m_view.renderer().setImageFile(nullptr);
-    }
     void send(QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons)
     {
         QWidget* target = m_widget->viewport();
@@ -55,12 +38,6 @@ protected:
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(m_widget->viewport(), &event);
     }
-
-    TWindowFixtureFolders m_folders;
-    TWatermarkView m_view;
-    TAttributeSource m_attributes;
-    std::unique_ptr<TImageFile> m_file;
-    std::unique_ptr<TViewWidget> m_widget;
 };
 
 TEST_F(ViewWidgetTest, DragMovesTheWatermarkByTheMouseDeltaInPhotoPixels)
