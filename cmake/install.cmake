@@ -48,6 +48,8 @@ target_sources(velamark PRIVATE data/icons/appicon.qrc)
 install(FILES data/linux/${VM_APP_ID}.desktop DESTINATION share/applications)
 install(FILES data/linux/${VM_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES data/linux/velamark-batch.1 DESTINATION share/man/man1)
+# Free software under GPL-3.0-or-later: the package says so where Debian looks.
+install(FILES data/linux/copyright DESTINATION share/doc/velamark)
 install(FILES data/icons/velamark.svg DESTINATION share/icons/hicolor/scalable/apps RENAME ${VM_APP_ID}.svg)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES data/icons/hicolor/${size}x${size}/apps/velamark.png
@@ -84,6 +86,7 @@ set(CPACK_PACKAGE_DESCRIPTION
   "It comes with velamark-batch, the same engine as a command without a display.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
