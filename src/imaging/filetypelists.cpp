@@ -5,6 +5,9 @@
 
 namespace {
 
+// JPEG, TIFF, PNG and BMP: the output formats that are also the scan's file types.
+constexpr int kScannedOutputFormats = 4;
+
 const QStringList kOutputFormats{QStringLiteral("JPEG"), QStringLiteral("TIFF"), QStringLiteral("PNG"),
                                  QStringLiteral("BMP")};
 
@@ -37,12 +40,19 @@ TFileTypeLists buildFileTypeLists()
 {
     TFileTypeLists lists;
     QString outputExtensions;
-    for (const TCodecInfo* encoder : codecTable()) {
+    const QList<const TCodecInfo*> table = codecTable();
+    for (int i = 1; i < table.size(); ++i) {
+        const TCodecInfo* encoder = table.at(i);
         if (!encoder)
             continue;
         const QString patterns = encoder->filenameExtension.toLower();
-        lists.inputFileTypes.append(encoder->formatDescription + QStringLiteral(" (") + patterns + QStringLiteral(")"));
-        outputExtensions += patterns + QLatin1Char(';');
+        // The scan's file types are the first output formats; formats added
+        // later come after them, so that a stored file-type index keeps its meaning.
+        if (i <= kScannedOutputFormats) {
+            lists.inputFileTypes.append(encoder->formatDescription + QStringLiteral(" (") + patterns
+                                        + QStringLiteral(")"));
+            outputExtensions += patterns + QLatin1Char(';');
+        }
         lists.saveFilter += encoder->formatDescription + QStringLiteral(" (*") + defaultExtension(*encoder)
                             + QStringLiteral(")|") + patterns + QLatin1Char('|');
     }
