@@ -83,7 +83,7 @@ const QList<TOptionDescription>& TOptions::descriptions()
           << boolean("oLargeOnly.Checked", true)
           << boolean("oMaintainAspectRatio.Checked", true)
           << boolean("oKeepLongSide.Checked", true)
-          << integer("oFormat.ItemIndex", 0, 0, 4)
+          << integer("oFormat.ItemIndex", 0, 0, 8)
           << boolean("oTiffCompression.Checked", false)
           << integer("_oTiffColor.ItemIndex", 4, 0, 4)
           << number("CanvasLeft.Value", 0, 0, 1000)
@@ -109,6 +109,15 @@ const QList<TOptionDescription>& TOptions::descriptions()
         t << text("VersionCheckAddress", QString())
           << text("HomePageAddress", QStringLiteral("https://velamark.example.org/"))
           << text("DownloadPageAddress", QStringLiteral("https://velamark.example.org/download/"));
+        // The web's formats and what an output may say about the photo.
+        t << number("oWebPQuality.Value", 80, 1, 100)
+          << boolean("oWebPLossless.Checked", false)
+          << number("oAvifQuality.Value", 60, 1, 100)
+          << number("oAvifSpeed.Value", 6, 0, 9)
+          << number("oJxlQuality.Value", 90, 1, 100)
+          << number("oJxlEffort.Value", 7, 1, 9)
+          << boolean("oJxlLosslessJpeg.Checked", true)
+          << integer("oMetadata.ItemIndex", 0, 0, 2);
         return t;
     }();
     return table;

@@ -85,10 +85,20 @@ inline const QString howTo = QStringLiteral("_cbHowTos.ItemIndex");
 inline const QString versionCheckAddress = QStringLiteral("VersionCheckAddress");
 inline const QString homePageAddress = QStringLiteral("HomePageAddress");
 inline const QString downloadPageAddress = QStringLiteral("DownloadPageAddress");
+inline const QString webpQuality = QStringLiteral("oWebPQuality.Value");
+inline const QString webpLossless = QStringLiteral("oWebPLossless.Checked");
+inline const QString avifQuality = QStringLiteral("oAvifQuality.Value");
+inline const QString avifSpeed = QStringLiteral("oAvifSpeed.Value");
+inline const QString jxlQuality = QStringLiteral("oJxlQuality.Value");
+inline const QString jxlEffort = QStringLiteral("oJxlEffort.Value");
+inline const QString jxlLosslessJpeg = QStringLiteral("oJxlLosslessJpeg.Checked");
+inline const QString metadataScope = QStringLiteral("oMetadata.ItemIndex");
 }
 
 // Output formats of "oFormat.ItemIndex".
-enum TOutputFormat { ofAsIs = 0, ofJpeg = 1, ofTiff = 2, ofPng = 3, ofBmp = 4 };
+// The first four formats come first for good: a stored index keeps its
+// meaning. The web's formats and GIF follow.
+enum TOutputFormat { ofAsIs = 0, ofJpeg = 1, ofTiff = 2, ofPng = 3, ofBmp = 4, ofWebp = 5, ofAvif = 6, ofJxl = 7, ofGif = 8 };
 
 // The options of the main window in one place, UI-free: the window's
 // controls bind to them (and write back through setValue), the settings file

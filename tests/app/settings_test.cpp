@@ -25,7 +25,7 @@ QByteArray settingsXml(const QByteArray& entries)
 TEST(Options, FortyNineEntriesInFileOrder)
 {
     const QList<TOptionDescription>& d = TOptions::descriptions();
-    ASSERT_EQ(d.size(), 54);
+    ASSERT_EQ(d.size(), 62);
     EXPECT_EQ(d.at(0).name, QStringLiteral("opFitImage.Checked"));
     EXPECT_EQ(d.at(12).name, QStringLiteral("DestFolder"));
     EXPECT_EQ(d.at(22).name, QStringLiteral("Theme"));
@@ -39,6 +39,8 @@ TEST(Options, FortyNineEntriesInFileOrder)
     EXPECT_EQ(d.at(51).defaultValue.toString(), QString()) << "no request until an address is set";
     EXPECT_EQ(d.at(52).name, TOptionName::homePageAddress);
     EXPECT_EQ(d.at(53).name, TOptionName::downloadPageAddress);
+    EXPECT_EQ(d.at(54).name, TOptionName::webpQuality) << "the web's formats come after every older entry";
+    EXPECT_EQ(d.at(61).name, TOptionName::metadataScope);
     EXPECT_EQ(TOptions::indexOf(QStringLiteral("ojpegquality.value")), 13);
 }
 
@@ -62,7 +64,7 @@ TEST(Options, WriteRoundTripEveryEntry)
     TXmlDocument document;
     ASSERT_TRUE(document.loadFromFile(path));
     EXPECT_EQ(document.root()->name(), QStringLiteral("General"));
-    ASSERT_EQ(document.root()->nodeCount(), 53);
+    ASSERT_EQ(document.root()->nodeCount(), 61);
     for (int i = 0; i < 49; ++i)
         EXPECT_EQ(document.root()->nodes(i)->name(), TOptions::descriptions().at(i).name);
     EXPECT_EQ(document.root()->nodes(49)->name(), TOptionName::keepJpegQuality) << "the entry added last, after the unwritten one";
