@@ -49,6 +49,7 @@ const QList<TOptionDescription>& TOptions::descriptions()
 {
     static const QList<TOptionDescription> table = [] {
         QList<TOptionDescription> t;
+        // clang-format off: one entry a line, in file order
         t << boolean("opFitImage.Checked", true)
           << boolean("opMultiFrameSupport.Checked", true)
           << boolean("opLogBatchActivities.Checked", true)
@@ -118,6 +119,7 @@ const QList<TOptionDescription>& TOptions::descriptions()
           << number("oJxlEffort.Value", 7, 1, 9)
           << boolean("oJxlLosslessJpeg.Checked", true)
           << integer("oMetadata.ItemIndex", 0, 0, 2);
+        // clang-format on
         return t;
     }();
     return table;
