@@ -300,6 +300,84 @@ std::map<std::string, std::string> xmpProperties(const QByteArray& encoded)
     return properties;
 }
 
+void writeLocationAndRights(const QString& path)
+{
+    const TExivLock exiv;
+    try {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "Canon";
+        exif["Exif.Image.Model"] = "Canon PowerShot S5 IS";
+        exif["Exif.Image.Artist"] = "Ada Lens";
+        exif["Exif.Image.Copyright"] = "(c) 2024 Ada Lens";
+        exif["Exif.Photo.DateTimeOriginal"] = "2024:05:01 10:20:30";
+        exif["Exif.Canon.OwnerName"] = "Ada Lens";
+        exif["Exif.GPSInfo.GPSVersionID"] = "2 2 0 0";
+        exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+        exif["Exif.GPSInfo.GPSLatitude"] = "36/1 26/1 54/1";
+        exif["Exif.GPSInfo.GPSLongitudeRef"] = "W";
+        exif["Exif.GPSInfo.GPSLongitude"] = "116/1 51/1 18/1";
+        QImage small(16, 12, QImage::Format_RGB32);
+        small.fill(Qt::darkRed);
+        QByteArray thumbnail;
+        QBuffer buffer(&thumbnail);
+        buffer.open(QIODevice::WriteOnly);
+        small.save(&buffer, "JPEG", 75);
+        Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnail.constData()),
+                                                long(thumbnail.size()));
+        Exiv2::XmpData xmp;
+        xmp["Xmp.exif.GPSLatitude"] = "36,26.9N";
+        xmp["Xmp.photoshop.City"] = "Furnace Creek";
+        xmp["Xmp.photoshop.Country"] = "USA";
+        xmp["Xmp.iptc.Location"] = "Inn terrace";
+        Exiv2::XmpTextValue bag;
+        bag.setXmpArrayType(Exiv2::XmpValue::xaBag);
+        xmp.add(Exiv2::XmpKey("Xmp.iptcExt.LocationShown"), &bag);
+        xmp["Xmp.iptcExt.LocationShown[1]/Iptc4xmpExt:City"] = "Death Valley";
+        xmp["Xmp.dc.subject"] = "desert";
+        xmp["Xmp.dc.creator"] = "Ada Lens";
+        xmp["Xmp.dc.rights"] = "(c) 2024 Ada Lens";
+        xmp["Xmp.xmpRights.Marked"] = "True";
+        Exiv2::XmpTextValue contact;
+        contact.setXmpStruct();
+        xmp.add(Exiv2::XmpKey("Xmp.iptc.CreatorContactInfo"), &contact);
+        xmp["Xmp.iptc.CreatorContactInfo/Iptc4xmpCore:CiEmailWork"] = "ada@example.org";
+        Exiv2::IptcData iptc;
+        iptc["Iptc.Application2.City"] = "Furnace Creek";
+        iptc["Iptc.Application2.SubLocation"] = "Inn terrace";
+        iptc["Iptc.Application2.CountryName"] = "USA";
+        iptc["Iptc.Application2.Keywords"] = "desert";
+        iptc["Iptc.Application2.Byline"] = "Ada Lens";
+        iptc["Iptc.Application2.Copyright"] = "(c) 2024 Ada Lens";
+        image->setExifData(exif);
+        image->setXmpData(xmp);
+        image->setIptcData(iptc);
+        image->writeMetadata();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot write the metadata to " << path.toStdString() << ": " << e.what();
+    }
+}
+
+std::map<std::string, std::string> metadataOf(const QString& path)
+{
+    std::map<std::string, std::string> keys;
+    const TExivLock exiv;
+    Exiv2::enableBMFF(true);
+    try {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->readMetadata();
+        for (const Exiv2::Exifdatum& datum : image->exifData())
+            keys[datum.key()] = datum.toString();
+        for (const Exiv2::Iptcdatum& datum : image->iptcData())
+            keys[datum.key()] = datum.toString();
+        for (const Exiv2::Xmpdatum& datum : image->xmpData())
+            keys[datum.key()] = datum.toString();
+    } catch (const std::exception&) {
+        keys.clear();
+    }
+    return keys;
+}
+
 QByteArray withScanGarbage(const QByteArray& jpeg, int count, quint32 seed)
 {
     const qsizetype sos = jpeg.indexOf("\xFF\xDA");

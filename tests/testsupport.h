@@ -81,6 +81,16 @@ QByteArray jpegWithMetadata(int variant);
 // values as text; empty when it has none or they cannot be read.
 std::map<std::string, std::string> xmpProperties(const QByteArray& encoded);
 
+// Writes into the picture file at path the metadata a photo shared on the
+// web should often not carry, beside its maker's rights: EXIF GPS, a Canon
+// maker note, camera and date tags, the maker's name and copyright, and a
+// thumbnail; XMP GPS, place, subject, creator, rights and contact fields;
+// IPTC place, keyword, by-line and copyright fields. A failure fails the test.
+void writeLocationAndRights(const QString& path);
+// Every EXIF, IPTC and XMP key of the file (AVIF and HEIF too) with its value
+// as text; empty when the file has none or cannot be read.
+std::map<std::string, std::string> metadataOf(const QString& path);
+
 // The JPEG with count bytes of noise put into the middle of its first scan's
 // entropy-coded data, none of them 0xFF: the decoder meets no marker in
 // them, reads them as picture data and shifts the rest of the scan.

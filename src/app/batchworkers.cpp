@@ -16,6 +16,7 @@ TBatchViewRecipe TBatchViewRecipe::of(TWatermarkView& view, bool withWatermarks,
     recipe.multiFrameSupport = view.saver().multiFrameSupport();
     recipe.jpegSizeLimit = view.options().jpegSizeLimit();
     recipe.keepJpegQuality = keepJpegQuality;
+    recipe.metadataScope = view.options().metadataScope();
     recipe.softwareName = view.saver().softwareName();
     // The advisor (the options) lives on this thread: its answers are taken
     // now, so that no worker reads the options while the window may change them.
@@ -29,6 +30,7 @@ void TBatchViewRecipe::applyTo(TWatermarkView& view) const
     view.saver().setMultiFrameSupport(multiFrameSupport);
     view.options().setJpegSizeLimit(jpegSizeLimit);
     view.options().setKeepJpegQuality(keepJpegQuality);
+    view.options().setMetadataScope(metadataScope);
     view.saver().setSoftwareName(softwareName);
     view.saver().setEncoderAdvisor(&encoderAnswers);
 }

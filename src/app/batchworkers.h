@@ -2,6 +2,7 @@
 
 #include "app/encoderanswers.h"
 #include "document/outputsettings.h"
+#include "imaging/metadatascope.h"
 #include "platform/atomicfilegroup.h"
 
 #include <QByteArray>
@@ -29,6 +30,7 @@ struct TBatchViewRecipe {
     bool multiFrameSupport = false;
     int jpegSizeLimit = 0;
     bool keepJpegQuality = false;
+    TMetadataScope metadataScope = TMetadataScope::All;
     QString softwareName;
     TEncoderAnswers encoderAnswers;
 

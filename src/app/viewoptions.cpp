@@ -28,6 +28,7 @@ void applyOptionsToView(const TOptions& o, TWatermarkView& view)
     view.options().setCanvas(int(o.numberValue(canvasLeft)), int(o.numberValue(canvasTop)),
                              int(o.numberValue(canvasRight)), int(o.numberValue(canvasBottom)), fill);
     view.options().setFrameFile(o.boolValue(frameNone) ? QString() : o.textValue(frameFile));
+    applyMetadataScope(o, view);
 }
 
 void applyJpegSizeLimit(const TOptions& options, bool limitOn, TWatermarkView& view)
@@ -35,4 +36,10 @@ void applyJpegSizeLimit(const TOptions& options, bool limitOn, TWatermarkView& v
     using namespace TOptionName;
     const bool applies = limitOn && options.integerValue(format) == ofJpeg;
     view.options().setJpegSizeLimit(applies ? int(std::lround(options.numberValue(jpegFileSize))) : 0);
+}
+
+void applyMetadataScope(const TOptions& options, TWatermarkView& view)
+{
+    // The entry's range is the list's: its position is the scope.
+    view.options().setMetadataScope(TMetadataScope(options.integerValue(TOptionName::metadataScope)));
 }

@@ -2,6 +2,7 @@
 
 #include "document/outputgeometry.h"
 #include "document/rotation.h"
+#include "imaging/metadatascope.h"
 #include "platform/rect.h"
 #include "watermark/model/watermarkfill.h"
 
@@ -56,6 +57,9 @@ public:
     // Kilobytes a saved JPEG may have; 0 for no limit.
     int jpegSizeLimit() const { return m_jpegSizeLimit; }
     void setJpegSizeLimit(int kilobytes) { m_jpegSizeLimit = kilobytes; }
+    // How much of the photo's metadata every saved file carries.
+    TMetadataScope metadataScope() const { return m_metadataScope; }
+    void setMetadataScope(TMetadataScope scope) { m_metadataScope = scope; }
 
 signals:
     void changed();
@@ -74,4 +78,5 @@ private:
     TWatermarkFill m_canvasFill{0xFF007F00, 0xFFFFFFFF, 100, 6};
     bool m_keepJpegQuality = false;
     int m_jpegSizeLimit = 0;
+    TMetadataScope m_metadataScope = TMetadataScope::All;
 };

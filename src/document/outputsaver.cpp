@@ -221,6 +221,7 @@ TOutputMetadata TOutputSaver::photoMetadata(const QByteArray& photoBytes) const
     metadata.xResolution = m_renderer.photoDpiX();
     metadata.yResolution = m_renderer.photoDpiY();
     metadata.software = m_softwareName;
+    metadata.scope = m_options.metadataScope();
     return metadata;
 }
 

@@ -5,7 +5,7 @@
 struct TOutputMetadata;
 
 // The photo's EXIF, IPTC and XMP made ready for an output file (see
-// embedMetadata): stale pixel-structure tags gone, orientation 1, the output's
+// embedMetadata): narrowed to the metadata scope, stale pixel-structure tags gone, orientation 1, the output's
 // resolution, software and pixel dimensions. A thumbnail is made anew from
 // the output only when asked and when the photo had one. Call it under a
 // TExivLock and write the XMP out before that lock ends.

@@ -2,6 +2,7 @@
 
 #include "imaging/exivmetadata.h"
 #include "imaging/jpegencoding.h"
+#include "imaging/metadatafilter.h"
 #include "platform/exivlock.h"
 
 #include <exiv2/exiv2.hpp>
@@ -134,6 +135,7 @@ TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, bool withTh
     TExivMetadata prepared;
     readSource(metadata.sourceFileBytes, prepared.exif, prepared.iptc, prepared.xmp);
     try {
+        filterMetadata(prepared, metadata.scope);
         prepareExif(prepared.exif, metadata, withThumbnail);
         prepareXmp(prepared.xmp, metadata);
     } catch (...) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "imaging/metadatascope.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
-// What a saved JPEG or TIFF carries over from the photo it was made from.
+// What a saved file carries over from the photo it was made from.
 struct TOutputMetadata {
     QByteArray sourceFileBytes; // the photo's own file: its EXIF, IPTC and XMP are copied
     float xResolution = 96;     // dots per inch, written with unit inches
@@ -12,12 +14,14 @@ struct TOutputMetadata {
     QString software;           // replaces the camera's software tag
     QImage output;              // the saved picture: its size and a fresh EXIF thumbnail
     QSize pixelSize;            // when valid, the saved size; output may then be a reduced copy
+    TMetadataScope scope = TMetadataScope::All; // how much of the photo's metadata is copied
 };
 
 // Writes the photo's metadata into an encoded JPEG held in memory:
 // every EXIF, GPS and TIFF tag except those that describe the old pixel data,
 // orientation 1 (the pixels are upright already, in EXIF and XMP alike), the
-// resolution and software tags, the output's pixel dimensions, IPTC and XMP.
+// resolution and software tags, the output's pixel dimensions, IPTC and XMP;
+// of these only what the metadata scope lets through (see filterMetadata).
 // An embedded thumbnail is made anew from the output (a stale one would show
 // the photo without its watermark). Returns false and leaves the bytes as
 // they were when the metadata cannot be written.

@@ -4,6 +4,7 @@
 #include "imaging/metadatacopy.h"
 #include "platform/exivlock.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,6 +142,16 @@ bool writeGroup(TIFF* tiff, const Exiv2::ExifData& exif, const char* group, bool
     return TIFFWriteCustomDirectory(tiff, &offset) == 1;
 }
 
+// The IPTC block's count as libtiff takes it: its unit is a byte or a word
+// depending on the version, and a count of words given as bytes would cut
+// the block to a quarter.
+uint32_t iptcCount(TIFF* tiff, const std::vector<uint32_t>& words)
+{
+    const TIFFField* field = TIFFFindField(tiff, TIFFTAG_RICHTIFFIPTC, TIFF_ANY);
+    const int unit = field ? TIFFFieldSetGetSize(field) : int(sizeof(uint32_t));
+    return uint32_t(words.size() * sizeof(uint32_t) / size_t(std::clamp(unit, 1, int(sizeof(uint32_t)))));
+}
+
 } // namespace
 
 TTiffMetadata::TTiffMetadata(const TOutputMetadata& metadata)
@@ -195,7 +206,7 @@ bool TTiffMetadata::setPageTags(TIFF* tiff) const
         if (d->gpsOffset && !TIFFSetField(tiff, TIFFTAG_GPSIFD, d->gpsOffset))
             return false;
         const std::vector<uint32_t>& words = d->iptcWords;
-        if (!words.empty() && !TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, uint32_t(words.size()), words.data()))
+        if (!words.empty() && !TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, iptcCount(tiff, words), words.data()))
             return false;
         const std::string& xmp = d->xmpPacket;
         if (!xmp.empty() && !TIFFSetField(tiff, TIFFTAG_XMLPACKET, uint32_t(xmp.size()), xmp.data()))
