@@ -79,6 +79,7 @@ void readSettings(const TXmlDocument& document, TOptions& options, const TSettin
                                 canvasTop, canvasRight, canvasBottom, dropShadow, canvasFillY, canvasFillX, canvasBeginColor,
                                 canvasEndColor, frameRandom, frameNone, frameFile})
         readEntry(root, options, name);
+    readEntry(root, options, metadataScope);
 
     if (const TXmlNode* node = root.nodeByName(howTo)) {
         TOptions probe;

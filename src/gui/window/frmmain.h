@@ -29,6 +29,7 @@ class TImageFile;
 class TInputPane;
 class TLanguageMenu;
 class TLibraryPanel;
+class TMetadataPanel;
 class TOutputFormatPanel;
 class TOutputPanel;
 class TPhotoLoader;
@@ -158,6 +159,7 @@ private:
     TPropertiesPanel* m_properties = nullptr;
     TOutputPanel* m_outputPanel = nullptr;
     TOutputFormatPanel* m_formatPanel = nullptr;
+    TMetadataPanel* m_metadataPanel = nullptr;
     TRenamePanel* m_renamePanel = nullptr;
     TFramePanel* m_framePanel = nullptr;
     QToolButton* m_batchButton = nullptr;

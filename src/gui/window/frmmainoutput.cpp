@@ -1,6 +1,7 @@
 #include "gui/commands/commandtable.h"
 #include "gui/commands/outputidlerules.h"
 #include "gui/output/framepanel.h"
+#include "gui/output/metadatapanel.h"
 #include "gui/output/outputformatpanel.h"
 #include "gui/output/outputpanel.h"
 #include "gui/output/renamepanel.h"
@@ -24,6 +25,7 @@ void TFrmMain::buildOutputPanels()
     m_formatPanel = new TOutputFormatPanel(*m_commands, m_options, m_view, imageSetting);
     imageLayout->addWidget(m_outputPanel);
     imageLayout->addWidget(m_formatPanel);
+    imageLayout->addWidget(m_metadataPanel = new TMetadataPanel(m_options, m_view, imageSetting));
     auto* rename = findChild<QGroupBox*>(QStringLiteral("dpRename"));
     m_renamePanel = new TRenamePanel(*m_commands, m_options, m_view, rename);
     rename->layout()->addWidget(m_renamePanel);
@@ -54,6 +56,7 @@ void TFrmMain::updateOutputPanels(const TIdleFacts& facts)
     applyEnabledStates(outputRules(f));
     m_outputPanel->updateEnabled(facts.free);
     m_formatPanel->updateEnabled(facts.free);
+    m_metadataPanel->updateEnabled(facts.free);
     m_renamePanel->updateEnabled(facts.free);
     m_framePanel->list()->setEnabled(facts.free);
 }
