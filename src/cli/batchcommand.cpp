@@ -15,6 +15,7 @@
 #include "cli/batchcommandline.h"
 #include "cli/consolehost.h"
 #include "cli/consoletext.h"
+#include "cli/outputflagwords.h"
 #include "document/watermarkview.h"
 #include "imaging/filetypelists.h"
 #include "platform/regularfile.h"
@@ -26,7 +27,8 @@
 #include <unistd.h>
 
 // The command in the order it works: read the command line, gather the
-// options (settings file, then --set, then the settings flags), settle the
+// options (settings file, then --set, then the settings flags, then
+// --quality for the format they give), settle the
 // destination, load the watermarks, scan the source, create the destination
 // and run. Every setup step prints its own error; nothing is written and no
 // folder is made before all of them have passed.
@@ -73,6 +75,27 @@ bool setOption(TOptions& options, const QString& name, const QString& text)
     return true;
 }
 
+// --quality sets the quality of the format in effect once --format and --set
+// have had their say; a --set of that same entry would say something else.
+bool applyQuality(const TBatchRequest& request, TOptions& options)
+{
+    const int format = options.integerValue(TOptionName::format);
+    const QString setting = qualitySetting(format);
+    if (setting.isEmpty()) {
+        printError(QStringLiteral("--quality: %1 output has no quality (JPEG, WebP, AVIF and JPEG XL have one)")
+                       .arg(valueWord(formatWords(), format)));
+        return false;
+    }
+    for (const QString& assignment : request.assignments) {
+        const QString name = assignment.left(assignment.indexOf(QLatin1Char('=')));
+        if (TOptions::indexOf(name) == TOptions::indexOf(setting)) {
+            printError(QStringLiteral("--quality and --set %1 exclude each other").arg(setting));
+            return false;
+        }
+    }
+    return setOption(options, setting, QString::number(*request.quality));
+}
+
 bool gatherOptions(const TBatchRequest& request, TOptions& options)
 {
     options.setValue(TOptionName::lastInputFolder, request.source);
@@ -90,6 +113,8 @@ bool gatherOptions(const TBatchRequest& request, TOptions& options)
     for (const TSettingAssignment& flag : request.flags)
         if (!setOption(options, flag.name, flag.text))
             return false;
+    if (request.quality && !applyQuality(request, options))
+        return false;
     if (request.jpegSizeLimit && options.integerValue(TOptionName::format) != ofJpeg) {
         printError(QStringLiteral("--jpeg-size-limit needs JPEG output: add --set %1=%2")
                        .arg(TOptionName::format).arg(int(ofJpeg)));
@@ -172,6 +197,8 @@ void prepareView(const TBatchRequest& request, const TOptions& options, TWaterma
 {
     applyOptionsToView(options, view);
     applyJpegSizeLimit(options, request.jpegSizeLimit, view);
+    // Turned as the window's buttons turn it: after the photo's EXIF orientation.
+    view.options().setRotation(request.rotation);
 }
 
 QString fileTypeFilter(const TOptions& options)

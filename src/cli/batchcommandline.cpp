@@ -4,6 +4,7 @@
 #include "app/processvalues.h"
 #include "cli/batchcommand.h"
 #include "cli/consoletext.h"
+#include "cli/outputflagwords.h"
 #include "cli/settingslist.h"
 #include "platform/xmlvalues.h"
 
@@ -119,6 +120,32 @@ void declareOptions(QCommandLineParser& parser)
     });
     for (const TSettingFlag& flag : settingFlags())
         parser.addOption(generatedOption(flag));
+    parser.addOptions({
+        option("format",
+               QStringLiteral("Output format: %1; jpg, tif and jpeg-xl are read too. [sets %2]")
+                   .arg(wordChoices(formatWords()), TOptionName::format),
+               "format"),
+        option("quality",
+               QStringLiteral("Quality from 1 to 100 of the output format in effect after --format and "
+                              "--set: JPEG, WebP, AVIF or JPEG XL. [sets %1, %2, %3 or %4]")
+                   .arg(TOptionName::jpegQuality, TOptionName::webpQuality, TOptionName::avifQuality,
+                        TOptionName::jxlQuality),
+               "N"),
+        option("rotate",
+               QStringLiteral("Turn every output 90, 180 or 270 degrees clockwise, after the photo's own "
+                              "EXIF orientation, as the window's rotate buttons do."),
+               "degrees"),
+        option("flip",
+               QStringLiteral("Mirror every output, horizontal or vertical, after the photo's own EXIF "
+                              "orientation, as the window's flip buttons do. Excludes --rotate."),
+               "direction"),
+        option("metadata",
+               QStringLiteral("What every output says about the photo: all of its metadata (all), all but "
+                              "where it was taken (no-location), or only its creator, rights and contact "
+                              "fields (copyright). [sets %1]")
+                   .arg(TOptionName::metadataScope),
+               "scope"),
+    });
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("Folder of the images."));
 }
 
@@ -152,6 +179,65 @@ std::optional<int> readSettingFlags(const QCommandLineParser& parser, QList<TSet
         flagOfSetting.insert(flag.setting, name);
         const bool isBoolean = TOptions::descriptions().at(TOptions::indexOf(flag.setting)).kind == okBoolean;
         assignments.append({flag.setting, isBoolean ? formatXmlBool(flag.onValue) : parser.value(name)});
+    }
+    return std::nullopt;
+}
+
+// --format and --metadata: a word for a settings entry's list position.
+std::optional<int> readWordFlags(const QCommandLineParser& parser, QList<TSettingAssignment>& assignments)
+{
+    const struct {
+        const char* flag;
+        const QString& setting;
+        const QList<TFlagWord>& words;
+    } flags[] = {{"format", TOptionName::format, formatWords()},
+                 {"metadata", TOptionName::metadataScope, metadataWords()}};
+    for (const auto& flag : flags) {
+        const QString name = QString::fromLatin1(flag.flag);
+        if (!parser.isSet(name))
+            continue;
+        const std::optional<int> value = wordValue(flag.words, parser.value(name));
+        if (!value)
+            return usageError(
+                QStringLiteral("unknown --%1 \"%2\" (%3)").arg(name, parser.value(name), wordChoices(flag.words)));
+        assignments.append({flag.setting, QString::number(*value)});
+    }
+    return std::nullopt;
+}
+
+std::optional<int> readQuality(const QCommandLineParser& parser, TBatchRequest& request)
+{
+    if (!parser.isSet(QStringLiteral("quality")))
+        return std::nullopt;
+    const QString text = parser.value(QStringLiteral("quality"));
+    bool ok = false;
+    const int quality = text.toInt(&ok);
+    if (!ok || quality < 1 || quality > 100)
+        return usageError(QStringLiteral("--quality needs a number from 1 to 100, got \"%1\"").arg(text));
+    request.quality = quality;
+    return std::nullopt;
+}
+
+// --rotate and --flip: one rotation of the view, so one of them at most.
+std::optional<int> readRotation(const QCommandLineParser& parser, TBatchRequest& request)
+{
+    const bool rotate = parser.isSet(QStringLiteral("rotate"));
+    const bool flip = parser.isSet(QStringLiteral("flip"));
+    if (rotate && flip)
+        return usageError(QStringLiteral("--rotate and --flip exclude each other"));
+    const QString text = parser.value(rotate ? QStringLiteral("rotate") : QStringLiteral("flip")).toLower();
+    if (rotate) {
+        static const QStringList degrees{QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")};
+        if (!degrees.contains(text))
+            return usageError(QStringLiteral("--rotate needs 90, 180 or 270, got \"%1\"")
+                                  .arg(parser.value(QStringLiteral("rotate"))));
+        request.rotation = TRotation(tr90 + degrees.indexOf(text));
+    } else if (flip) {
+        static const QStringList directions{QStringLiteral("horizontal"), QStringLiteral("vertical")};
+        if (!directions.contains(text))
+            return usageError(QStringLiteral("--flip needs horizontal or vertical, got \"%1\"")
+                                  .arg(parser.value(QStringLiteral("flip"))));
+        request.rotation = TRotation(trFlipH + directions.indexOf(text));
     }
     return std::nullopt;
 }
@@ -221,6 +307,12 @@ std::optional<int> parseBatchCommandLine(const QStringList& arguments, TBatchReq
         return usageError(QStringLiteral("unknown --overwrite answer \"%1\" (no, yes or rename)")
                               .arg(parser.value(QStringLiteral("overwrite"))));
     if (const auto exit = readSettingFlags(parser, request.flags))
+        return exit;
+    if (const auto exit = readWordFlags(parser, request.flags))
+        return exit;
+    if (const auto exit = readQuality(parser, request))
+        return exit;
+    if (const auto exit = readRotation(parser, request))
         return exit;
     if (const auto exit = readShard(parser, request))
         return exit;

@@ -2,6 +2,7 @@
 
 #include "app/batchhost.h"
 #include "app/batchrun.h"
+#include "document/rotation.h"
 
 #include <QList>
 #include <QString>
@@ -32,6 +33,8 @@ struct TBatchRequest {
     int jobs = 0;                // --jobs N: images worked on at once; 0 for one per core
     QStringList assignments;            // --set KEY=VALUE, in order
     QList<TSettingAssignment> flags;    // the settings flags given
+    std::optional<int> quality;         // --quality N: the quality entry of the output format in effect
+    TRotation rotation = tr0;           // --rotate or --flip: the view's rotation, which is no setting
 };
 
 // Reads "velamark-batch [options] SOURCE" (arguments include the program
