@@ -88,12 +88,25 @@ void keepRightsOnly(TExivMetadata& m)
     eraseWhere(m.iptc, [](const Exiv2::Iptcdatum& d) { return !listed(d.key(), kRightsIptc, false); });
 }
 
+// An IPTC block left with nothing but how it is written says nothing: it goes.
+void dropEmptyIptc(Exiv2::IptcData& iptc)
+{
+    const bool headersOnly = std::all_of(iptc.begin(), iptc.end(), [](const Exiv2::Iptcdatum& d) {
+        return d.key() == "Iptc.Envelope.CharacterSet" || d.key() == "Iptc.Application2.RecordVersion";
+    });
+    if (headersOnly)
+        iptc.clear();
+}
+
 } // namespace
 
 void filterMetadata(TExivMetadata& metadata, TMetadataScope scope)
 {
+    if (scope == TMetadataScope::All)
+        return;
     if (scope == TMetadataScope::NoLocation)
         dropLocation(metadata);
-    else if (scope == TMetadataScope::CopyrightOnly)
+    else
         keepRightsOnly(metadata);
+    dropEmptyIptc(metadata.iptc);
 }

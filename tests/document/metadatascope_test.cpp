@@ -2,14 +2,17 @@
 #include "document/watermarkview.h"
 #include "imaging/codeccatalogue.h"
 #include "imaging/filetypelists.h"
+#include "platform/exivlock.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -209,4 +212,27 @@ TEST_F(MetadataScopeTest, MakerNoteAndThumbnailGoWithTheirScopes)
     const std::map<std::string, std::string> rightsOnly = metadataOf(rights);
     EXPECT_EQ(rightsOnly.at("Exif.Image.Software"), "Velamark Ruruzazidave");
     EXPECT_EQ(rightsOnly.at("Exif.Image.ResolutionUnit"), "2");
+}
+
+// An IPTC block whose every field went says nothing: no empty block is left.
+TEST_F(MetadataScopeTest, NoIptcBlockIsLeftWithoutFields)
+{
+    const QString source = dir.filePath(QStringLiteral("place.jpg"));
+    writeImage(source, 48, 32);
+    {
+        const TExivLock exiv;
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(source).toStdString());
+        Exiv2::IptcData iptc;
+        iptc["Iptc.Envelope.CharacterSet"] = "\x1B%G";
+        iptc["Iptc.Application2.City"] = "Furnace Creek";
+        image->setIptcData(iptc);
+        image->writeMetadata();
+    }
+    for (TMetadataScope scope : {TMetadataScope::NoLocation, TMetadataScope::CopyrightOnly}) {
+        const QString output = dir.filePath(QStringLiteral("place%1.jpg").arg(int(scope)));
+        ASSERT_TRUE(save(source, output, *codecTable().at(1), scope));
+        for (const auto& [key, value] : metadataOf(output))
+            EXPECT_FALSE(startsWith(key, "Iptc.")) << key << " in " << scopeName(scope);
+        EXPECT_FALSE(readBytes(output).contains("Photoshop 3.0")) << "no IPTC resource block in " << scopeName(scope);
+    }
 }
