@@ -59,6 +59,11 @@ bool encodeImage(const QImage& image, const TCodecInfo& encoder, const TEncodeSe
     }
 }
 
+bool carriesMetadataBlocks(TImageFormat format)
+{
+    return format == ifWebp || format == ifAvif || format == ifJxl;
+}
+
 const TCodecInfo* findEncoderByExtension(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix();

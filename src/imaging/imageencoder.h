@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/imageformats.h"
 #include "imaging/metadatablocks.h"
 
 #include <QByteArray>
@@ -29,6 +30,9 @@ struct TEncodeSettings {
 // one-page TIFF, WebP, AVIF or JPEG XL). False when the format cannot be written or encoding fails.
 bool encodeImage(const QImage& image, const TCodecInfo& encoder, const TEncodeSettings& settings,
                  QByteArray& out);
+
+// True for the formats whose encoders write TEncodeSettings::metadata: WebP, AVIF and JPEG XL.
+bool carriesMetadataBlocks(TImageFormat format);
 
 // The encoder whose extension list holds "*" + the file's extension (with its
 // dot), ignoring case, or null when none writes it.

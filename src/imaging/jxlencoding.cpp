@@ -28,6 +28,16 @@ struct TJxlSession {
                       == JXL_ENC_SUCCESS;
     }
 
+    bool addBoxes(const TMetadataBlocks& metadata)
+    {
+        if (metadata.exif.isEmpty() && metadata.xmp.isEmpty())
+            return true;
+        // The box starts with the offset of the TIFF header in it: none here.
+        const QByteArray exif = metadata.exif.isEmpty() ? QByteArray() : QByteArray(4, '\0') + metadata.exif;
+        return JxlEncoderUseBoxes(encoder.get()) == JXL_ENC_SUCCESS && addBox("Exif", exif)
+               && addBox("xml ", metadata.xmp);
+    }
+
     bool addBox(const char* type, const QByteArray& contents)
     {
         if (contents.isEmpty())
@@ -60,12 +70,6 @@ struct TJxlSession {
         return true;
     }
 };
-
-QByteArray exifBox(const QByteArray& tiff)
-{
-    // The box starts with the offset of the TIFF header in it: none here.
-    return tiff.isEmpty() ? QByteArray() : QByteArray(4, '\0') + tiff;
-}
 
 } // namespace
 
@@ -106,11 +110,8 @@ bool encodeJxl(const QImage& image, int quality, int effort, const TMetadataBloc
                                   : JxlEncoderSetFrameDistance(session.frame, distance) == JXL_ENC_SUCCESS;
     if (!settled)
         return false;
-    if (!metadata.exif.isEmpty() || !metadata.xmp.isEmpty()) {
-        if (JxlEncoderUseBoxes(encoder) != JXL_ENC_SUCCESS || !session.addBox("Exif", exifBox(metadata.exif))
-            || !session.addBox("xml ", metadata.xmp))
-            return false;
-    }
+    if (!session.addBoxes(metadata))
+        return false;
     // Qt pads rows to four bytes: as the alignment, the row length makes libjxl step by whole rows.
     const JxlPixelFormat format{alpha ? 4u : 3u, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, size_t(rows.bytesPerLine())};
     if (JxlEncoderAddImageFrame(session.frame, &format, rows.constBits(), size_t(rows.sizeInBytes()))
@@ -119,11 +120,12 @@ bool encodeJxl(const QImage& image, int quality, int effort, const TMetadataBloc
     return session.finish(out);
 }
 
-bool recompressJpegAsJxl(const QByteArray& jpeg, int effort, QByteArray& out)
+bool recompressJpegAsJxl(const QByteArray& jpeg, int effort, const TMetadataBlocks& metadata, QByteArray& out)
 {
     TJxlSession session;
     if (jpeg.isEmpty() || !session.start(effort)
-        || JxlEncoderStoreJPEGMetadata(session.encoder.get(), JXL_TRUE) != JXL_ENC_SUCCESS)
+        || JxlEncoderStoreJPEGMetadata(session.encoder.get(), JXL_TRUE) != JXL_ENC_SUCCESS
+        || !session.addBoxes(metadata))
         return false;
     if (JxlEncoderAddJPEGFrame(session.frame, reinterpret_cast<const uint8_t*>(jpeg.constData()), size_t(jpeg.size()))
         != JXL_ENC_SUCCESS)

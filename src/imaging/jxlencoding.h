@@ -13,8 +13,10 @@ bool encodeJxl(const QImage& image, int quality, int effort, const TMetadataBloc
 
 // Recompresses a JPEG file losslessly: the JPEG XL decodes to exactly the
 // JPEG's pixels and holds what it takes to give back the JPEG byte for byte
-// (its markers, hence its EXIF, XMP and colour profile, among them).
-bool recompressJpegAsJxl(const QByteArray& jpeg, int effort, QByteArray& out);
+// (its markers, hence its EXIF, XMP and colour profile, among them). That
+// copy is for the JPEG alone: readers of JPEG XL find the metadata, which
+// should be the JPEG's own, in Exif and xml boxes.
+bool recompressJpegAsJxl(const QByteArray& jpeg, int effort, const TMetadataBlocks& metadata, QByteArray& out);
 
 // The distance cjxl 0.7 gives to a quality: 0 (lossless) at 100, linear down to 30, steeper below.
 float jxlDistanceForQuality(int quality);
