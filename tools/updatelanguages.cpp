@@ -10,9 +10,9 @@
 // language file, the entries whose text is still the English one: new texts
 // arrive that way, and a few words are the same in both languages.
 #include "app/processvalues.h"
-#include "gui/application.h"
-#include "gui/frmmain.h"
-#include "gui/languagemenu.h"
+#include "gui/languages/languagemenu.h"
+#include "gui/window/application.h"
+#include "gui/window/frmmain.h"
 #include "i18n/languagefile.h"
 #include "platform/xmldocument.h"
 
