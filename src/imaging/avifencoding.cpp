@@ -68,7 +68,10 @@ bool encodeAvif(const QImage& image, int quality, int speed, const TMetadataBloc
     nclx->transfer_characteristics = heif_transfer_characteristic_IEC_61966_2_1;
     nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
     nclx->full_range_flag = 1;
+    // The picture states its colour, and the encoding keeps it: libheif writes the image's own profile.
     options->output_nclx_profile = nclx;
+    if (!ok(heif_image_set_nclx_color_profile(pixels, nclx)))
+        return false;
     // libheif's AV1 encoder takes at most 16 threads.
     const int threads = qBound(1, QThread::idealThreadCount(), 16);
     heif_image_handle* handle = nullptr;

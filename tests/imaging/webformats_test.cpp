@@ -191,6 +191,38 @@ TEST(WebFormats, HigherQualityMakesLargerFiles)
     }
 }
 
+TEST(WebFormats, EachFileSaysItsPixelsAreSrgb)
+{
+    const QImage picture = smoothPicture(false);
+    TEncodeSettings settings;
+    QByteArray webp, avif, jxl;
+    ASSERT_TRUE(encodeImage(picture, encoderOf(ifWebp), settings, webp));
+    EXPECT_FALSE(webp.contains("ICCP")) << "WebP means sRGB without a profile";
+    settings.metadata.hadColorProfile = true;
+    ASSERT_TRUE(encodeImage(picture, encoderOf(ifWebp), settings, webp));
+    EXPECT_TRUE(webp.contains("ICCP")) << "after a photo's own profile, sRGB is said";
+
+    ASSERT_TRUE(encodeImage(picture, encoderOf(ifAvif), settings, avif));
+    const qsizetype nclx = avif.indexOf("colrnclx");
+    ASSERT_GE(nclx, 0);
+    // Primaries 1 (BT.709), transfer 13 (sRGB), matrix 6 (BT.601), full range.
+    EXPECT_EQ(avif.mid(nclx + 8, 7), QByteArray("\0\1\0\15\0\6\x80", 7));
+
+    ASSERT_TRUE(encodeImage(picture, encoderOf(ifJxl), settings, jxl));
+    JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_COLOR_ENCODING);
+    JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t*>(jxl.constData()), size_t(jxl.size()));
+    JxlDecoderStatus status;
+    while ((status = JxlDecoderProcessInput(decoder.get())) != JXL_DEC_COLOR_ENCODING)
+        ASSERT_NE(status, JXL_DEC_ERROR);
+    JxlColorEncoding encoding;
+    ASSERT_EQ(JxlDecoderGetColorAsEncodedProfile(decoder.get(), nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &encoding),
+              JXL_DEC_SUCCESS);
+    EXPECT_EQ(encoding.primaries, JXL_PRIMARIES_SRGB);
+    EXPECT_EQ(encoding.transfer_function, JXL_TRANSFER_FUNCTION_SRGB);
+    EXPECT_EQ(encoding.white_point, JXL_WHITE_POINT_D65);
+}
+
 TEST(WebFormats, JxlQualityMapsToCjxlsDistance)
 {
     EXPECT_EQ(jxlDistanceForQuality(100), 0.0f);
