@@ -47,8 +47,10 @@ median_of() {
     printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
 }
 
+# CSV rows like "BM_Encode/webp/iterations:1/real_time_median",...,real_time,... in milliseconds.
 ours=$(VM_BENCH_PNG="$png" "$bench" --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null | awk -F, '/_median"/ { split($1, n, "/"); sub(/"BM_Encode\//, "", n[1]); print n[1], $3 / 1000 }')
+    --benchmark_format=csv 2>/dev/null |
+    awk -F, '/_median"/ { split($1, name, "/"); print name[2], $3 / 1000 }')
 ours_of() { echo "$ours" | awk -v f="$1" '$1 == f { print $2 }'; }
 
 webp=$(median_of cwebp -q 80 -mt "$png" -o "$work/theirs.webp")
