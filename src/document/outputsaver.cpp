@@ -85,6 +85,12 @@ bool TOutputSaver::writeOutputFiles(TAtomicFileGroup& files, const QString& file
             return fail(m_renderer.renderError());
         if (!m_renderer.photoDamage().isEmpty())
             return fail(QStringLiteral("the photo is damaged: %1").arg(m_renderer.photoDamage()));
+    } else if (keepsJpeg && encoder.format == ifJxl && m_renderer.blocksCouldBeKept()) {
+        // A render of the window decodes the photo; its JPEG is recompressed all the same.
+        bool saved = false;
+        QString refusal;
+        if (saveKeepingBlocks(files, fileName, encoder, withWatermarks, saved, refusal, error))
+            return saved && files.finish(error);
     }
     QString why;
     if (!writeDecoded(files, fileName, encoder, withWatermarks, why))

@@ -345,6 +345,29 @@ TEST_F(OutputSaverTest, WebFormatsCarryTheCameraTagsGpsAndXmpUpright)
     }
 }
 
+TEST_F(OutputSaverTest, AJpegXlOfAJpegShownAsItIsHoldsTheJpeg)
+{
+    const QString path = dir.filePath(QStringLiteral("plain.jpg"));
+    QByteArray jpeg;
+    ASSERT_TRUE(encodeJpeg(noisy(64, 48), 90, jpeg));
+    writeBytes(path, jpeg);
+    show(path);
+    const TEncoderAnswer advisor([](TEncoderParameter& p) {
+        if (p.category == ecJpegRecompression)
+            p.value = 1;
+    });
+    view.saver().setEncoderAdvisor(&advisor);
+    const QString out = dir.filePath(QStringLiteral("plain.jxl"));
+    ASSERT_TRUE(view.saver().saveImage(out, encoderFor("plain.jxl"), true));
+    EXPECT_TRUE(readBytes(out).contains("jbrd")) << "the JPEG's reconstruction data";
+
+    // Turned, the photo is encoded from its pixels.
+    view.options().setRotation(tr90);
+    view.renderer().render();
+    ASSERT_TRUE(view.saver().saveImage(out, encoderFor("plain.jxl"), true));
+    EXPECT_FALSE(readBytes(out).contains("jbrd"));
+}
+
 TEST_F(OutputSaverTest, FurtherFramesBecomeWebFormatFiles)
 {
     show(threePageTiff());
