@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Our WebP, AVIF and JPEG XL encoders against the libraries' own tools on one
-# photo (read from PNG, encoded, written), at the program's default settings:
-#   WebP      quality 80                 cwebp -q 80 (its threads: -mt)
+# photo (read, encoded, written), at the program's default settings:
+#   WebP      quality 80                 cwebp -q 80 -mt (its threads)
 #   AVIF      quality 60, speed 6        avifenc -s 6 with libheif's mapping of quality
 #                                        60 (cq-level 25 of 0..63), 4:2:0, tune ssim, all cores
 #   JPEG XL   quality 90, effort 7       cjxl -q 90 -e 7, all cores
@@ -30,7 +30,11 @@ done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 png="$work/photo.png"
+ppm="$work/photo.ppm"
 convert "$photo" -auto-orient "$png"
+# cwebp and cjxl read PPM faster than PNG (cjxl's PNG reader is slow, and wraps the PNG's
+# metadata in a container): they get their quickest input, ours reads the PNG.
+convert "$png" "$ppm"
 echo "Photo: $(basename "$photo") as PNG, $(identify -format '%w x %h' "$png")"
 threads="$(nproc)"
 
@@ -53,10 +57,10 @@ ours=$(VM_BENCH_PNG="$png" "$bench" --benchmark_repetitions="$rounds" --benchmar
     awk -F, '/_median"/ { split($1, name, "/"); print name[2], $3 / 1000 }')
 ours_of() { echo "$ours" | awk -v f="$1" '$1 == f { print $2 }'; }
 
-webp=$(median_of cwebp -q 80 -mt "$png" -o "$work/theirs.webp")
+webp=$(median_of cwebp -q 80 -mt "$ppm" -o "$work/theirs.webp")
 avif=$(median_of avifenc -j "$threads" -s 6 --min 0 --max 63 -a end-usage=q -a cq-level=25 -a tune=ssim -y 420 \
     "$png" "$work/theirs.avif")
-jxl=$(median_of cjxl -q 90 -e 7 --num_threads="$threads" "$png" "$work/theirs.jxl")
+jxl=$(median_of cjxl -q 90 -e 7 --num_threads="$threads" "$ppm" "$work/theirs.jxl")
 
 printf '%-9s %10s %10s %8s\n' format "ours (s)" "theirs (s)" ratio
 for row in "webp $webp" "avif $avif" "jxl $jxl"; do

@@ -8,7 +8,7 @@
 #include "imaging/imageencoder.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -44,6 +44,7 @@ void BM_Encode(benchmark::State& state, TImageFormat format)
             state.SkipWithError("encoding failed");
             return;
         }
+        state.counters["bytes"] = double(bytes.size());
         QFile file(out);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             state.SkipWithError("the output cannot be written");
@@ -60,7 +61,7 @@ BENCHMARK_CAPTURE(BM_Encode, jxl, ifJxl)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv); // image plugins, no display
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
