@@ -6,7 +6,8 @@
 #                                        60 (cq-level 25 of 0..63), 4:2:0, tune ssim, all cores
 #   JPEG XL   quality 90, effort 7       cjxl -q 90 -e 7, all cores
 # Each is run ROUNDS times (default 3); the table shows the median wall time
-# and ours over theirs.
+# of ours with the photo read from PNG, of our encoder alone, of theirs, and
+# the ratios ours over theirs.
 #
 #   bench/webformats.sh [path/to/webformats_bench] [photo]
 #
@@ -54,17 +55,20 @@ median_of() {
 # CSV rows like "BM_Encode/webp/iterations:1/real_time_median",...,real_time,... in milliseconds.
 ours=$(VM_BENCH_PNG="$png" "$bench" --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true \
     --benchmark_format=csv 2>/dev/null |
-    awk -F, '/_median"/ { split($1, name, "/"); print name[2], $3 / 1000 }')
-ours_of() { echo "$ours" | awk -v f="$1" '$1 == f { print $2 }'; }
+    awk -F, '/_median"/ { split($1, name, "/"); sub(/"/, "", name[1]); print name[1], name[2], $3 / 1000 }')
+ours_of() { echo "$ours" | awk -v b="$1" -v f="$2" '$1 == b && $2 == f { print $3 }'; }
 
 webp=$(median_of cwebp -q 80 -mt "$ppm" -o "$work/theirs.webp")
 avif=$(median_of avifenc -j "$threads" -s 6 --min 0 --max 63 -a end-usage=q -a cq-level=25 -a tune=ssim -y 420 \
     "$png" "$work/theirs.avif")
 jxl=$(median_of cjxl -q 90 -e 7 --num_threads="$threads" "$ppm" "$work/theirs.jxl")
 
-printf '%-9s %10s %10s %8s\n' format "ours (s)" "theirs (s)" ratio
+# "ours" reads the PNG as the tools read their input; "encoder" is our encoder alone.
+printf '%-6s %10s %10s %10s %8s %8s\n' format "ours (s)" "encoder" "theirs" ratio "enc/th"
 for row in "webp $webp" "avif $avif" "jxl $jxl"; do
     set -- $row
-    mine=$(ours_of "$1")
-    printf '%-9s %10.3f %10.3f %8.2f\n' "$1" "$mine" "$2" "$(echo "$mine / $2" | bc -l)"
+    mine=$(ours_of BM_Encode "$1")
+    encoder=$(ours_of BM_EncodeOnly "$1")
+    printf '%-6s %10.3f %10.3f %10.3f %8.2f %8.2f\n' "$1" "$mine" "$encoder" "$2" "$(echo "$mine / $2" | bc -l)" \
+        "$(echo "$encoder / $2" | bc -l)"
 done

@@ -53,9 +53,33 @@ void BM_Encode(benchmark::State& state, TImageFormat format)
     }
 }
 
+// The encoder alone, the photo decoded once before: what a save spends beyond its render.
+void BM_EncodeOnly(benchmark::State& state, TImageFormat format)
+{
+    const char* png = std::getenv("VM_BENCH_PNG");
+    const TCodecInfo* encoder = encoderOf(format);
+    const QImage picture = png ? QImage(QString::fromLocal8Bit(png)).convertToFormat(QImage::Format_ARGB32) : QImage();
+    if (picture.isNull() || !encoder) {
+        state.SkipWithError("set VM_BENCH_PNG to a PNG file");
+        return;
+    }
+    const TEncodeSettings settings;
+    for (auto _ : state) {
+        QByteArray bytes;
+        if (!encodeImage(picture, *encoder, settings, bytes)) {
+            state.SkipWithError("encoding failed");
+            return;
+        }
+        state.counters["bytes"] = double(bytes.size());
+    }
+}
+
 BENCHMARK_CAPTURE(BM_Encode, webp, ifWebp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Encode, avif, ifAvif)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Encode, jxl, ifJxl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_EncodeOnly, webp, ifWebp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_EncodeOnly, avif, ifAvif)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_EncodeOnly, jxl, ifJxl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
