@@ -33,7 +33,9 @@ QString noEncoderReason(const QString& outputPath)
     if (suffix.isEmpty())
         return QStringLiteral("%1 has no file name extension to choose the output format by; choose an output "
                               "format other than \"As is\"").arg(QFileInfo(outputPath).fileName());
-    return QStringLiteral("no encoder writes .%1 files").arg(suffix);
+    return QStringLiteral("%1 cannot be written: the program does not write .%2 files; choose an output format "
+                          "other than \"As is\"")
+        .arg(QFileInfo(outputPath).fileName(), suffix);
 }
 }
 

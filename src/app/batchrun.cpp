@@ -76,7 +76,8 @@ TBatchSettings TBatchSettings::fromOptions(const TOptions& o, TBatchMode mode)
     s.renameWebSafe = o.boolValue(n::renWebSafe);
     s.nameCase = TNameCase(o.integerValue(n::renNameCase));
     s.extensionCase = TNameCase(o.integerValue(n::renExtCase));
-    s.keepJpegQuality = o.boolValue(n::keepJpegQuality);
+    // A JPEG XL recompresses a photo's JPEG losslessly only where its blocks are kept as they are.
+    s.keepJpegQuality = o.boolValue(n::keepJpegQuality) || (s.outputFormat == ofJxl && o.boolValue(n::jxlLosslessJpeg));
     s.frameRandom = o.boolValue(n::frameRandom);
     s.frameNone = o.boolValue(n::frameNone);
     s.renameOn = mode == TBatchMode::Rename;

@@ -40,7 +40,8 @@ struct TBatchSettings {
     TNameCase nameCase = ncAsIs;
     TNameCase extensionCase = ncAsIs;
 
-    // JPEG photos keep their own compressed blocks where they can (the view's keepJpegQuality, for the run only).
+    // JPEG photos keep their own compressed blocks where they can (the view's keepJpegQuality, for the run only):
+    // with "keep JPEG quality", or for a JPEG XL output with lossless JPEG recompression.
     bool keepJpegQuality = false;
 
     bool frameRandom = false;

@@ -6,7 +6,8 @@ TEncoderAnswers TEncoderAnswers::of(const TEncoderAdvisor* advisor)
     if (!advisor)
         return taken;
     constexpr quint32 unanswered = 0xFFFFFFFFu;
-    for (TEncoderCategory category : {ecQuality, ecCompression, ecColorDepth}) {
+    for (TEncoderCategory category :
+         {ecQuality, ecCompression, ecColorDepth, ecLossless, ecSpeed, ecEffort, ecJpegRecompression}) {
         TEncoderParameter parameter{category, 1, unanswered};
         advisor->encoderValue(parameter);
         if (parameter.value != unanswered)

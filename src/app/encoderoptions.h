@@ -4,9 +4,11 @@
 
 class TOptions;
 
-// Answers the save's encoder questions from the options: the JPEG quality
-// when the output format is JPEG; compression and colour depth when it is
-// TIFF; every other value stays. The options live longer than it.
+// Answers the save's encoder questions from the options of the output format
+// chosen: the quality of JPEG, WebP, AVIF or JPEG XL; compression and colour
+// depth of TIFF; WebP's lossless switch, AVIF's speed, JPEG XL's effort and
+// its lossless JPEG recompression. Every other value stays. The options
+// live longer than it.
 class TEncoderOptions : public TEncoderAdvisor {
 public:
     explicit TEncoderOptions(const TOptions& options)

@@ -160,6 +160,19 @@ bool TOutputRenderer::renderDecoded(const QString& why)
     return rendered;
 }
 
+bool TOutputRenderer::blocksCouldBeKept() const
+{
+    if (!m_imageFile || !m_renderError.isEmpty())
+        return false;
+    // Turned or rotated photos are refused below, so the photo's stored size is the upright one.
+    const TMyImage image(m_imageFile->fullPath());
+    if (image.isNull())
+        return false;
+    const TRect crop = m_options.computeCropRect(image.width(), image.height());
+    const std::optional<QSize> output = m_options.computeOutputSize(crop.width(), crop.height());
+    return output && keepBlocksRefusal(image, crop, *output, m_options, m_frameCount, m_frameIndex).isEmpty();
+}
+
 TOutputRenderer::TRenderResult TOutputRenderer::renderResult() const
 {
     return {m_bitmap,      m_frameIndex,  m_frameCount,   m_photoDpiX,     m_photoDpiY,

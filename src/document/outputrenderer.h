@@ -63,6 +63,11 @@ public:
     // A render that decodes the photo even where its JPEG blocks could be
     // kept; why becomes the keep-quality note.
     bool renderDecoded(const QString& why);
+    // Whether a render keeping the photo's JPEG blocks would keep them for
+    // the current settings, read from the photo's header alone: a save that
+    // can use the blocks (a JPEG XL recompressing the JPEG) asks it after a
+    // decoded render.
+    bool blocksCouldBeKept() const;
     QString renderError() const { return m_renderError; }
     // Empty when the last render's photo decoded whole; else the codec's
     // account of its damage (a truncated or corrupt file, the lost part filled).

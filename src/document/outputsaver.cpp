@@ -12,6 +12,8 @@
 #include "imaging/jpegblockrewrite.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/jpegencoding.h"
+#include "imaging/jxlencoding.h"
+#include "imaging/metadatablocks.h"
 #include "imaging/metadatacopy.h"
 #include "imaging/myimage.h"
 #include "imaging/propertyitems.h"
@@ -70,17 +72,25 @@ bool TOutputSaver::writeOutputFiles(TAtomicFileGroup& files, const QString& file
     m_stack.selectWatermark(nullptr);
     const auto restoreSelection = qScopeGuard([&] { m_stack.selectWatermark(remembered); });
 
-    const bool isJpeg = encoder.format == ifJpeg;
+    // A JPEG XL can hold the kept JPEG itself, losslessly, instead of pixels.
+    const bool keepsJpeg =
+        encoder.format == ifJpeg || (encoder.format == ifJxl && askAdvisor(ecJpegRecompression, 0) != 0);
     if (m_renderer.keptBlocks()) {
         bool saved = false;
         QString refusal;
-        if (isJpeg && saveKeepingBlocks(files, fileName, withWatermarks, saved, refusal, error))
+        if (keepsJpeg && saveKeepingBlocks(files, fileName, encoder, withWatermarks, saved, refusal, error))
             return saved && files.finish(error);
         // The photo's blocks cannot be kept: it goes the whole way, decoded and encoded again.
-        if (!m_renderer.renderDecoded(isJpeg ? refusal : QStringLiteral("the output is not a JPEG")))
+        if (!m_renderer.renderDecoded(keepsJpeg ? refusal : QStringLiteral("the output is not a JPEG")))
             return fail(m_renderer.renderError());
         if (!m_renderer.photoDamage().isEmpty())
             return fail(QStringLiteral("the photo is damaged: %1").arg(m_renderer.photoDamage()));
+    } else if (keepsJpeg && encoder.format == ifJxl && m_renderer.blocksCouldBeKept()) {
+        // A render of the window decodes the photo; its JPEG is recompressed all the same.
+        bool saved = false;
+        QString refusal;
+        if (saveKeepingBlocks(files, fileName, encoder, withWatermarks, saved, refusal, error))
+            return saved && files.finish(error);
     }
     QString why;
     if (!writeDecoded(files, fileName, encoder, withWatermarks, why))
@@ -109,18 +119,11 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
     }
 
     const QByteArray photoBytes = readWholeFile(m_renderer.imageFile()->fullPath());
-    TPropertyItems items;
-    items.setItems(readFilePropertyItems(photoBytes));
-    TEncodeSettings settings;
-    if (isJpeg)
-        settings.jpegQuality = int(askAdvisor(ecQuality, 85));
-    if (isTiff) {
-        settings.tiffLzw = askAdvisor(ecCompression, evCompressionNone) == evCompressionLZW;
-        settings.tiffColorDepth = int(askAdvisor(ecColorDepth, quint32(items.bitDepth())));
-    }
-
+    TEncodeSettings settings = encodeSettings(encoder.format, photoBytes);
     TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.output = working;
+    if (carriesMetadataBlocks(encoder.format))
+        settings.metadata = metadataBlocks(metadata);
     const auto restoreOutput = qScopeGuard([&] {
         // Every reference goes first, so putting the pixels back copies nothing.
         working = QImage();
@@ -166,11 +169,13 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
         return false;
     }
     settings.jpegQuality = jpegQuality;
+    // Frame files carry pixels only, as a JPEG's frame files do.
+    settings.metadata = TMetadataBlocks();
     return frameWriter.writeFurtherFrames(files, fileName, encoder, settings, error);
 }
 
-bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, bool withWatermarks, bool& saved,
-                                     QString& refusal, QString* error)
+bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
+                                     bool withWatermarks, bool& saved, QString& refusal, QString* error)
 {
     QFile file(m_renderer.imageFile()->fullPath());
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes) {
@@ -209,8 +214,49 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
     // An eighth of the picture is plenty for the EXIF thumbnail and costs no full decode.
     metadata.output = decodeJpeg(bytes, qMax(1, size.width() / 8), qMax(1, size.height() / 8), MaxDecodedPixels).image;
     embedMetadata(bytes, metadata);
+    if (encoder.format == ifJxl) {
+        QByteArray jxl;
+        if (!recompressJpegAsJxl(bytes, int(askAdvisor(ecEffort, 7)), metadataBlocks(metadata), jxl)) {
+            refusal = QStringLiteral("libjxl cannot recompress the photo's JPEG");
+            return false;
+        }
+        bytes = jxl;
+    }
     saved = files.addBytes(fileName, bytes, error);
     return true;
+}
+
+// The encoder values of the output's format, as the advisor answers them.
+TEncodeSettings TOutputSaver::encodeSettings(TImageFormat format, const QByteArray& photoBytes) const
+{
+    TEncodeSettings settings;
+    switch (format) {
+    case ifJpeg:
+        settings.jpegQuality = int(askAdvisor(ecQuality, 85));
+        break;
+    case ifTiff: {
+        TPropertyItems items;
+        items.setItems(readFilePropertyItems(photoBytes));
+        settings.tiffLzw = askAdvisor(ecCompression, evCompressionNone) == evCompressionLZW;
+        settings.tiffColorDepth = int(askAdvisor(ecColorDepth, quint32(items.bitDepth())));
+        break;
+    }
+    case ifWebp:
+        settings.webpQuality = int(askAdvisor(ecQuality, 80));
+        settings.webpLossless = askAdvisor(ecLossless, 0) != 0;
+        break;
+    case ifAvif:
+        settings.avifQuality = int(askAdvisor(ecQuality, 60));
+        settings.avifSpeed = int(askAdvisor(ecSpeed, 6));
+        break;
+    case ifJxl:
+        settings.jxlQuality = int(askAdvisor(ecQuality, 90));
+        settings.jxlEffort = int(askAdvisor(ecEffort, 7));
+        break;
+    default:
+        break;
+    }
+    return settings;
 }
 
 // What every output of the photo carries over from it, however it is encoded.

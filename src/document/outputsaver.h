@@ -1,6 +1,8 @@
 #pragma once
 
 #include "imaging/encoderparameter.h"
+#include "imaging/imageencoder.h"
+#include "imaging/imageformats.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -54,11 +56,13 @@ public:
 private:
     // False with the reason when the blocks cannot be kept; else handled,
     // and saved tells how it went.
-    bool saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, bool withWatermarks, bool& saved,
-                           QString& refusal, QString* error);
+    // A JPEG output gets the blocks as a JPEG; a JPEG XL one holds that JPEG recompressed.
+    bool saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
+                           bool withWatermarks, bool& saved, QString& refusal, QString* error);
     bool writeDecoded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
                       QString& error);
     TOutputMetadata photoMetadata(const QByteArray& photoBytes) const;
+    TEncodeSettings encodeSettings(TImageFormat format, const QByteArray& photoBytes) const;
     quint32 askAdvisor(TEncoderCategory category, quint32 value) const;
     int savedFrameCount() const;
 

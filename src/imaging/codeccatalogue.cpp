@@ -1,10 +1,9 @@
 #include "imaging/codeccatalogue.h"
 
-#include <QImageReader>
-
 namespace {
 
 // Ids are fixed per format so that an id stored by one run means the same format in the next.
+// clang-format off
 TCodecInfo bmpCodec() { return {1, QStringLiteral("BMP"), QStringLiteral("*.BMP;*.DIB;*.RLE"), QStringLiteral("image/bmp"), ifBmp}; }
 TCodecInfo jpegCodec() { return {2, QStringLiteral("JPEG"), QStringLiteral("*.JPG;*.JPEG;*.JPE;*.JFIF"), QStringLiteral("image/jpeg"), ifJpeg}; }
 TCodecInfo gifCodec() { return {3, QStringLiteral("GIF"), QStringLiteral("*.GIF"), QStringLiteral("image/gif"), ifGif}; }
@@ -12,13 +11,17 @@ TCodecInfo tiffCodec() { return {4, QStringLiteral("TIFF"), QStringLiteral("*.TI
 TCodecInfo pngCodec() { return {5, QStringLiteral("PNG"), QStringLiteral("*.PNG"), QStringLiteral("image/png"), ifPng}; }
 TCodecInfo icoCodec() { return {6, QStringLiteral("ICO"), QStringLiteral("*.ICO"), QStringLiteral("image/x-icon"), ifIcon}; }
 TCodecInfo webpCodec() { return {7, QStringLiteral("WEBP"), QStringLiteral("*.WEBP"), QStringLiteral("image/webp"), ifWebp}; }
+TCodecInfo avifCodec() { return {10, QStringLiteral("AVIF"), QStringLiteral("*.AVIF"), QStringLiteral("image/avif"), ifAvif}; }
+TCodecInfo jxlCodec() { return {11, QStringLiteral("JXL"), QStringLiteral("*.JXL"), QStringLiteral("image/jxl"), ifJxl}; }
 TCodecInfo svgCodec() { return {8, QStringLiteral("SVG"), QStringLiteral("*.SVG;*.SVGZ"), QStringLiteral("image/svg+xml"), ifSvg}; }
+// clang-format on
 
 } // namespace
 
 const QList<TCodecInfo>& imageEncoders()
 {
-    static const QList<TCodecInfo> encoders{bmpCodec(), jpegCodec(), gifCodec(), tiffCodec(), pngCodec()};
+    static const QList<TCodecInfo> encoders{bmpCodec(), jpegCodec(), gifCodec(),  tiffCodec(),
+                                            pngCodec(), webpCodec(), avifCodec(), jxlCodec()};
     return encoders;
 }
 
@@ -26,11 +29,7 @@ const QList<TCodecInfo>& imageDecoders()
 {
     static const QList<TCodecInfo> decoders = [] {
         QList<TCodecInfo> list = imageEncoders();
-        list << icoCodec();
-        // WebP depends on an optional Qt plugin; offer it only where it can be read.
-        if (QImageReader::supportedImageFormats().contains("webp"))
-            list << webpCodec();
-        list << svgCodec();
+        list << icoCodec() << svgCodec();
         return list;
     }();
     return decoders;

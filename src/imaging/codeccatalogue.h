@@ -9,16 +9,16 @@
 // encoder and decoder entries.
 struct TCodecInfo {
     int id = -1;
-    QString formatDescription;   // "BMP", "JPEG", "GIF", "TIFF", "PNG", "ICO", "WEBP", "SVG"
+    QString formatDescription;   // "BMP", "JPEG", "GIF", "TIFF", "PNG", "ICO", "WEBP", "SVG", "AVIF", "JXL"
     QString filenameExtension;   // upper case, ";"-separated: "*.JPG;*.JPEG;*.JPE;*.JFIF"
     QString mimeType;            // "image/jpeg"
     TImageFormat format = ifUnknown;
 };
 
-// Formats the program writes, in a fixed order: BMP, JPEG, GIF, TIFF, PNG.
+// Formats the program writes, in a fixed order: BMP, JPEG, GIF, TIFF, PNG, WebP, AVIF, JPEG XL.
 const QList<TCodecInfo>& imageEncoders();
 // Formats the program reads: the encoders' formats, then the read-only ones
-// (ICO, WebP when Qt's plugin is installed, SVG).
+// (ICO, SVG).
 const QList<TCodecInfo>& imageDecoders();
 
 // Index in imageEncoders() of the last encoder whose MIME type equals mime

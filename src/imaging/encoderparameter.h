@@ -8,6 +8,10 @@ enum TEncoderCategory {
     ecCompression,
     ecColorDepth,
     ecSaveFlag,
+    ecLossless,          // 1 for a lossless WebP
+    ecSpeed,             // AVIF: 0 (slowest) .. 9
+    ecEffort,            // JPEG XL: 1 .. 9 (slowest)
+    ecJpegRecompression, // 1 where a JPEG XL holds a kept JPEG losslessly
 };
 
 // Values of the compression and save-flag parameters (the codec numbering

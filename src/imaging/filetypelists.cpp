@@ -8,8 +8,10 @@ namespace {
 // JPEG, TIFF, PNG and BMP: the output formats that are also the scan's file types.
 constexpr int kScannedOutputFormats = 4;
 
+// In the order of the Format list: "As is" comes first, then these.
 const QStringList kOutputFormats{QStringLiteral("JPEG"), QStringLiteral("TIFF"), QStringLiteral("PNG"),
-                                 QStringLiteral("BMP")};
+                                 QStringLiteral("BMP"),  QStringLiteral("WEBP"), QStringLiteral("AVIF"),
+                                 QStringLiteral("JXL"),  QStringLiteral("GIF")};
 
 QString allImageFiles(const QString& extensions)
 {

@@ -1,9 +1,12 @@
 #include "imaging/imageencoder.h"
 
+#include "imaging/avifencoding.h"
+#include "imaging/codeccatalogue.h"
 #include "imaging/gifencoding.h"
 #include "imaging/jpegencoding.h"
+#include "imaging/jxlencoding.h"
 #include "imaging/tiffwriter.h"
-#include "imaging/codeccatalogue.h"
+#include "imaging/webpencoding.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -46,8 +49,19 @@ bool encodeImage(const QImage& image, const TCodecInfo& encoder, const TEncodeSe
     case ifBmp: return encodeWithQt(image, "bmp", out);
     case ifGif: return encodeGif(image, out, settings.palette);
     case ifTiff: return encodeTiffPage(image, settings, out);
+    case ifWebp:
+        return encodeWebp(image, settings.webpQuality, settings.webpLossless, settings.metadata, out);
+    case ifAvif:
+        return encodeAvif(image, settings.avifQuality, settings.avifSpeed, settings.metadata, out);
+    case ifJxl:
+        return encodeJxl(image, settings.jxlQuality, settings.jxlEffort, settings.metadata, out);
     default: return false;
     }
+}
+
+bool carriesMetadataBlocks(TImageFormat format)
+{
+    return format == ifWebp || format == ifAvif || format == ifJxl;
 }
 
 const TCodecInfo* findEncoderByExtension(const QString& fileName)

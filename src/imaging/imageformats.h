@@ -5,7 +5,7 @@
 // Container format of the encoded file, detected from its content (not its name).
 enum TImageFormat {
     ifUnknown = 0,
-    ifMemoryBitmap,         // built from pixels in memory, no file behind it
+    ifMemoryBitmap, // built from pixels in memory, no file behind it
     ifBmp,
     ifEmf,
     ifWmf,
@@ -16,6 +16,8 @@ enum TImageFormat {
     ifIcon,
     ifSvg,
     ifWebp,
+    ifAvif,
+    ifJxl,
 };
 
 // Pixel format of the picture as stored in the file, in the GDI+ numbering so

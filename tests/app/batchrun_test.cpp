@@ -1,12 +1,13 @@
 #include "app/batchlog.h"
 #include "app/batchrun.h"
+#include "app/encoderoptions.h"
 #include "app/framelist.h"
 #include "app/inputlist.h"
-#include "imaging/filetypelists.h"
 #include "app/options.h"
 #include "app/runstate.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
+#include "imaging/filetypelists.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -707,4 +708,66 @@ TEST(BatchRun, CancelledWorkersLeaveOnlyWholeLoggedFiles)
     EXPECT_EQ(written, logged) << "the log names exactly what was written, and nothing else is there";
     for (const QString& name : written)
         EXPECT_EQ(QImage(f.dest + "/" + name).size(), QSize(400, 300)) << name.toStdString();
+}
+
+TEST(BatchRun, ConvertsToEachWebFormatWithTheFormatsOwnOptions)
+{
+    const struct {
+        TOutputFormat format;
+        const char* suffix;
+        QString option;    // set on in the second run
+        QByteArray marker; // what that option leaves in the file
+    } rows[] = {
+        {ofWebp, "webp", TOptionName::webpLossless, "VP8L"},
+        {ofAvif, "avif", QString(), QByteArray()},
+        {ofJxl, "jxl", TOptionName::jxlLosslessJpeg, "jbrd"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.suffix);
+        qint64 sizes[2] = {};
+        for (int run = 0; run < 2; ++run) {
+            TBatchFixture f;
+            const QImage photo = randomAlphaShape(64, 48, 3).convertToFormat(QImage::Format_RGB32);
+            QDir().mkpath(f.source);
+            ASSERT_TRUE(photo.save(f.source + "/a.jpg", "JPEG", 95));
+            f.scan();
+            TOptions options;
+            options.setValue(TOptionName::format, int(row.format));
+            if (!row.option.isEmpty())
+                options.setValue(row.option, run == 1);
+            for (const QString& quality : {TOptionName::webpQuality, TOptionName::avifQuality, TOptionName::jxlQuality})
+                options.setValue(quality, run == 0 ? 10 : 95);
+            const TEncoderOptions advisor(options);
+            f.view.saver().setEncoderAdvisor(&advisor);
+            TBatchSettings s = TBatchSettings::fromOptions(options, TBatchMode::Convert);
+            const TBatchSettings paths = f.settings(TBatchMode::Convert, row.format);
+            s.sourceFolder = paths.sourceFolder;
+            s.destFolder = paths.destFolder;
+            s.logPath = paths.logPath;
+            s.caption = paths.caption;
+            s.processorClock = paths.processorClock;
+            EXPECT_EQ(f.run(s).succeeded, 1);
+            const QByteArray out = readBytes(f.dest + QStringLiteral("/a.") + QLatin1String(row.suffix));
+            sizes[run] = out.size();
+            if (!row.marker.isEmpty())
+                EXPECT_EQ(out.contains(row.marker), run == 1) << "run " << run;
+        }
+        EXPECT_LT(sizes[0], sizes[1]) << "the quality reached the workers";
+    }
+}
+
+TEST(BatchRun, AsIsForAFormatThatCannotBeWrittenSaysToChooseAnOutputFormat)
+{
+    TBatchFixture f;
+    QDir().mkpath(f.source);
+    ASSERT_TRUE(filled(16, 16, 0xFF336699u).save(f.source + "/icon.ico", "ICO"));
+    f.list.setFolder(f.source);
+    f.list.setFileTypeFilter(QStringLiteral("ICO (*.ico)"));
+    f.list.rebuild();
+    ASSERT_EQ(f.list.count(), 1);
+    EXPECT_EQ(f.run(f.settings(TBatchMode::Convert)).succeeded, 0);
+    ASSERT_EQ(f.host.results.size(), 1);
+    EXPECT_EQ(f.host.results.at(0).reason,
+              QStringLiteral("icon.ico cannot be written: the program does not write .ico files; choose an output "
+                             "format other than \"As is\""));
 }

@@ -1,3 +1,4 @@
+#include "app/encoderanswers.h"
 #include "app/encoderoptions.h"
 #include "app/options.h"
 #include "app/settingsfile.h"
@@ -249,4 +250,48 @@ TEST(Options, AppliedToTheView)
     advisor.encoderValue(depth);
     EXPECT_EQ(compression.value, quint32(evCompressionLZW));
     EXPECT_EQ(depth.value, 24u);
+}
+
+TEST(EncoderOptions, EachWebFormatIsAnsweredFromItsOwnOptionsOnly)
+{
+    TOptions options;
+    options.setValue(TOptionName::webpQuality, 41);
+    options.setValue(TOptionName::webpLossless, true);
+    options.setValue(TOptionName::avifQuality, 42);
+    options.setValue(TOptionName::avifSpeed, 3);
+    options.setValue(TOptionName::jxlQuality, 43);
+    options.setValue(TOptionName::jxlEffort, 2);
+    options.setValue(TOptionName::jxlLosslessJpeg, true);
+    const TEncoderOptions advisor(options);
+    constexpr quint32 unasked = 777;
+    // The answer for each output format, in the order ecQuality, ecLossless, ecSpeed, ecEffort, ecJpegRecompression.
+    const struct {
+        TOutputFormat format;
+        std::array<quint32, 5> answers;
+    } rows[] = {
+        {ofWebp, {41, 1, unasked, unasked, unasked}},
+        {ofAvif, {42, unasked, 3, unasked, unasked}},
+        {ofJxl, {43, unasked, unasked, 2, 1}},
+        {ofPng, {unasked, unasked, unasked, unasked, unasked}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.format);
+        options.setValue(TOptionName::format, int(row.format));
+        const TEncoderAnswers taken = TEncoderAnswers::of(&advisor);
+        int i = 0;
+        for (TEncoderCategory category : {ecQuality, ecLossless, ecSpeed, ecEffort, ecJpegRecompression}) {
+            TEncoderParameter asked{category, 1, unasked};
+            advisor.encoderValue(asked);
+            EXPECT_EQ(asked.value, row.answers[i]) << category;
+            TEncoderParameter fromAnswers{category, 1, unasked};
+            taken.encoderValue(fromAnswers);
+            EXPECT_EQ(fromAnswers.value, row.answers[i]) << "a worker's save reads the same, " << category;
+            ++i;
+        }
+    }
+    options.setValue(TOptionName::webpLossless, false);
+    options.setValue(TOptionName::format, int(ofWebp));
+    TEncoderParameter lossless{ecLossless, 1, unasked};
+    advisor.encoderValue(lossless);
+    EXPECT_EQ(lossless.value, 0u);
 }

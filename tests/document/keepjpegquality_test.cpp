@@ -9,6 +9,8 @@
 
 #include <QColorSpace>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
@@ -125,6 +127,45 @@ TEST(KeepJpegQuality, OnlyTheBlocksUnderTheWatermarkAreEncodedAgain)
     const QImage whole = QImage(full).convertToFormat(QImage::Format_ARGB32).copy(mark);
     const QImage original = QImage(source).convertToFormat(QImage::Format_ARGB32).copy(mark);
     EXPECT_LT(maxChannelDifference(kept, whole), maxChannelDifference(original, whole));
+}
+
+TEST(KeepJpegQuality, AJpegXlHoldsTheKeptJpegLosslesslyWhenRecompressionIsOn)
+{
+    KeepFixture f;
+    f.show(f.jpegPhoto());
+    bool recompress = true;
+    const TEncoderAnswer advisor([&](TEncoderParameter& p) {
+        if (p.category == ecJpegRecompression)
+            p.value = recompress ? 1 : 0;
+    });
+    f.view.saver().setEncoderAdvisor(&advisor);
+    const QString kept = f.dir.filePath(QStringLiteral("kept.jpg"));
+    const QString jxl = f.dir.filePath(QStringLiteral("kept.jxl"));
+    ASSERT_TRUE(f.view.saver().saveImage(kept, encoderFor(kept), true));
+    ASSERT_TRUE(f.view.saver().saveImage(jxl, encoderFor(jxl), true));
+    EXPECT_TRUE(f.view.renderer().keepQualityNote().isEmpty()) << f.view.renderer().keepQualityNote().toStdString();
+    EXPECT_LT(readFile(jxl).size(), readFile(kept).size());
+    const QString exiftool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+    if (!exiftool.isEmpty()) {
+        QProcess process;
+        process.start(exiftool, {QStringLiteral("-s3"), QStringLiteral("-EXIF:ResolutionUnit"), jxl});
+        process.waitForFinished(-1);
+        EXPECT_EQ(process.readAllStandardOutput().trimmed(), "inches") << "readers find the EXIF in its box";
+    }
+
+    const QString djxl = QStandardPaths::findExecutable(QStringLiteral("djxl"));
+    if (!djxl.isEmpty()) {
+        const QString back = f.dir.filePath(QStringLiteral("back.jpg"));
+        EXPECT_EQ(QProcess::execute(djxl, {jxl, back}), 0);
+        EXPECT_EQ(readFile(back), readFile(kept)) << "the kept JPEG comes back byte for byte";
+    }
+
+    // Without recompression the JPEG XL is made from the pixels, and says why.
+    recompress = false;
+    const QString pixels = f.dir.filePath(QStringLiteral("pixels.jxl"));
+    ASSERT_TRUE(f.view.saver().saveImage(pixels, encoderFor(pixels), true));
+    EXPECT_EQ(f.view.renderer().keepQualityNote(), QStringLiteral("the output is not a JPEG"));
+    EXPECT_NE(readFile(pixels), readFile(jxl));
 }
 
 TEST(KeepJpegQuality, EachConditionFallsBackToTheFullEncodeAndSaysWhy)

@@ -5,6 +5,7 @@
 #include "imaging/jpegencoding.h"
 #include "imaging/tiffdevice.h"
 #include "imaging/tiffwriter.h"
+#include "platform/exivlock.h"
 #include "testsupport.h"
 #include "viewanswers.h"
 #include "watermark/model/watermark.h"
@@ -13,7 +14,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
@@ -46,6 +52,25 @@ protected:
         exif["Exif.Image.Orientation"] = uint16_t(6);
         exif["Exif.Image.Software"] = "Camera 2.0";
         writeExif(path, exif);
+        return path;
+    }
+
+    // The camera JPEG with a GPS position and an XMP packet of its own as well.
+    QString cameraJpegWithGpsAndXmp()
+    {
+        const QString path = cameraJpeg();
+        const TExivLock exiv;
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->readMetadata();
+        Exiv2::ExifData exif = image->exifData();
+        exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+        exif["Exif.GPSInfo.GPSLatitude"] = "52/1 30/1 0/1";
+        Exiv2::XmpData xmp;
+        xmp["Xmp.dc.title"] = "lang=\"x-default\" Harbour at dawn";
+        xmp["Xmp.tiff.Orientation"] = "6";
+        image->setExifData(exif);
+        image->setXmpData(xmp);
+        image->writeMetadata();
         return path;
     }
 
@@ -244,6 +269,114 @@ TEST_F(OutputSaverTest, WatermarksReachTheFileButNotTheOutputBitmap)
         const QImage saved = QImage(out).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(saved.size(), before.size());
         EXPECT_GT(maxChannelDifference(saved, before), 100) << "the watermark is in the file";
+    }
+}
+
+// The metadata of a saved file as Exiv2 reads it (AVIF and JPEG XL as ISO media files).
+std::map<std::string, std::string> metadataOf(const QString& path)
+{
+    std::map<std::string, std::string> tags;
+    const TExivLock exiv;
+    Exiv2::enableBMFF(true);
+    try {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->readMetadata();
+        for (const Exiv2::Exifdatum& datum : image->exifData())
+            tags[datum.key()] = datum.toString();
+        for (const Exiv2::Xmpdatum& datum : image->xmpData())
+            tags[datum.key()] = datum.toString();
+    } catch (const std::exception& e) {
+        tags["error"] = e.what();
+    }
+    return tags;
+}
+
+// The tags exiftool reads from the file by group and name ("EXIF:Orientation"), or none without exiftool.
+QJsonObject exiftoolTags(const QString& path)
+{
+    const QString exiftool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+    if (exiftool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(exiftool, {QStringLiteral("-j"), QStringLiteral("-G"), QStringLiteral("-n"), path});
+    process.waitForFinished(-1);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).array().at(0).toObject();
+}
+
+TEST_F(OutputSaverTest, WebFormatsCarryTheCameraTagsGpsAndXmpUpright)
+{
+    show(cameraJpegWithGpsAndXmp());
+    const struct {
+        const char* name;
+        std::vector<TEncoderCategory> asked;
+    } formats[] = {
+        {"photo.webp", {ecQuality, ecLossless}},
+        {"photo.avif", {ecQuality, ecSpeed}},
+        {"photo.jxl", {ecJpegRecompression, ecQuality, ecEffort}},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        std::vector<TEncoderCategory> asked;
+        const TEncoderAnswer advisor([&](TEncoderParameter& p) { asked.push_back(p.category); });
+        view.saver().setEncoderAdvisor(&advisor);
+        const QString out = dir.filePath(QString::fromLatin1(format.name));
+        ASSERT_TRUE(view.saver().saveImage(out, encoderFor(format.name), true));
+        EXPECT_EQ(asked, format.asked);
+        const auto tags = metadataOf(out);
+        const auto tag = [&](const char* key) { return tags.count(key) ? tags.at(key) : std::string("(absent)"); };
+        if (std::string(format.name) != "photo.jxl") { // Exiv2 0.27 reads no JPEG XL: exiftool does below
+            EXPECT_EQ(tag("Exif.Image.Orientation"), "1");
+            EXPECT_EQ(tag("Exif.Image.Make"), "Nikon");
+            EXPECT_EQ(tag("Exif.Image.Software"), "Velamark Ruruzazidave");
+            EXPECT_EQ(tag("Exif.GPSInfo.GPSLatitude"), "52/1 30/1 0/1");
+            EXPECT_EQ(tag("Xmp.dc.title"), "lang=\"x-default\" Harbour at dawn");
+            EXPECT_EQ(tag("Xmp.tiff.Orientation"), "1");
+        }
+        const QJsonObject exiftool = exiftoolTags(out);
+        if (exiftool.isEmpty())
+            continue;
+        EXPECT_EQ(exiftool.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+        EXPECT_EQ(exiftool.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("Nikon"));
+        EXPECT_NEAR(exiftool.value(QStringLiteral("EXIF:GPSLatitude")).toDouble(), 52.5, 1e-6);
+        EXPECT_EQ(exiftool.value(QStringLiteral("XMP:Title")).toString(), QStringLiteral("Harbour at dawn"));
+        if (exiftool.contains(QStringLiteral("Composite:ImageSize"))) // exiftool 12 sizes no JPEG XL in a container
+            EXPECT_EQ(exiftool.value(QStringLiteral("Composite:ImageSize")).toString(), QStringLiteral("48 64"))
+                << "saved upright";
+    }
+}
+
+TEST_F(OutputSaverTest, AJpegXlOfAJpegShownAsItIsHoldsTheJpeg)
+{
+    const QString path = dir.filePath(QStringLiteral("plain.jpg"));
+    QByteArray jpeg;
+    ASSERT_TRUE(encodeJpeg(noisy(64, 48), 90, jpeg));
+    writeBytes(path, jpeg);
+    show(path);
+    const TEncoderAnswer advisor([](TEncoderParameter& p) {
+        if (p.category == ecJpegRecompression)
+            p.value = 1;
+    });
+    view.saver().setEncoderAdvisor(&advisor);
+    const QString out = dir.filePath(QStringLiteral("plain.jxl"));
+    ASSERT_TRUE(view.saver().saveImage(out, encoderFor("plain.jxl"), true));
+    EXPECT_TRUE(readBytes(out).contains("jbrd")) << "the JPEG's reconstruction data";
+
+    // Turned, the photo is encoded from its pixels.
+    view.options().setRotation(tr90);
+    view.renderer().render();
+    ASSERT_TRUE(view.saver().saveImage(out, encoderFor("plain.jxl"), true));
+    EXPECT_FALSE(readBytes(out).contains("jbrd"));
+}
+
+TEST_F(OutputSaverTest, FurtherFramesBecomeWebFormatFiles)
+{
+    show(threePageTiff());
+    for (const char* suffix : {"webp", "avif", "jxl"}) {
+        SCOPED_TRACE(suffix);
+        const QString name = QStringLiteral("photo.") + QLatin1String(suffix);
+        ASSERT_TRUE(view.saver().saveImage(dir.filePath(name), encoderFor(qPrintable(name)), true));
+        const QString lastFrame = dir.filePath(QStringLiteral("photo_frame_2.") + QLatin1String(suffix));
+        EXPECT_GT(QFileInfo(lastFrame).size(), 0);
     }
 }
 

@@ -3,17 +3,18 @@
 
 #include <gtest/gtest.h>
 
-TEST(FileTypeLists, CodecTableHoldsTheFourOutputFormatsAfterAsIs)
+TEST(FileTypeLists, CodecTableHoldsTheOutputFormatsAfterAsIsInTheFormatListsOrder)
 {
     const auto table = codecTable();
-    ASSERT_EQ(table.size(), 5);
+    ASSERT_EQ(table.size(), 9);
     EXPECT_EQ(table[0], nullptr);
-    const char* expected[] = {"JPEG", "TIFF", "PNG", "BMP"};
-    for (int i = 1; i <= 4; ++i) {
+    const char* expected[] = {"JPEG", "TIFF", "PNG", "BMP", "WEBP", "AVIF", "JXL", "GIF"};
+    for (int i = 1; i <= 8; ++i) {
         ASSERT_NE(table[i], nullptr);
         EXPECT_EQ(table[i]->formatDescription, QString::fromLatin1(expected[i - 1]));
     }
     EXPECT_EQ(defaultExtension(*table[1]), QStringLiteral(".jpg"));
+    EXPECT_EQ(defaultExtension(*table[7]), QStringLiteral(".jxl"));
 }
 
 TEST(FileTypeLists, BuildsTheInputSaveAndOpenTexts)
@@ -24,7 +25,9 @@ TEST(FileTypeLists, BuildsTheInputSaveAndOpenTexts)
               QStringLiteral("All image files (*.jpg;*.jpeg;*.jpe;*.jfif;*.tif;*.tiff;*.png;*.bmp;*.dib;*.rle)"));
     EXPECT_EQ(lists.inputFileTypes[1], QStringLiteral("JPEG (*.jpg;*.jpeg;*.jpe;*.jfif)"));
     EXPECT_TRUE(lists.saveFilter.startsWith(QStringLiteral("JPEG (*.jpg)|*.jpg;*.jpeg;*.jpe;*.jfif|TIFF (*.tif)|")));
-    EXPECT_TRUE(lists.saveFilter.endsWith(QStringLiteral("BMP (*.bmp)|*.bmp;*.dib;*.rle")));
+    // Every output format can be saved; only the first four are the scan's types.
+    EXPECT_TRUE(lists.saveFilter.contains(QStringLiteral("|BMP (*.bmp)|*.bmp;*.dib;*.rle|WEBP (*.webp)|*.webp|")));
+    EXPECT_TRUE(lists.saveFilter.endsWith(QStringLiteral("|AVIF (*.avif)|*.avif|JXL (*.jxl)|*.jxl|GIF (*.gif)|*.gif")));
     EXPECT_TRUE(lists.openFilter.startsWith(QStringLiteral("All image files (*.BMP;")));
     EXPECT_TRUE(lists.openFilter.contains(QStringLiteral("|JPEG (*.JPG;*.JPEG;*.JPE;*.JFIF)|*.jpg;*.jpeg;*.jpe;*.jfif")));
     EXPECT_FALSE(lists.openFilter.endsWith(QLatin1Char('|')));

@@ -665,9 +665,13 @@ TEST(CodecCatalogue, EncodersInFixedOrderAndMimeLookup)
     QStringList names;
     for (const TCodecInfo& codec : imageEncoders())
         names << codec.formatDescription;
-    EXPECT_EQ(names, (QStringList{"BMP", "JPEG", "GIF", "TIFF", "PNG"}));
+    EXPECT_EQ(names, (QStringList{"BMP", "JPEG", "GIF", "TIFF", "PNG", "WEBP", "AVIF", "JXL"}));
+    QList<int> ids;
+    for (const TCodecInfo& codec : imageEncoders())
+        ids << codec.id;
+    EXPECT_EQ(ids, (QList<int>{1, 2, 3, 4, 5, 7, 10, 11}));
     EXPECT_EQ(imageEncoders()[1].filenameExtension, QStringLiteral("*.JPG;*.JPEG;*.JPE;*.JFIF"));
-    ASSERT_GE(imageDecoders().size(), 7);
+    ASSERT_GE(imageDecoders().size(), 10);
     for (int i = 0; i < imageEncoders().size(); ++i)
         EXPECT_EQ(imageDecoders()[i].id, imageEncoders()[i].id);
     EXPECT_EQ(imageDecoders().last().formatDescription, QStringLiteral("SVG"));

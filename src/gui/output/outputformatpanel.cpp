@@ -17,6 +17,7 @@ TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, T
     , m_options(options)
     , m_view(view)
 {
+    using namespace TOptionName;
     setObjectName(QStringLiteral("pnOutputFormat"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -25,30 +26,30 @@ TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, T
     auto* formatLabel = new QLabel(QStringLiteral("Format"), this);
     m_format = new QComboBox(this);
     m_format->setObjectName(QStringLiteral("oFormat"));
+    // In the order of TOutputFormat: formats added later come last, so a stored index keeps its meaning.
     m_format->addItems({QStringLiteral("As is"), QStringLiteral("JPEG"), QStringLiteral("TIFF"), QStringLiteral("PNG"),
-                        QStringLiteral("BMP")});
+                        QStringLiteral("BMP"), QStringLiteral("WebP"), QStringLiteral("AVIF"),
+                        QStringLiteral("JPEG XL"), QStringLiteral("GIF")});
     formatLabel->setObjectName(QStringLiteral("lbFormat"));
     formatLabel->setBuddy(m_format);
     grid->addWidget(formatLabel, 0, 0);
     grid->addWidget(m_format, 0, 1);
 
-    m_quality = new QSpinBox(this);
-    m_quality->setObjectName(QStringLiteral("oJPEGQuality"));
-    m_quality->setPrefix(QStringLiteral("Quality "));
-    m_quality->setRange(1, 100);
-    grid->addWidget(m_quality, 1, 0, 1, 2);
+    m_quality = addSpinBox(grid, jpegQuality, QStringLiteral("oJPEGQuality"), QStringLiteral("Quality "), 1, 100);
     m_limit = new QCheckBox(QStringLiteral("Limit file size"), this);
     m_limit->setObjectName(QStringLiteral("cbJPEGFileSize"));
-    grid->addWidget(m_limit, 2, 0);
+    const int limitRow = grid->rowCount();
+    grid->addWidget(m_limit, limitRow, 0);
     m_fileSize = new QSpinBox(this);
     m_fileSize->setObjectName(QStringLiteral("oJPEGFileSize"));
     m_fileSize->setSuffix(QStringLiteral(" KB"));
     m_fileSize->setRange(1, 1000000);
     m_fileSize->setSingleStep(5);
-    grid->addWidget(m_fileSize, 2, 1);
+    grid->addWidget(m_fileSize, limitRow, 1);
+    m_formatWidgets[ofJpeg] = {m_quality, m_limit, m_fileSize};
 
     m_compressed = new TActionCheckBox(commands[TCommand::oTiffCompression], this);
-    grid->addWidget(m_compressed, 3, 0, 1, 2);
+    grid->addWidget(m_compressed, grid->rowCount(), 0, 1, 2);
     m_colorLabel = new QLabel(QStringLiteral("Color depth"), this);
     m_colorLabel->setObjectName(QStringLiteral("lbTiffColor"));
     m_tiffColor = new QComboBox(this);
@@ -56,34 +57,74 @@ TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, T
     m_tiffColor->addItems(
         {QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("24"), QStringLiteral("32")});
     m_colorLabel->setBuddy(m_tiffColor);
-    grid->addWidget(m_colorLabel, 4, 0);
-    grid->addWidget(m_tiffColor, 4, 1);
-    grid->addWidget(new TActionCheckBox(commands[TCommand::opMultiFrameSupport], this), 5, 0, 1, 2);
+    const int colorRow = grid->rowCount();
+    grid->addWidget(m_colorLabel, colorRow, 0);
+    grid->addWidget(m_tiffColor, colorRow, 1);
+    m_formatWidgets[ofTiff] = {m_compressed, m_colorLabel, m_tiffColor};
 
-    connect(m_format, &QComboBox::activated, this,
-            [this](int index) { m_options.setValue(TOptionName::format, index); });
-    connect(m_quality, &QSpinBox::valueChanged, this,
-            [this](int value) { m_options.setValue(TOptionName::jpegQuality, value); });
-    connect(m_fileSize, &QSpinBox::valueChanged, this,
-            [this](int value) { m_options.setValue(TOptionName::jpegFileSize, value); });
+    m_webpQuality = addSpinBox(grid, webpQuality, QStringLiteral("oWebPQuality"), QStringLiteral("Quality "), 1, 100);
+    m_webpLossless = addCheckBox(grid, webpLossless, QStringLiteral("oWebPLossless"), QStringLiteral("Lossless"));
+    m_formatWidgets[ofWebp] = {m_webpQuality, m_webpLossless};
+    m_formatWidgets[ofAvif] = {
+        addSpinBox(grid, avifQuality, QStringLiteral("oAvifQuality"), QStringLiteral("Quality "), 1, 100),
+        addSpinBox(grid, avifSpeed, QStringLiteral("oAvifSpeed"), QStringLiteral("Speed "), 0, 9)};
+    m_formatWidgets[ofJxl] = {
+        addSpinBox(grid, jxlQuality, QStringLiteral("oJxlQuality"), QStringLiteral("Quality "), 1, 100),
+        addSpinBox(grid, jxlEffort, QStringLiteral("oJxlEffort"), QStringLiteral("Effort "), 1, 9),
+        addCheckBox(grid, jxlLosslessJpeg, QStringLiteral("oJxlLosslessJpeg"),
+                    QStringLiteral("Lossless JPEG recompression"))};
+    grid->addWidget(new TActionCheckBox(commands[TCommand::opMultiFrameSupport], this), grid->rowCount(), 0, 1, 2);
+
+    connect(m_format, &QComboBox::activated, this, [this](int index) { m_options.setValue(format, index); });
+    connect(m_fileSize, &QSpinBox::valueChanged, this, [this](int value) { m_options.setValue(jpegFileSize, value); });
     connect(m_limit, &QCheckBox::toggled, this, &TOutputFormatPanel::applySizeLimit);
-    connect(m_tiffColor, &QComboBox::activated, this,
-            [this](int index) { m_options.setValue(TOptionName::tiffColor, index); });
+    connect(m_tiffColor, &QComboBox::activated, this, [this](int index) { m_options.setValue(tiffColor, index); });
+    // The quality means nothing to a lossless WebP.
+    connect(m_webpLossless, &QCheckBox::toggled, m_webpQuality,
+            [this](bool on) { m_webpQuality->setEnabled(m_format->isEnabled() && !on); });
     connect(&options, &TOptions::changed, this, &TOutputFormatPanel::optionChanged);
-    for (const QString& name :
-         {TOptionName::format, TOptionName::jpegQuality, TOptionName::jpegFileSize, TOptionName::tiffColor})
+    for (const QString& name : {format, jpegFileSize, tiffColor})
         optionChanged(name);
+    for (const QString& name : m_spinBoxes.keys() + m_checkBoxes.keys())
+        optionChanged(name);
+}
+
+QSpinBox* TOutputFormatPanel::addSpinBox(QGridLayout* grid, const QString& option, const QString& name,
+                                         const QString& prefix, int min, int max)
+{
+    auto* box = new QSpinBox(this);
+    box->setObjectName(name);
+    box->setPrefix(prefix);
+    box->setRange(min, max);
+    grid->addWidget(box, grid->rowCount(), 0, 1, 2);
+    m_spinBoxes.insert(option, box);
+    connect(box, &QSpinBox::valueChanged, this, [this, option](int value) { m_options.setValue(option, value); });
+    return box;
+}
+
+QCheckBox* TOutputFormatPanel::addCheckBox(QGridLayout* grid, const QString& option, const QString& name,
+                                           const QString& caption)
+{
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(name);
+    grid->addWidget(box, grid->rowCount(), 0, 1, 2);
+    m_checkBoxes.insert(option, box);
+    connect(box, &QCheckBox::toggled, this, [this, option](bool on) { m_options.setValue(option, on); });
+    return box;
 }
 
 void TOutputFormatPanel::optionChanged(const QString& name)
 {
-    if (name == TOptionName::format) {
+    if (QSpinBox* box = m_spinBoxes.value(name)) {
+        const QSignalBlocker block(box);
+        box->setValue(int(m_options.numberValue(name)));
+    } else if (QCheckBox* box = m_checkBoxes.value(name)) {
+        // Not blocked: the lossless switch enables the quality with it.
+        box->setChecked(m_options.boolValue(name));
+    } else if (name == TOptionName::format) {
         m_format->setCurrentIndex(m_options.integerValue(name));
         showForFormat();
         applySizeLimit();
-    } else if (name == TOptionName::jpegQuality) {
-        const QSignalBlocker block(m_quality);
-        m_quality->setValue(int(m_options.numberValue(name)));
     } else if (name == TOptionName::jpegFileSize) {
         const QSignalBlocker block(m_fileSize);
         m_fileSize->setValue(int(m_options.numberValue(name)));
@@ -96,12 +137,9 @@ void TOutputFormatPanel::optionChanged(const QString& name)
 void TOutputFormatPanel::showForFormat()
 {
     const int format = m_options.integerValue(TOptionName::format);
-    for (QWidget* jpeg :
-         {static_cast<QWidget*>(m_quality), static_cast<QWidget*>(m_limit), static_cast<QWidget*>(m_fileSize)})
-        jpeg->setVisible(format == ofJpeg);
-    for (QWidget* tiff :
-         {static_cast<QWidget*>(m_compressed), static_cast<QWidget*>(m_colorLabel), static_cast<QWidget*>(m_tiffColor)})
-        tiff->setVisible(format == ofTiff);
+    for (auto it = m_formatWidgets.cbegin(); it != m_formatWidgets.cend(); ++it)
+        for (QWidget* widget : it.value())
+            widget->setVisible(it.key() == format);
 }
 
 // Any format but JPEG has no size limit; with JPEG the limit follows the box.
@@ -117,4 +155,10 @@ void TOutputFormatPanel::updateEnabled(bool free)
     m_quality->setEnabled(free && !m_limit->isChecked());
     m_fileSize->setEnabled(free && m_limit->isChecked());
     m_tiffColor->setEnabled(free);
+    for (QSpinBox* box : m_spinBoxes)
+        if (box != m_quality)
+            box->setEnabled(free);
+    for (QCheckBox* box : m_checkBoxes)
+        box->setEnabled(free);
+    m_webpQuality->setEnabled(free && !m_webpLossless->isChecked());
 }

@@ -16,16 +16,68 @@ TEST_F(OutputWindowTest, FormatControlsShowForTheirFormatOnly)
 {
     auto window = start();
     QComboBox* format = child<QComboBox>(*window, "oFormat");
-    const char* const jpeg[] = {"oJPEGQuality", "cbJPEGFileSize", "oJPEGFileSize"};
-    const char* const tiff[] = {"oTiffCompressionBox", "_oTiffColor", "lbTiffColor"};
+    ASSERT_EQ(format->count(), 9);
+    EXPECT_EQ(format->itemText(ofJxl), QStringLiteral("JPEG XL"));
+    EXPECT_EQ(format->itemText(ofGif), QStringLiteral("GIF"));
+    const struct {
+        int format;
+        std::vector<const char*> controls;
+    } owners[] = {
+        {ofJpeg, {"oJPEGQuality", "cbJPEGFileSize", "oJPEGFileSize"}},
+        {ofTiff, {"oTiffCompressionBox", "_oTiffColor", "lbTiffColor"}},
+        {ofWebp, {"oWebPQuality", "oWebPLossless"}},
+        {ofAvif, {"oAvifQuality", "oAvifSpeed"}},
+        {ofJxl, {"oJxlQuality", "oJxlEffort", "oJxlLosslessJpeg"}},
+    };
     for (int index = 0; index < format->count(); ++index) {
         choose(format, index);
         EXPECT_EQ(window->options().integerValue(TOptionName::format), index);
-        for (const char* name : jpeg)
-            EXPECT_EQ(child<QWidget>(*window, name)->isHidden(), index != ofJpeg) << name << " " << index;
-        for (const char* name : tiff)
-            EXPECT_EQ(child<QWidget>(*window, name)->isHidden(), index != ofTiff) << name << " " << index;
+        for (const auto& owner : owners)
+            for (const char* name : owner.controls)
+                EXPECT_EQ(child<QWidget>(*window, name)->isHidden(), index != owner.format) << name << " " << index;
     }
+}
+
+TEST_F(OutputWindowTest, WebFormatControlsFollowTheirOptionsBothWays)
+{
+    auto window = start();
+    TOptions& options = window->options();
+    const struct {
+        const char* name;
+        QString option;
+        int value;
+    } spins[] = {
+        {"oWebPQuality", TOptionName::webpQuality, 33}, {"oAvifQuality", TOptionName::avifQuality, 44},
+        {"oAvifSpeed", TOptionName::avifSpeed, 2},      {"oJxlQuality", TOptionName::jxlQuality, 55},
+        {"oJxlEffort", TOptionName::jxlEffort, 4},
+    };
+    for (const auto& spin : spins) {
+        auto* box = child<QSpinBox>(*window, spin.name);
+        EXPECT_EQ(box->value(), int(options.numberValue(spin.option))) << spin.name;
+        box->setValue(spin.value);
+        EXPECT_EQ(options.numberValue(spin.option), spin.value) << spin.name;
+        options.setValue(spin.option, spin.value + 1);
+        EXPECT_EQ(box->value(), spin.value + 1) << spin.name;
+    }
+    auto* recompression = child<QCheckBox>(*window, "oJxlLosslessJpeg");
+    EXPECT_TRUE(recompression->isChecked());
+    recompression->setChecked(false);
+    EXPECT_FALSE(options.boolValue(TOptionName::jxlLosslessJpeg));
+
+    // The quality means nothing to a lossless WebP.
+    choose(child<QComboBox>(*window, "oFormat"), ofWebp);
+    auto* lossless = child<QCheckBox>(*window, "oWebPLossless");
+    auto* quality = child<QSpinBox>(*window, "oWebPQuality");
+    window->updateCommands();
+    EXPECT_TRUE(quality->isEnabled());
+    QTest::mouseClick(lossless, Qt::LeftButton, {}, QPoint(4, lossless->height() / 2));
+    EXPECT_TRUE(options.boolValue(TOptionName::webpLossless));
+    EXPECT_FALSE(quality->isEnabled());
+    window->updateCommands();
+    EXPECT_FALSE(quality->isEnabled());
+    options.setValue(TOptionName::webpLossless, false);
+    EXPECT_FALSE(lossless->isChecked());
+    EXPECT_TRUE(quality->isEnabled());
 }
 
 TEST_F(OutputWindowTest, SizeLimitDisablesTheQualityAndSetsTheViewsLimit)
