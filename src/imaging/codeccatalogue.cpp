@@ -13,8 +13,31 @@ TCodecInfo pngCodec() { return {5, QStringLiteral("PNG"), QStringLiteral("*.PNG"
 TCodecInfo icoCodec() { return {6, QStringLiteral("ICO"), QStringLiteral("*.ICO"), QStringLiteral("image/x-icon"), ifIcon}; }
 TCodecInfo webpCodec() { return {7, QStringLiteral("WEBP"), QStringLiteral("*.WEBP"), QStringLiteral("image/webp"), ifWebp}; }
 TCodecInfo svgCodec() { return {8, QStringLiteral("SVG"), QStringLiteral("*.SVG;*.SVGZ"), QStringLiteral("image/svg+xml"), ifSvg}; }
+TCodecInfo heifCodec()
+{
+    return {9, QStringLiteral("HEIF"), QStringLiteral("*.HEIC;*.HEIF;*.HIF"), QStringLiteral("image/heif"), ifHeif};
+}
+TCodecInfo rawCodec()
+{
+    return {12, QStringLiteral("RAW"), cameraRawExtensions(), QStringLiteral("image/x-dcraw"), ifRaw};
+}
+TCodecInfo wmfCodec()
+{
+    return {13, QStringLiteral("WMF"), QStringLiteral("*.WMF"), QStringLiteral("image/wmf"), ifWmf};
+}
+TCodecInfo emfCodec()
+{
+    return {14, QStringLiteral("EMF"), QStringLiteral("*.EMF"), QStringLiteral("image/emf"), ifEmf};
+}
 
 } // namespace
+
+QString cameraRawExtensions()
+{
+    // What LibRaw develops, by the names cameras give their files.
+    return QStringLiteral("*.DNG;*.CR2;*.CR3;*.CRW;*.NEF;*.NRW;*.ARW;*.SRF;*.SR2;*.RAF;*.ORF;*.RW2;*.RAW;*.PEF;*.SRW;"
+                          "*.X3F;*.3FR;*.IIQ;*.ERF;*.MEF;*.MOS;*.MRW;*.KDC;*.DCR;*.RWL");
+}
 
 const QList<TCodecInfo>& imageEncoders()
 {
@@ -26,7 +49,7 @@ const QList<TCodecInfo>& imageDecoders()
 {
     static const QList<TCodecInfo> decoders = [] {
         QList<TCodecInfo> list = imageEncoders();
-        list << icoCodec();
+        list << icoCodec() << heifCodec() << rawCodec() << wmfCodec() << emfCodec();
         // WebP depends on an optional Qt plugin; offer it only where it can be read.
         if (QImageReader::supportedImageFormats().contains("webp"))
             list << webpCodec();

@@ -1,5 +1,6 @@
 #include "imaging/filepropertyitems.h"
 
+#include "imaging/imagedecoder.h"
 #include "imaging/tiffdevice.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-
 #include <tiffio.h>
 
 namespace {
@@ -260,5 +260,14 @@ QList<TRawPropertyItem> readBigTiffItems(const QByteArray& bytes)
 
 QList<TRawPropertyItem> readFilePropertyItems(const QByteArray& fileBytes)
 {
-    return isBigTiff(fileBytes) ? readBigTiffItems(fileBytes) : readPropertyItems(fileBytes);
+    if (isBigTiff(fileBytes))
+        return readBigTiffItems(fileBytes);
+    QList<TRawPropertyItem> items = readPropertyItems(fileBytes);
+    if (items.isEmpty()) {
+        // A format Exiv2 cannot open (a bare JPEG XL codestream, some raws): the block its decoder finds.
+        const TDecoderOpening opening = openImageDecoder(fileBytes, true);
+        if (opening.decoder)
+            items = readExifBlockItems(opening.decoder->metadata().exif);
+    }
+    return items;
 }

@@ -5,7 +5,7 @@
 // Container format of the encoded file, detected from its content (not its name).
 enum TImageFormat {
     ifUnknown = 0,
-    ifMemoryBitmap,         // built from pixels in memory, no file behind it
+    ifMemoryBitmap, // built from pixels in memory, no file behind it
     ifBmp,
     ifEmf,
     ifWmf,
@@ -16,6 +16,10 @@ enum TImageFormat {
     ifIcon,
     ifSvg,
     ifWebp,
+    ifHeif,
+    ifAvif,
+    ifJxl,
+    ifRaw, // a camera's raw sensor data (DNG, CR2, NEF, ...), developed by LibRaw
 };
 
 // Pixel format of the picture as stored in the file, in the GDI+ numbering so

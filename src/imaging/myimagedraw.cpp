@@ -201,9 +201,15 @@ TMyImage TMyImage::thumbnail(int w, int h)
     }
     QImage small;
     QString reducedDamage;
-    if (d->format == ifJpeg && !d->decoded) {
-        // Sides as stored in the file, before the rotations recorded so far.
-        const QSize stored = swapsSides(d->transforms) ? QSize(h, w) : QSize(w, h);
+    // Sides as stored in the file, before the rotations recorded so far.
+    const QSize stored = swapsSides(d->transforms) ? QSize(h, w) : QSize(w, h);
+    // A raw's development takes seconds; the preview the camera embedded, milliseconds.
+    const QImage preview = d->format == ifRaw && !d->decoded ? ownFormatPreview(*d, stored) : QImage();
+    if (!preview.isNull()) {
+        small = resampleArgb32(preview, preview.rect(), stored, imDefault, true);
+        for (TRotateFlipType t : d->transforms)
+            small = applyTransform(small, t);
+    } else if (d->format == ifJpeg && !d->decoded) {
         if (d->cmykWithProfile) {
             small = decodeCmykJpeg(d->bytes, stored.width(), stored.height(), MaxDecodedPixels, reducedDamage);
             if (!small.isNull() && small.size() != stored)
