@@ -108,8 +108,8 @@ QList<TRawPropertyItem> itemsOf(const Exiv2::ExifData& exif, qsizetype sizeLimit
         } catch (...) {
             // One unreadable value costs that item only.
         }
-        }
-        return items;
+    }
+    return items;
 }
 
 } // namespace
