@@ -1,9 +1,11 @@
 #include "imaging/imagedecoder.h"
 
+#include "imaging/emfdecoder.h"
 #include "imaging/heifdecoder.h"
 #include "imaging/jxldecoder.h"
 #include "imaging/rawdecoder.h"
 #include "imaging/webpdecoder.h"
+#include "imaging/wmfdecoder.h"
 
 bool TImageDecoder::admitSize(qint64 w, qint64 h)
 {
@@ -23,6 +25,10 @@ TDecoderOpening openImageDecoder(const QByteArray& bytes, bool tryRaw)
         decoder = std::make_unique<THeifDecoder>(bytes);
     else if (TJxlDecoder::recognizes(bytes))
         decoder = std::make_unique<TJxlDecoder>(bytes);
+    else if (TWmfDecoder::recognizes(bytes))
+        decoder = std::make_unique<TWmfDecoder>(bytes);
+    else if (TEmfDecoder::recognizes(bytes))
+        decoder = std::make_unique<TEmfDecoder>(bytes);
     else if (tryRaw)
         decoder = std::make_unique<TRawDecoder>(bytes);
     TDecoderOpening opening;

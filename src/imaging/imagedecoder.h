@@ -78,7 +78,7 @@ struct TDecoderOpening {
     qint64 refusedPixels = 0; // the picture's pixels when beyond MaxDecodedPixels
 };
 
-// HEIF, AVIF, WebP and JPEG XL by their signatures. Camera raws only when
+// HEIF, AVIF, WebP, JPEG XL and Windows metafiles by their signatures. Camera raws only when
 // tryRaw is set: the caller asks for them after ruling out the formats whose
 // signature a raw may share (a TIFF that is an ordinary TIFF).
 TDecoderOpening openImageDecoder(const QByteArray& bytes, bool tryRaw);

@@ -160,13 +160,6 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
         failWith(d, status, stGenericError);
         return;
     }
-    const TImageFormat metafile = metafileFormat(d.bytes);
-    if (metafile != ifUnknown) {
-        d.format = metafile;
-        failWith(d, status, stNotImplemented);
-        return;
-    }
-
     // A raw may look like a TIFF; an unknown content may still be a raw of its own kind.
     const bool tiffStructured =
         bytesStartWith(d.bytes, {'I', 'I', 42, 0}) || bytesStartWith(d.bytes, {'M', 'M', 0, 42});

@@ -3,7 +3,8 @@
 
 bool hasOwnDecoder(TImageFormat format)
 {
-    return format == ifWebp || format == ifHeif || format == ifAvif || format == ifJxl || format == ifRaw;
+    return format == ifWebp || format == ifHeif || format == ifAvif || format == ifJxl || format == ifRaw
+           || format == ifWmf || format == ifEmf;
 }
 
 bool adoptDecoderHeader(TMyImageData& d, const TDecoderOpening& opening)

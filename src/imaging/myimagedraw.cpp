@@ -48,6 +48,9 @@ TStatus TMyImage::drawRect(QImage& bitmap, const TRect& src, const TRect& dst)
         setStatus(stInvalidParameter);
         return stInvalidParameter;
     }
+    // Windows draws a WMF into a bitmap alone: what the bitmap held is gone, only the drawing stays.
+    if (d->format == ifWmf)
+        bitmap.fill(Qt::transparent);
     QRect part = src.isEmpty() ? bounds().toQRect() : src.toQRect().intersected(bounds().toQRect());
     if (part.isEmpty()) {
         setStatus(stInvalidParameter);
@@ -124,6 +127,8 @@ TStatus TMyImage::tileInto(QImage& bitmap, const TRect& rect)
         setStatus(stInvalidParameter);
         return stInvalidParameter;
     }
+    if (d->format == ifWmf)
+        bitmap.fill(Qt::transparent);
     const int w = width();
     const int h = height();
     QImage tile = d->image;
