@@ -56,26 +56,29 @@ public:
             s_gdBegin = functions->device_begin;
             functions->device_begin = beginOnBlack;
         }
+        // As a PNG through a sink: a gd image handed out could not be freed,
+        // libwmf keeps its gd to itself.
+        QByteArray png;
         wmf_gd_t* device = WMF_GD_GetData(m_api);
-        device->type = wmf_gd_image;
+        device->type = wmf_gd_png;
+        device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+        device->sink.context = &png;
+        device->sink.function = appendToPng;
         device->width = m_width;
         device->height = m_height;
         device->bbox = m_bbox;
-        if (wmf_play(m_api, 0, &m_bbox) != wmf_E_None || !device->gd_image)
+        if (wmf_play(m_api, 0, &m_bbox) != wmf_E_None || png.isEmpty())
             return QImage();
-        const int* pixels = wmf_gd_image_pixels(device->gd_image);
-        QImage image(int(m_width), int(m_height), QImage::Format_RGB32);
-        if (!pixels || image.isNull())
-            return QImage();
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                line[x] = 0xFF000000u | (quint32(pixels[qsizetype(y) * image.width() + x]) & 0xFFFFFFu);
-        }
-        return image;
+        return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
     }
 
 private:
+    static int appendToPng(void* context, char* buffer, int length)
+    {
+        static_cast<QByteArray*>(context)->append(buffer, length);
+        return length;
+    }
+
     // The gd device's begin creates its canvas and paints it white; this one
     // paints it black after. The canvas is the first field of the device's
     // private state in libwmf 0.2 (ipa/gd.h), which has not changed since 2005.
