@@ -4,6 +4,7 @@
 #include "imaging/tiffdevice.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -265,7 +266,12 @@ QList<TRawPropertyItem> readFilePropertyItems(const QByteArray& fileBytes)
     QList<TRawPropertyItem> items = readPropertyItems(fileBytes);
     if (items.isEmpty()) {
         // A format Exiv2 cannot open (a bare JPEG XL codestream, some raws): the block its decoder finds.
-        const TDecoderOpening opening = openImageDecoder(fileBytes, true);
+        // LibRaw is asked only about what may be a raw, a TIFF or what Qt does not know.
+        QBuffer buffer;
+        buffer.setData(fileBytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QByteArray qtFormat = QImageReader::imageFormat(&buffer);
+        const TDecoderOpening opening = openImageDecoder(fileBytes, qtFormat.isEmpty() || qtFormat == "tiff");
         if (opening.decoder)
             items = readExifBlockItems(opening.decoder->metadata().exif);
     }
