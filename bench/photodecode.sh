@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Our decoding of today's photo formats side by side with each library's own
 # command-line tool, on the same file, one photo at a time:
-#   HEIC      velamark-batch to BMP        vs  heif-convert to Y4M (libheif's own)
-#   camera    velamark-batch to BMP        vs  dcraw_emu -w -o 1 (LibRaw's own,
-#   raw                                        camera white balance, sRGB)
-# Both sides write an uncompressed file, so the time is the decode's. The
-# table shows the median wall and processor seconds of ROUNDS runs (default
-# 5) and our time against the tool's.
+#   HEIC > PNG  velamark-batch to PNG      vs  heif-convert to PNG (libheif's own)
+#   HEIC        velamark-batch to BMP      vs  heif-convert to Y4M: the decode's
+#                                              floor, it keeps YUV where we make RGB
+#   camera raw  velamark-batch to BMP      vs  dcraw_emu -w -o 1 (LibRaw's own,
+#                                              camera white balance, sRGB)
+# The table shows the median wall and processor seconds of ROUNDS runs
+# (default 5) and our time against the tool's.
 #
 #   bench/photodecode.sh [path/to/velamark-batch]
 #
@@ -83,7 +84,7 @@ out += struct.pack('<I', 0) + blobs + pixels
 open(sys.argv[1], 'wb').write(out)
 PY
 
-ours=("$batch" --no-log --quiet --overwrite yes --jobs 1 --set oFormat.ItemIndex=4 --dest "$work/out")
+ours=("$batch" --mode convert --no-log --quiet --overwrite yes --jobs 1 --dest "$work/out")
 # Runs "$@" ROUNDS times; prints the median wall and processor seconds.
 measure() {
     local walls=() cpus=()
@@ -104,5 +105,10 @@ row() {
         "$(echo "$ow / $tw" | bc -l)" "$(echo "$oc / $tc" | bc -l)"
 }
 printf '%-12s %8s %8s %8s %8s %8s %8s\n' format "ours s" "cpu s" "tool s" "cpu s" "wall" "cpu"
-row HEIC "$(measure "${ours[@]}" "$work/heic")" "$(measure heif-convert "$work/heic/photo.heic" "$work/out/tool.y4m")"
-row "camera raw" "$(measure "${ours[@]}" "$work/raw")" "$(measure dcraw_emu -w -o 1 -Z "$work/out/tool.ppm" "$work/raw/photo.dng")"
+png=(--set oFormat.ItemIndex=3)
+bmp=(--set oFormat.ItemIndex=4)
+row "HEIC > PNG" "$(measure "${ours[@]}" "${png[@]}" "$work/heic")" \
+    "$(measure heif-convert "$work/heic/photo.heic" "$work/out/tool.png")"
+row HEIC "$(measure "${ours[@]}" "${bmp[@]}" "$work/heic")" "$(measure heif-convert "$work/heic/photo.heic" "$work/out/tool.y4m")"
+row "camera raw" "$(measure "${ours[@]}" "${bmp[@]}" "$work/raw")" \
+    "$(measure dcraw_emu -w -o 1 -Z "$work/out/tool.ppm" "$work/raw/photo.dng")"
