@@ -174,8 +174,8 @@ QImage TImageFile::buildThumbnailUnguarded(const QString& path, int side)
         return {};
     bitmap.fill(Qt::transparent);
     TStatus status;
-    if (image.rawFormat() == ifJpeg) {
-        // Reduced-scale decode: a 24-megapixel photo is never expanded in full.
+    if (image.rawFormat() == ifJpeg || image.rawFormat() == ifRaw) {
+        // Reduced-scale decode, or a raw's embedded preview: a 24-megapixel photo is never expanded in full.
         TMyImage small = image.thumbnail(placed.width(), placed.height());
         status = small.isNull() ? stGenericError : small.drawRect(bitmap, TRect{}, placed);
     } else {

@@ -101,7 +101,7 @@ bool TOutputRenderer::renderImage(TMyImage& image)
     m_photoDpiX = image.horizontalResolution();
     m_photoDpiY = image.verticalResolution();
     if (m_frameIndex != 0) {
-        image.selectActiveFrame(image.rawFormat() == ifGif ? fdTime : fdPage, m_frameIndex);
+        image.selectActiveFrame(image.frameDimensions().value(0, fdPage), m_frameIndex);
     } else {
         int frames = 0;
         for (TFrameDimension dimension : image.frameDimensions())

@@ -14,9 +14,32 @@ TCodecInfo webpCodec() { return {7, QStringLiteral("WEBP"), QStringLiteral("*.WE
 TCodecInfo avifCodec() { return {10, QStringLiteral("AVIF"), QStringLiteral("*.AVIF"), QStringLiteral("image/avif"), ifAvif}; }
 TCodecInfo jxlCodec() { return {11, QStringLiteral("JXL"), QStringLiteral("*.JXL"), QStringLiteral("image/jxl"), ifJxl}; }
 TCodecInfo svgCodec() { return {8, QStringLiteral("SVG"), QStringLiteral("*.SVG;*.SVGZ"), QStringLiteral("image/svg+xml"), ifSvg}; }
+TCodecInfo heifCodec()
+{
+    return {9, QStringLiteral("HEIF"), QStringLiteral("*.HEIC;*.HEIF;*.HIF"), QStringLiteral("image/heif"), ifHeif};
+}
+TCodecInfo rawCodec()
+{
+    return {12, QStringLiteral("RAW"), cameraRawExtensions(), QStringLiteral("image/x-dcraw"), ifRaw};
+}
+TCodecInfo wmfCodec()
+{
+    return {13, QStringLiteral("WMF"), QStringLiteral("*.WMF"), QStringLiteral("image/wmf"), ifWmf};
+}
+TCodecInfo emfCodec()
+{
+    return {14, QStringLiteral("EMF"), QStringLiteral("*.EMF"), QStringLiteral("image/emf"), ifEmf};
+}
 // clang-format on
 
 } // namespace
+
+QString cameraRawExtensions()
+{
+    // What LibRaw develops, by the names cameras give their files.
+    return QStringLiteral("*.DNG;*.CR2;*.CR3;*.CRW;*.NEF;*.NRW;*.ARW;*.SRF;*.SR2;*.RAF;*.ORF;*.RW2;*.RAW;*.PEF;*.SRW;"
+                          "*.X3F;*.3FR;*.IIQ;*.ERF;*.MEF;*.MOS;*.MRW;*.KDC;*.DCR;*.RWL");
+}
 
 const QList<TCodecInfo>& imageEncoders()
 {
@@ -29,7 +52,7 @@ const QList<TCodecInfo>& imageDecoders()
 {
     static const QList<TCodecInfo> decoders = [] {
         QList<TCodecInfo> list = imageEncoders();
-        list << icoCodec() << svgCodec();
+        list << icoCodec() << heifCodec() << rawCodec() << wmfCodec() << emfCodec() << svgCodec();
         return list;
     }();
     return decoders;

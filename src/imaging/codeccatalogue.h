@@ -9,7 +9,7 @@
 // encoder and decoder entries.
 struct TCodecInfo {
     int id = -1;
-    QString formatDescription;   // "BMP", "JPEG", "GIF", "TIFF", "PNG", "ICO", "WEBP", "SVG", "AVIF", "JXL"
+    QString formatDescription;   // "BMP", "JPEG", "GIF", "TIFF", "PNG", "ICO", "WEBP", "SVG", "AVIF", "JXL", "HEIF", "RAW", ...
     QString filenameExtension;   // upper case, ";"-separated: "*.JPG;*.JPEG;*.JPE;*.JFIF"
     QString mimeType;            // "image/jpeg"
     TImageFormat format = ifUnknown;
@@ -18,8 +18,11 @@ struct TCodecInfo {
 // Formats the program writes, in a fixed order: BMP, JPEG, GIF, TIFF, PNG, WebP, AVIF, JPEG XL.
 const QList<TCodecInfo>& imageEncoders();
 // Formats the program reads: the encoders' formats, then the read-only ones
-// (ICO, SVG).
+// (ICO, HEIF, camera raw, WMF, EMF, SVG).
 const QList<TCodecInfo>& imageDecoders();
+
+// The names of camera raw files, upper case, ";"-separated: "*.DNG;*.CR2;...".
+QString cameraRawExtensions();
 
 // Index in imageEncoders() of the last encoder whose MIME type equals mime
 // exactly (case-sensitive); stores its id in *encoderId. -1 (id untouched) when none.

@@ -133,6 +133,16 @@ QImage toSrgbArgb32(QImage image, const QByteArray& iccProfile)
     return image;
 }
 
+QImage iccToSrgbArgb32(QImage image, const QByteArray& iccProfile)
+{
+    if (!iccProfile.isEmpty()) {
+        const QColorSpace space = QColorSpace::fromIccProfile(iccProfile);
+        if (space.isValid())
+            image.setColorSpace(space);
+    }
+    return toSrgbArgb32(std::move(image), iccProfile);
+}
+
 QImage cmykToSrgbArgb32(const uchar* cmyk, int width, int height, qsizetype bytesPerLine,
                         bool adobeInverted, const QByteArray& iccProfile)
 {

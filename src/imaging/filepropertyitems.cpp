@@ -1,15 +1,16 @@
 #include "imaging/filepropertyitems.h"
 
+#include "imaging/imagedecoder.h"
 #include "imaging/tiffdevice.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
 #include <tiffio.h>
 
 namespace {
@@ -260,5 +261,19 @@ QList<TRawPropertyItem> readBigTiffItems(const QByteArray& bytes)
 
 QList<TRawPropertyItem> readFilePropertyItems(const QByteArray& fileBytes)
 {
-    return isBigTiff(fileBytes) ? readBigTiffItems(fileBytes) : readPropertyItems(fileBytes);
+    if (isBigTiff(fileBytes))
+        return readBigTiffItems(fileBytes);
+    QList<TRawPropertyItem> items = readPropertyItems(fileBytes);
+    if (items.isEmpty()) {
+        // A format Exiv2 cannot open (a bare JPEG XL codestream, some raws): the block its decoder finds.
+        // LibRaw is asked only about what may be a raw, a TIFF or what Qt does not know.
+        QBuffer buffer;
+        buffer.setData(fileBytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QByteArray qtFormat = QImageReader::imageFormat(&buffer);
+        const TDecoderOpening opening = openImageDecoder(fileBytes, qtFormat.isEmpty() || qtFormat == "tiff");
+        if (opening.decoder)
+            items = readExifBlockItems(opening.decoder->metadata().exif);
+    }
+    return items;
 }

@@ -13,6 +13,15 @@ const QStringList kOutputFormats{QStringLiteral("JPEG"), QStringLiteral("TIFF"),
                                  QStringLiteral("BMP"),  QStringLiteral("WEBP"), QStringLiteral("AVIF"),
                                  QStringLiteral("JXL"),  QStringLiteral("GIF")};
 
+// The photo formats the scan reads besides them, in the order they follow
+// the output formats in its list (a stored index keeps its meaning).
+QStringList scannedPhotoTypes()
+{
+    return {QStringLiteral("HEIF (*.heic;*.heif;*.hif)"), QStringLiteral("AVIF (*.avif)"),
+            QStringLiteral("WebP (*.webp)"), QStringLiteral("JPEG XL (*.jxl)"),
+            QStringLiteral("Camera raw (") + cameraRawExtensions().toLower() + QLatin1Char(')')};
+}
+
 QString allImageFiles(const QString& extensions)
 {
     return lookupString(QStringLiteral("rsAllImageFiles")) + QStringLiteral(" (") + extensions + QStringLiteral(")");
@@ -57,6 +66,10 @@ TFileTypeLists buildFileTypeLists()
         }
         lists.saveFilter += encoder->formatDescription + QStringLiteral(" (*") + defaultExtension(*encoder)
                             + QStringLiteral(")|") + patterns + QLatin1Char('|');
+    }
+    for (const QString& type : scannedPhotoTypes()) {
+        lists.inputFileTypes.append(type);
+        outputExtensions += type.section(QLatin1Char('('), 1).chopped(1) + QLatin1Char(';');
     }
     outputExtensions.chop(1);
     lists.saveFilter.chop(1);

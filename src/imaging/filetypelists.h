@@ -17,7 +17,9 @@ QString defaultExtension(const TCodecInfo& encoder);
 // The file-type texts built from the codec catalogue, in the "description|
 // patterns|..." form of the file dialogs.
 struct TFileTypeLists {
-    // "All image files (*.jpg;...;*.bmp)", then "JPEG (*.jpg;*.jpeg;*.jpe;*.jfif)" ...
+    // "All image files (*.jpg;...;*.bmp;*.heic;...)", then the output formats
+    // "JPEG (*.jpg;*.jpeg;*.jpe;*.jfif)", "TIFF", "PNG", "BMP", then the photo
+    // formats only read: "HEIF (...)", "AVIF", "WebP", "JPEG XL", "Camera raw (...)".
     QStringList inputFileTypes;
     // "JPEG (*.jpg)|*.jpg;*.jpeg;*.jpe;*.jfif|TIFF (*.tif)|..."
     QString saveFilter;

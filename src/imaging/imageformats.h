@@ -16,8 +16,10 @@ enum TImageFormat {
     ifIcon,
     ifSvg,
     ifWebp,
+    ifHeif,
     ifAvif,
     ifJxl,
+    ifRaw, // a camera's raw sensor data (DNG, CR2, NEF, ...), developed by LibRaw
 };
 
 // Pixel format of the picture as stored in the file, in the GDI+ numbering so

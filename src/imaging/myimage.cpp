@@ -1,12 +1,13 @@
 #include "imaging/myimage.h"
-#include "imaging/myimagedata.h"
 
-#include "platform/blend.h"
 #include "imaging/colorprofile.h"
 #include "imaging/filepropertyitems.h"
+#include "imaging/imagedecoder.h"
 #include "imaging/jpegcmykdecoder.h"
+#include "imaging/myimagedata.h"
 #include "imaging/resampler.h"
 #include "imaging/tiffdecoder.h"
+#include "platform/blend.h"
 #include "platform/regularfile.h"
 
 #include <QBuffer>
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTransform>
@@ -160,20 +160,26 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
         failWith(d, status, stGenericError);
         return;
     }
-    const TImageFormat metafile = metafileFormat(d.bytes);
-    if (metafile != ifUnknown) {
-        d.format = metafile;
-        failWith(d, status, stNotImplemented);
-        return;
-    }
-
+    // A raw may look like a TIFF; an unknown content may still be a raw of its own kind.
+    const bool tiffStructured =
+        bytesStartWith(d.bytes, {'I', 'I', 42, 0}) || bytesStartWith(d.bytes, {'M', 'M', 0, 42});
+    TDecoderOpening opening = openImageDecoder(d.bytes, tiffStructured);
     QBuffer buffer;
     buffer.setData(d.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    d.readerFormat = reader.format();
-    d.format = formatFromReader(d.readerFormat);
+    if (opening.format == ifUnknown) {
+        d.readerFormat = reader.format();
+        d.format = formatFromReader(d.readerFormat);
+        if (d.format == ifUnknown && !tiffStructured)
+            opening = openImageDecoder(d.bytes, true);
+    }
+    if (opening.format != ifUnknown) {
+        if (!adoptDecoderHeader(d, opening))
+            failWith(d, status, opening.failure);
+        return;
+    }
     if (d.format == ifUnknown) {
         failWith(d, status, stUnknownImageFormat);
         return;
@@ -243,9 +249,8 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
         d.dimensions = {fdPage};
     } else {
         d.headerSize = reader.size();
-        const bool animated = d.format == ifGif || (d.format == ifWebp && count > 1);
-        d.dimensions = {animated ? fdTime : fdPage};
-        if (d.format != ifGif && d.format != ifTiff && d.format != ifWebp)
+        d.dimensions = {d.format == ifGif ? fdTime : fdPage};
+        if (d.format != ifGif)
             count = 1;
     }
     d.frameCount = count;
@@ -255,7 +260,7 @@ static void initFromBytes(TMyImageData& d, TStatus& status)
         d.paletteSet = true;
     }
     if (d.pixelFormat == pfUndefined)
-        d.pixelFormat = pf32bppARGB;   // readers that tell their format only by decoding (WebP); refined then
+        d.pixelFormat = pf32bppARGB; // readers that tell their format only by decoding; refined then
     if (d.format == ifJpeg) {
         // Known now, so that asking for it never costs a decode.
         d.resolutionKnown = jfifDensity(d.bytes, &d.dpiX, &d.dpiY);
@@ -401,6 +406,14 @@ bool TMyImage::ensureDecoded()
         }
         d->opaque = false;
         decoded = toSrgbArgb32(std::move(decoded), page.iccProfile);
+    } else if (decoded.isNull() && hasOwnDecoder(d->format)) {
+        decoded = decodeOwnFormat(*d, failure);
+        if (decoded.isNull()) {
+            d->decodeFailed = true;
+            d->decodeStatus = failure;
+            setStatus(failure);
+            return false;
+        }
     } else if (decoded.isNull()) {
         QImage raw = readFrame(*d, d->fileFrame + d->activeFrame, failure);
         if (raw.isNull()) {
@@ -563,7 +576,7 @@ TStatus TMyImage::selectActiveFrame(TFrameDimension dimension, int index)
         TTiffPage page;
         if (probeTiffPage(d->bytes, index, &page))
             d->headerSize = page.size;
-    } else {
+    } else if (!hasOwnDecoder(d->format)) {
         QBuffer buffer;
         buffer.setData(d->bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -650,6 +663,8 @@ void TMyImage::setStopCheck(std::function<bool()> check)
 
 void applyExifOrientation(TMyImage& image)
 {
+    if (decoderOrientsItself(image.rawFormat()))
+        return;
     const TRawPropertyItem* item = image.propertyItem(274);
     if (!item || item->value.size() < 2)
         return;

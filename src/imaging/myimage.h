@@ -21,14 +21,14 @@ enum TStatus {
     stOk = 0,
     stGenericError,
     stInvalidParameter,
-    stOutOfMemory,          // the image is larger than the decode cap, or an allocation failed
+    stOutOfMemory, // the image is larger than the decode cap, or an allocation failed
     stFileNotFound,
     stAccessDenied,
-    stUnknownImageFormat,   // not one of the decoder catalogue's formats
-    stNotImplemented,       // e.g. Windows metafiles, not decoded yet
+    stUnknownImageFormat, // not one of the decoder catalogue's formats
+    stNotImplemented,     // a format this computer lacks the program for (EMF without its converter)
     stPropertyNotFound,
-    stWrongState,           // a draw or query on an image that holds no picture
-    stAborted,              // a stop request ended a decode (see setStopCheck)
+    stWrongState, // a draw or query on an image that holds no picture
+    stAborted,    // a stop request ended a decode (see setStopCheck)
 };
 
 // Palette flags, GDI+ values.
@@ -148,7 +148,7 @@ public:
     bool isVector() const;
     TImageFormat rawFormat() const;
     // A TPixelFormat value, from the header; refined by the decode for formats
-    // whose header does not tell (WebP).
+    // whose header does not tell.
     quint32 pixelFormat() const;
     // Dots per inch: the file's density (JFIF, PNG pHYs, TIFF), else its EXIF
     // resolution tags, else 96. Decodes the picture if that has not happened yet.
@@ -180,8 +180,8 @@ public:
     int interpolationMode() const;
     void setInterpolationMode(int mode);
 
-    // Asked between the frames that a format without random access (GIF)
-    // decodes before the one wanted, the long part of decoding a late frame;
+    // Asked between the frames that a format without random access (GIF,
+    // animated WebP) decodes before the one wanted, the long part of decoding a late frame;
     // true ends the decode with stAborted.
     void setStopCheck(std::function<bool()> check);
 
@@ -201,7 +201,8 @@ public:
 
     // The image scaled to exactly w x h (ARGB32, a memory bitmap), with the
     // active frame and the rotations applied so far. For a JPEG not yet decoded
-    // the file is decoded at a reduced DCT scale (1/2 to 1/8), never at full size.
+    // the file is decoded at a reduced DCT scale (1/2 to 1/8), never at full
+    // size; a camera raw not yet developed gives its embedded preview.
     TMyImage thumbnail(int w, int h);
     // The decoded active frame, transforms applied (ARGB32); null on failure.
     QImage toImage();

@@ -5,6 +5,8 @@
 
 #include "imaging/myimage.h"
 
+struct TDecoderOpening;
+
 #include <QImage>
 #include <QImageReader>
 #include <QSvgRenderer>
@@ -78,3 +80,13 @@ QByteArray qtMissedProfile(const TMyImageData& d, const QImage& raw);
 // reduced DCT scale when minSize is given; null for CMYK (and on failure).
 // damage receives the codec's warning about truncated or corrupt data.
 QImage decodeJpegToSrgb(const TMyImageData& d, QSize minSize, TStatus& failure, QString& damage);
+
+// The formats decoded through their own decoder (imagedecoder.h) rather than Qt.
+bool hasOwnDecoder(TImageFormat format);
+// Takes over the header of an opened decoder; false (and the refusal, when
+// for the size) when the content was recognised but cannot be decoded.
+bool adoptDecoderHeader(TMyImageData& d, const TDecoderOpening& opening);
+// The active frame through the format's own decoder; null with failure set.
+QImage decodeOwnFormat(TMyImageData& d, TStatus& failure);
+// The picture a file carries besides its main one (a raw's preview), upright; null when none.
+QImage ownFormatPreview(const TMyImageData& d, QSize minSize);

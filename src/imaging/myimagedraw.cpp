@@ -48,6 +48,9 @@ TStatus TMyImage::drawRect(QImage& bitmap, const TRect& src, const TRect& dst)
         setStatus(stInvalidParameter);
         return stInvalidParameter;
     }
+    // Windows draws a WMF into a bitmap alone: what the bitmap held is gone, only the drawing stays.
+    if (d->format == ifWmf)
+        bitmap.fill(Qt::transparent);
     QRect part = src.isEmpty() ? bounds().toQRect() : src.toQRect().intersected(bounds().toQRect());
     if (part.isEmpty()) {
         setStatus(stInvalidParameter);
@@ -124,6 +127,8 @@ TStatus TMyImage::tileInto(QImage& bitmap, const TRect& rect)
         setStatus(stInvalidParameter);
         return stInvalidParameter;
     }
+    if (d->format == ifWmf)
+        bitmap.fill(Qt::transparent);
     const int w = width();
     const int h = height();
     QImage tile = d->image;
@@ -201,9 +206,15 @@ TMyImage TMyImage::thumbnail(int w, int h)
     }
     QImage small;
     QString reducedDamage;
-    if (d->format == ifJpeg && !d->decoded) {
-        // Sides as stored in the file, before the rotations recorded so far.
-        const QSize stored = swapsSides(d->transforms) ? QSize(h, w) : QSize(w, h);
+    // Sides as stored in the file, before the rotations recorded so far.
+    const QSize stored = swapsSides(d->transforms) ? QSize(h, w) : QSize(w, h);
+    // A raw's development takes seconds; the preview the camera embedded, milliseconds.
+    const QImage preview = d->format == ifRaw && !d->decoded ? ownFormatPreview(*d, stored) : QImage();
+    if (!preview.isNull()) {
+        small = resampleArgb32(preview, preview.rect(), stored, imDefault, true);
+        for (TRotateFlipType t : d->transforms)
+            small = applyTransform(small, t);
+    } else if (d->format == ifJpeg && !d->decoded) {
         if (d->cmykWithProfile) {
             small = decodeCmykJpeg(d->bytes, stored.width(), stored.height(), MaxDecodedPixels, reducedDamage);
             if (!small.isNull() && small.size() != stored)

@@ -61,8 +61,6 @@ TImageFormat formatFromReader(const QByteArray& name)
         return ifTiff;
     if (name == "ico" || name == "cur")
         return ifIcon;
-    if (name == "webp")
-        return ifWebp;
     if (name == "svg" || name == "svgz")
         return ifSvg;
     return ifUnknown;
@@ -309,9 +307,7 @@ QByteArray qtMissedProfile(const TMyImageData& d, const QImage& raw)
         return QByteArray();
     if (d.format == ifJpeg)
         return jpegIccProfile(d.bytes);   // from the headers: Exiv2 would walk the whole file
-    if (d.format == ifPng && !pngHasIccChunk(d.bytes))
-        return QByteArray();
-    if (d.format == ifPng || d.format == ifWebp)
+    if (d.format == ifPng && pngHasIccChunk(d.bytes))
         return embeddedIccProfile(d.bytes);
     return QByteArray();
 }

@@ -78,46 +78,67 @@ void readExif(const QByteArray& bytes, Exiv2::ExifData& out)
     out = image->exifData();
 }
 
+// The items of the EXIF, GPS and TIFF directories; no value is longer than sizeLimit.
+QList<TRawPropertyItem> itemsOf(const Exiv2::ExifData& exif, qsizetype sizeLimit)
+{
+    QList<TRawPropertyItem> items;
+    std::vector<Exiv2::byte> buffer;
+    for (const Exiv2::Exifdatum& datum : exif) {
+        try {
+            const TDirectory ifd = directoryOf(datum);
+            const quint16 tag = datum.tag();
+            if (!isItemDirectory(ifd) || isDirectoryPointer(ifd, tag) || !fitsNumbering(ifd, tag))
+                continue;
+            const int type = tiffFieldType(datum.typeId());
+            if (type == 0)
+                continue;
+            const long size = datum.size();
+            // A value can never be larger than the file it came from.
+            if (size < 0 || size > long(sizeLimit))
+                continue;
+            buffer.assign(size_t(size), 0);
+            long written = size > 0 ? datum.copy(buffer.data(), Exiv2::littleEndian) : 0;
+            if (written < 0 || written > size)
+                continue;
+            TRawPropertyItem item;
+            item.id = tag;
+            item.type = quint16(type);
+            item.value = QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(written));
+            items.append(std::move(item));
+        } catch (...) {
+            // One unreadable value costs that item only.
+        }
+    }
+    return items;
+}
+
 } // namespace
 
 QList<TRawPropertyItem> readPropertyItems(const QByteArray& fileBytes)
 {
-    QList<TRawPropertyItem> items;
     // Opening the file reads its XMP too.
     const TExivLock exiv;
     try {
         Exiv2::ExifData exif;
         readExif(fileBytes, exif);
-
-        std::vector<Exiv2::byte> buffer;
-        for (const Exiv2::Exifdatum& datum : exif) {
-            try {
-                const TDirectory ifd = directoryOf(datum);
-                const quint16 tag = datum.tag();
-                if (!isItemDirectory(ifd) || isDirectoryPointer(ifd, tag) || !fitsNumbering(ifd, tag))
-                    continue;
-                const int type = tiffFieldType(datum.typeId());
-                if (type == 0)
-                    continue;
-                const long size = datum.size();
-                // A value can never be larger than the file it came from.
-                if (size < 0 || size > long(fileBytes.size()))
-                    continue;
-                buffer.assign(size_t(size), 0);
-                long written = size > 0 ? datum.copy(buffer.data(), Exiv2::littleEndian) : 0;
-                if (written < 0 || written > size)
-                    continue;
-                TRawPropertyItem item;
-                item.id = tag;
-                item.type = quint16(type);
-                item.value = QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(written));
-                items.append(std::move(item));
-            } catch (...) {
-                // One unreadable value costs that item only.
-            }
-        }
+        return itemsOf(exif, fileBytes.size());
     } catch (...) {
-        // Exiv2 throws on malformed containers; what was read so far stands.
+        // Exiv2 throws on malformed containers.
+        return {};
     }
-    return items;
+}
+
+QList<TRawPropertyItem> readExifBlockItems(const QByteArray& tiffExif)
+{
+    if (tiffExif.isEmpty() || tiffExif.size() > qsizetype(std::numeric_limits<long>::max()))
+        return {};
+    const TExivLock exiv;
+    try {
+        Exiv2::ExifData exif;
+        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiffExif.constData()),
+                                  uint32_t(tiffExif.size()));
+        return itemsOf(exif, tiffExif.size());
+    } catch (...) {
+        return {};
+    }
 }

@@ -16,3 +16,7 @@ struct TRawPropertyItem {
 // the order the file stores them. Never throws: unreadable or malformed
 // metadata yields fewer items (or none), never an overread.
 QList<TRawPropertyItem> readPropertyItems(const QByteArray& fileBytes);
+
+// The same from an EXIF block alone (a TIFF structure from its byte-order
+// mark on), as formats that Exiv2 cannot open hand it over.
+QList<TRawPropertyItem> readExifBlockItems(const QByteArray& tiffExif);

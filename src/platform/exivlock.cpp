@@ -32,13 +32,15 @@ void startToolkit()
 }
 
 // Exiv2 prints its warnings about malformed files; every caller copes with
-// what could not be read.
-void muteOnce()
+// what could not be read. Settings for the whole process, made once.
+void configureOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         Exiv2::LogMsg::setHandler(nullptr);
+        // HEIF, AVIF, JPEG XL and Canon's CR3 are read only once asked for.
+        Exiv2::enableBMFF(true);
     });
 }
 
@@ -55,7 +57,7 @@ void restartToolkit()
 TExivLock::TExivLock()
     : m_lock(exivMutex())
 {
-    muteOnce();
+    configureOnce();
     if (g_depth++ > 0)
         return;
     try {

@@ -135,12 +135,15 @@ TEST(InputList, FileTypeFilter)
     writeImage(dir.filePath("t.tif"), 4, 3);
     writeBytes(dir.filePath("noext"), "x");
     writeBytes(dir.filePath("notes.txt"), "x");
+    writeBytes(dir.filePath("r.CR2"), "x");
 
     const QStringList entries = buildFileTypeLists().inputFileTypes;
-    ASSERT_EQ(entries.size(), 5);
+    // The photo formats only read follow the output formats.
+    ASSERT_EQ(entries.size(), 10);
     EXPECT_TRUE(entries.at(0).startsWith(QStringLiteral("All image files (")));
     EXPECT_TRUE(entries.at(1).startsWith(QStringLiteral("JPEG (")));
     EXPECT_TRUE(entries.at(3).startsWith(QStringLiteral("PNG (")));
+    EXPECT_TRUE(entries.at(9).startsWith(QStringLiteral("Camera raw (")));
 
     TInputList list;
     list.setFolder(dir.path());
@@ -150,7 +153,11 @@ TEST(InputList, FileTypeFilter)
 
     list.setFileTypeFilter(allTypes());
     list.rebuild();
-    EXPECT_EQ(names(list, dir.path()), (QStringList{"b.bmp", "j.jpg", "noext", "p.png", "t.tif"}));
+    EXPECT_EQ(names(list, dir.path()), (QStringList{"b.bmp", "j.jpg", "noext", "p.png", "r.CR2", "t.tif"}));
+
+    list.setFileTypeFilter(entries.at(9));
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), (QStringList{"noext", "r.CR2"})) << "camera raws, whatever the case";
 }
 
 TEST(InputList, CheckCommands)

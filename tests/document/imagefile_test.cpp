@@ -1,8 +1,8 @@
 #include "document/imagefile.h"
+#include "imaging/filetypelists.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -83,6 +83,7 @@ TEST_F(ImageFileTest, MatchesFilter)
 {
     const QString jpegList = "JPEG (.jpg;.jpeg;.jpe;.jfif)";
     const QString all = "All image files (.jpg;.jpeg;.jpe;.jfif;.tif;.tiff;.png;.bmp)";
+    const QStringList photoTypes = buildFileTypeLists().inputFileTypes;
     QDir().mkpath(m_root + "x.jpg");
     struct Row {
         const char* name;
@@ -103,6 +104,10 @@ TEST_F(ImageFileTest, MatchesFilter)
         {"all image files last", "c.bmp", all, true},
         {"no extension matches any list", "README", ".png;", true},
         {"filter in capitals", "d.png", "PNG (.PNG)", true},
+        {"camera raw in capitals", "e.CR2", photoTypes.value(9), true},
+        {"camera raw among all image files", "e.nef", photoTypes.value(0), true},
+        {"HEIF in capitals", "f.HEIC", photoTypes.value(5), true},
+        {"JPEG XL not a raw", "g.jxl", photoTypes.value(9), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

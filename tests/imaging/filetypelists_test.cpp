@@ -20,10 +20,18 @@ TEST(FileTypeLists, CodecTableHoldsTheOutputFormatsAfterAsIsInTheFormatListsOrde
 TEST(FileTypeLists, BuildsTheInputSaveAndOpenTexts)
 {
     const TFileTypeLists lists = buildFileTypeLists();
-    ASSERT_EQ(lists.inputFileTypes.size(), 5);
-    EXPECT_EQ(lists.inputFileTypes[0],
-              QStringLiteral("All image files (*.jpg;*.jpeg;*.jpe;*.jfif;*.tif;*.tiff;*.png;*.bmp;*.dib;*.rle)"));
+    ASSERT_EQ(lists.inputFileTypes.size(), 10);
+    // The photo formats follow the output formats' patterns, so entries 0 to 4 keep their meaning.
+    EXPECT_TRUE(lists.inputFileTypes[0].startsWith(
+        QStringLiteral("All image files (*.jpg;*.jpeg;*.jpe;*.jfif;*.tif;*.tiff;*.png;*.bmp;*.dib;*.rle;"
+                       "*.heic;*.heif;*.hif;*.avif;*.webp;*.jxl;*.dng;*.cr2;")));
+    EXPECT_TRUE(lists.inputFileTypes[0].endsWith(QStringLiteral(";*.rwl)")));
     EXPECT_EQ(lists.inputFileTypes[1], QStringLiteral("JPEG (*.jpg;*.jpeg;*.jpe;*.jfif)"));
+    EXPECT_EQ(lists.inputFileTypes[4], QStringLiteral("BMP (*.bmp;*.dib;*.rle)"));
+    const QStringList photoTypes{QStringLiteral("HEIF (*.heic;*.heif;*.hif)"), QStringLiteral("AVIF (*.avif)"),
+                                 QStringLiteral("WebP (*.webp)"), QStringLiteral("JPEG XL (*.jxl)")};
+    EXPECT_EQ(lists.inputFileTypes.mid(5, 4), photoTypes);
+    EXPECT_TRUE(lists.inputFileTypes[9].startsWith(QStringLiteral("Camera raw (*.dng;*.cr2;*.cr3;")));
     EXPECT_TRUE(lists.saveFilter.startsWith(QStringLiteral("JPEG (*.jpg)|*.jpg;*.jpeg;*.jpe;*.jfif|TIFF (*.tif)|")));
     // Every output format can be saved; only the first four are the scan's types.
     EXPECT_TRUE(lists.saveFilter.contains(QStringLiteral("|BMP (*.bmp)|*.bmp;*.dib;*.rle|WEBP (*.webp)|*.webp|")));

@@ -564,8 +564,8 @@ TEST(MyImage, BadInputGivesAnEmptyImageAndAFailure)
     const Row rows[] = {
         {"empty", QByteArray(), stGenericError},
         {"garbage", QByteArray(4096, '\x5a'), stUnknownImageFormat},
-        {"header claims 40 gigapixels", hugeBmp, stGenericError},   // Qt's reader already refuses the header
-        {"metafile", QByteArray("\xd7\xcd\xc6\x9a", 4) + QByteArray(40, '\0'), stNotImplemented},
+        {"header claims 40 gigapixels", hugeBmp, stGenericError}, // Qt's reader already refuses the header
+        {"metafile without records", QByteArray("\xd7\xcd\xc6\x9a", 4) + QByteArray(40, '\0'), stGenericError},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

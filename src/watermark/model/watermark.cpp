@@ -303,6 +303,9 @@ QString TWatermark::pictureProblem() const
     TMyImage image(m_imageData);
     if (image.status() == stOutOfMemory)
         return QStringLiteral("its picture is larger than a picture may be");
+    if (image.rawFormat() == ifEmf && image.status() == stNotImplemented)
+        return QStringLiteral("its picture is an EMF metafile, which needs Inkscape to be drawn; install Inkscape "
+                              "or save the picture as SVG");
     if (image.isNull() || image.decode() != stOk)
         return QStringLiteral("its picture cannot be decoded");
     return QString();

@@ -210,4 +210,23 @@ TEST_F(WatermarkModelTest, PicturesLoadFromFilesAndStreamsFromTheirBeginning)
     EXPECT_TRUE(view.stack().modified());
 }
 
+// An EMF needs Inkscape; without it the problem says so and what to use instead.
+TEST_F(WatermarkModelTest, APictureProblemNamesTheMissingMetafileConverter)
+{
+    QByteArray emf(108, '\0');
+    emf[0] = 1;
+    emf.replace(40, 4, " EMF");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", dir.filePath(QStringLiteral("nothing")).toLocal8Bit());
+    QBuffer buffer;
+    buffer.setData(emf);
+    view.stack().newImageWatermarkFromStream(&buffer, false)->assignImageData(emf);
+    const QStringList problems = view.stack().pictureProblems();
+    qputenv("PATH", oldPath);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("EMF"))) << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("Inkscape"))) << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("SVG"))) << problems[0].toStdString();
+}
+
 } // namespace
