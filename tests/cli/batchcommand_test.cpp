@@ -614,11 +614,13 @@ TEST_F(BatchCommand, FaultsANewUserMetAreMended)
          0, {}, {}, {}, {},
          [&](const TRun& r) {
              const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-             EXPECT_EQ(lines.size(), 1 + 54) << "a heading and every entry";
+             EXPECT_EQ(lines.size(), 1 + 62) << "a heading and every entry";
              EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^oKeepJPEGQuality\\.Checked +"))).size(), 1);
              const QRegularExpression quality(QStringLiteral("^oJPEGQuality\\.Value +number +85 +1 to 100"));
              EXPECT_EQ(lines.filter(quality).size(), 1) << r.out.toStdString();
-             EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^oFormat\\.ItemIndex +integer +0 +0 to 4$"))).size(), 1);
+             EXPECT_EQ(
+                 lines.filter(QRegularExpression(QStringLiteral("^oFormat\\.ItemIndex +integer +0 +0 to 8$"))).size(),
+                 1);
              EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^inRecursive\\.Checked +boolean +False +True or False$"))).size(), 1);
          }},
         {"8 clamped value is reported", {},
