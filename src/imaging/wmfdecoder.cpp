@@ -13,7 +13,9 @@ namespace {
 
 // Metafile pictures are drawings of a few kilobytes; libwmf is old C code, fed only bounded input.
 constexpr qsizetype kMaxWmfBytes = 16 * 1024 * 1024;
-constexpr unsigned kMaxSide = 16384;
+// A drawing larger than this at 72 dpi is drawn at a lower resolution: a
+// watermark needs no more, and a few forged bytes cannot ask for a gigabyte.
+constexpr unsigned kMaxSide = 4096;
 
 // One libwmf player over the bytes, its scan done; destroying it frees every block libwmf allocated.
 class TWmfPlayer {
@@ -29,7 +31,7 @@ public:
         // libwmf only reads the bytes; its signature lacks the const.
         if (wmf_mem_open(m_api, reinterpret_cast<unsigned char*>(m_bytes.data()), long(m_bytes.size())) != wmf_E_None
             || wmf_scan(m_api, 0, &m_bbox) != wmf_E_None
-            || wmf_display_size(m_api, &m_width, &m_height, 72, 72) != wmf_E_None)
+            || !fitDisplaySize())
             m_width = m_height = 0;
     }
     ~TWmfPlayer()
@@ -42,7 +44,7 @@ public:
 
     QSize size() const
     {
-        const bool usable = m_api && m_width > 0 && m_height > 0 && m_width <= kMaxSide && m_height <= kMaxSide;
+        const bool usable = m_api && m_width > 0 && m_height > 0;
         return usable ? QSize(int(m_width), int(m_height)) : QSize();
     }
 
@@ -73,6 +75,18 @@ public:
     }
 
 private:
+    bool fitDisplaySize()
+    {
+        if (wmf_display_size(m_api, &m_width, &m_height, 72, 72) != wmf_E_None)
+            return false;
+        const unsigned longest = std::max(m_width, m_height);
+        if (longest <= kMaxSide)
+            return true;
+        const double dpi = 72.0 * kMaxSide / longest;
+        return wmf_display_size(m_api, &m_width, &m_height, dpi, dpi) == wmf_E_None && m_width <= kMaxSide
+               && m_height <= kMaxSide;
+    }
+
     static int appendToPng(void* context, char* buffer, int length)
     {
         static_cast<QByteArray*>(context)->append(buffer, length);

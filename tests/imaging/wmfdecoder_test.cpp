@@ -109,10 +109,21 @@ TEST(WmfDecoder, RefusesBrokenFiles)
         QByteArray bytes;
     };
     const TBroken cases[] = {{"header only", good.left(40)},
-                             {"truncated records", good.left(good.size() - 16)},
-                             {"huge", redRectangleWmf(32000).replace(14, 2, QByteArray("\x01\x00", 2))}};
+                             {"truncated records", good.left(good.size() - 16)}};
     for (const TBroken& c : cases) {
         TMyImage image(c.bytes);
         EXPECT_TRUE(image.isNull() || image.decode() != stOk) << c.what;
     }
+}
+
+// A few bytes may claim a drawing miles wide; it is drawn smaller, never as asked.
+TEST(WmfDecoder, AHugeDrawingIsDrawnAtABoundedSize)
+{
+    TMyImage image(redRectangleWmf(32000).replace(14, 2, QByteArray("\x01\x00", 2)));
+    ASSERT_FALSE(image.isNull()) << image.status();
+    EXPECT_EQ(image.width(), 4096);
+    EXPECT_EQ(image.height(), 4096 * 60 / 100);
+    const QImage picture = image.toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(pixelIs(picture, 2048, 1228, qRgb(255, 0, 0)));
 }
