@@ -272,7 +272,7 @@ TEST_F(OutputSaverTest, WatermarksReachTheFileButNotTheOutputBitmap)
     }
 }
 
-// The metadata of a saved file as Exiv2 reads it (AVIF and JPEG XL as ISO media files).
+// The metadata of a saved file as Exiv2 reads it (AVIF and JPEG XL in their ISO media boxes).
 std::map<std::string, std::string> metadataOf(const QString& path)
 {
     std::map<std::string, std::string> tags;
@@ -324,14 +324,12 @@ TEST_F(OutputSaverTest, WebFormatsCarryTheCameraTagsGpsAndXmpUpright)
         EXPECT_EQ(asked, format.asked);
         const auto tags = metadataOf(out);
         const auto tag = [&](const char* key) { return tags.count(key) ? tags.at(key) : std::string("(absent)"); };
-        if (std::string(format.name) != "photo.jxl") { // Exiv2 0.27 reads no JPEG XL: exiftool does below
-            EXPECT_EQ(tag("Exif.Image.Orientation"), "1");
-            EXPECT_EQ(tag("Exif.Image.Make"), "Nikon");
-            EXPECT_EQ(tag("Exif.Image.Software"), "Velamark Ruruzazidave");
-            EXPECT_EQ(tag("Exif.GPSInfo.GPSLatitude"), "52/1 30/1 0/1");
-            EXPECT_EQ(tag("Xmp.dc.title"), "lang=\"x-default\" Harbour at dawn");
-            EXPECT_EQ(tag("Xmp.tiff.Orientation"), "1");
-        }
+        EXPECT_EQ(tag("Exif.Image.Orientation"), "1");
+        EXPECT_EQ(tag("Exif.Image.Make"), "Nikon");
+        EXPECT_EQ(tag("Exif.Image.Software"), "Velamark Ruruzazidave");
+        EXPECT_EQ(tag("Exif.GPSInfo.GPSLatitude"), "52/1 30/1 0/1");
+        EXPECT_EQ(tag("Xmp.dc.title"), "lang=\"x-default\" Harbour at dawn");
+        EXPECT_EQ(tag("Xmp.tiff.Orientation"), "1");
         const QJsonObject exiftool = exiftoolTags(out);
         if (exiftool.isEmpty())
             continue;
