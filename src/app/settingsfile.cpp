@@ -79,7 +79,9 @@ void readSettings(const TXmlDocument& document, TOptions& options, const TSettin
                                 canvasTop, canvasRight, canvasBottom, dropShadow, canvasFillY, canvasFillX, canvasBeginColor,
                                 canvasEndColor, frameRandom, frameNone, frameFile})
         readEntry(root, options, name);
-    readEntry(root, options, metadataScope);
+    for (const QString& name :
+         {webpQuality, webpLossless, avifQuality, avifSpeed, jxlQuality, jxlEffort, jxlLosslessJpeg, metadataScope})
+        readEntry(root, options, name);
 
     if (const TXmlNode* node = root.nodeByName(howTo)) {
         TOptions probe;

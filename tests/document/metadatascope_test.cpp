@@ -99,8 +99,13 @@ void expectScope(const QString& output, const QString& photo, TMetadataScope sco
     const std::map<std::string, std::string> saved = metadataOf(output);
     const std::string where = QFileInfo(output).fileName().toStdString() + ", " + scopeName(scope);
     ASSERT_FALSE(saved.empty()) << where;
+    // WebP, AVIF and JPEG XL have no IPTC block: their XMP carries the IPTC fields' twins.
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    const bool iptcBlock = suffix == QLatin1String("jpg") || suffix == QLatin1String("tif");
     for (const TField& field : kFields) {
         ASSERT_EQ(source.count(field.key), 1u) << "the photo has " << field.key;
+        if (!iptcBlock && startsWith(field.key, "Iptc."))
+            continue;
         if (keptUnder(field, scope)) {
             EXPECT_EQ(saved.count(field.key) ? saved.at(field.key) : "(gone)", source.at(field.key))
                 << field.key << " kept intact in " << where;
@@ -123,9 +128,12 @@ void expectScope(const QString& output, const QString& photo, TMetadataScope sco
     const QJsonObject tool = exiftoolFields(output);
     if (tool.isEmpty())
         return;
-    for (const TField& field : kFields)
+    for (const TField& field : kFields) {
+        if (!iptcBlock && startsWith(field.exiftool, "IPTC:"))
+            continue;
         EXPECT_EQ(tool.contains(QLatin1String(field.exiftool)), keptUnder(field, scope))
             << field.exiftool << " as exiftool reads " << where;
+    }
 }
 
 // A save of a photo with every kind of field, by a view with one metadata scope.

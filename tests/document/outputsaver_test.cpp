@@ -272,25 +272,6 @@ TEST_F(OutputSaverTest, WatermarksReachTheFileButNotTheOutputBitmap)
     }
 }
 
-// The metadata of a saved file as Exiv2 reads it (AVIF and JPEG XL in their ISO media boxes).
-std::map<std::string, std::string> metadataOf(const QString& path)
-{
-    std::map<std::string, std::string> tags;
-    const TExivLock exiv;
-    Exiv2::enableBMFF(true);
-    try {
-        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        image->readMetadata();
-        for (const Exiv2::Exifdatum& datum : image->exifData())
-            tags[datum.key()] = datum.toString();
-        for (const Exiv2::Xmpdatum& datum : image->xmpData())
-            tags[datum.key()] = datum.toString();
-    } catch (const std::exception& e) {
-        tags["error"] = e.what();
-    }
-    return tags;
-}
-
 // The tags exiftool reads from the file by group and name ("EXIF:Orientation"), or none without exiftool.
 QJsonObject exiftoolTags(const QString& path)
 {
@@ -337,9 +318,10 @@ TEST_F(OutputSaverTest, WebFormatsCarryTheCameraTagsGpsAndXmpUpright)
         EXPECT_EQ(exiftool.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("Nikon"));
         EXPECT_NEAR(exiftool.value(QStringLiteral("EXIF:GPSLatitude")).toDouble(), 52.5, 1e-6);
         EXPECT_EQ(exiftool.value(QStringLiteral("XMP:Title")).toString(), QStringLiteral("Harbour at dawn"));
-        if (exiftool.contains(QStringLiteral("Composite:ImageSize"))) // exiftool 12 sizes no JPEG XL in a container
+        if (exiftool.contains(QStringLiteral("Composite:ImageSize"))) { // exiftool 12 sizes no JPEG XL in a container
             EXPECT_EQ(exiftool.value(QStringLiteral("Composite:ImageSize")).toString(), QStringLiteral("48 64"))
                 << "saved upright";
+        }
     }
 }
 
