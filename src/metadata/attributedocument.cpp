@@ -1,5 +1,6 @@
 #include "metadata/attributedocument.h"
 
+#include "imaging/codeccatalogue.h"
 #include "imaging/myimage.h"
 #include "imaging/propertyitems.h"
 #include "metadata/exifcatalogue.h"
@@ -62,6 +63,32 @@ double resolutionOf(const TPropertyItems& items, quint32 tag, double density)
     return dpi;
 }
 
+bool carriesExif(TImageFormat format)
+{
+    switch (format) {
+    case ifJpeg:
+    case ifTiff:
+    case ifHeif:
+    case ifAvif:
+    case ifWebp:
+    case ifJxl:
+    case ifRaw:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Qt cannot size HEIF, AVIF or JPEG XL, and reads only the first directory
+// of a raw whose structure is a TIFF's (often the camera's small preview).
+bool needsOwnDecoder(const QString& path, const QByteArray& qtFormat)
+{
+    if (qtFormat.isEmpty() || qtFormat == "webp")
+        return true;
+    const QString pattern = QStringLiteral("*.") + QFileInfo(path).suffix().toUpper();
+    return cameraRawExtensions().split(QLatin1Char(';')).contains(pattern);
+}
+
 } // namespace
 
 TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* items)
@@ -85,7 +112,15 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* 
         facts.width = size.width();
         facts.height = size.height();
     }
-    facts.jpegOrTiff = format == "jpeg" || format == "jpg" || format == "tiff" || format == "tif";
+    facts.carriesExif = format == "jpeg" || format == "jpg" || format == "tiff" || format == "tif";
+    if (needsOwnDecoder(path, format) && facts.size > 0 && facts.size <= kMaxMetadataFileSize) {
+        const TMyImage image(path);
+        if (!image.isNull()) {
+            facts.width = image.width();
+            facts.height = image.height();
+            facts.carriesExif = carriesExif(image.rawFormat());
+        }
+    }
     // A TIFF's density is its resolution tags, read below; other pictures
     // tell theirs from the header (JPEG) or by decoding, if not too large.
     const bool tiff = format == "tiff" || format == "tif";
@@ -97,13 +132,13 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* 
 
     if (items) {
         QList<TRawPropertyItem> raw;
-        if (facts.jpegOrTiff && facts.size > 0 && facts.size <= kMaxMetadataFileSize) {
+        if (facts.carriesExif && facts.size > 0 && facts.size <= kMaxMetadataFileSize) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
                 raw = readFilePropertyItems(file.readAll());
         }
         items->setItems(raw);
-        items->setHasExif(facts.jpegOrTiff);
+        items->setHasExif(facts.carriesExif);
     }
     return facts;
 }
@@ -132,7 +167,7 @@ std::unique_ptr<TXmlDocument> buildAttributeDocument(const TAttributeFileFacts& 
     writeVariable(file, QStringLiteral("XResolution"), TVarValue::real(resolutionOf(items, 282, facts.dpiX)));
     writeVariable(file, QStringLiteral("YResolution"), TVarValue::real(resolutionOf(items, 283, facts.dpiY)));
 
-    if (facts.jpegOrTiff) {
+    if (facts.carriesExif) {
         TXmlNode* exif = document->root()->nodeNew(QStringLiteral("EXIF"));
         for (int i = 0; i < items.count(); ++i) {
             const TExifRec rec = catalogueLookup(items.item(i));

@@ -20,7 +20,9 @@ struct TAttributeFileFacts {
     QDateTime created;
     int width = 0;
     int height = 0;
-    bool jpegOrTiff = false;
+    // JPEG, TIFF and the formats of today's cameras and phones (HEIF, AVIF,
+    // WebP, JPEG XL, camera raw): their EXIF is listed and read by macros.
+    bool carriesExif = false;
     // The picture's own density (JFIF header, PNG pHYs ...), the fallback of
     // the resolution variables when no resolution tag says otherwise.
     double dpiX = 96.0;

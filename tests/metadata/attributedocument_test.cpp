@@ -1,3 +1,6 @@
+#include "imaging/codeccatalogue.h"
+#include "imaging/imageencoder.h"
+#include "imaging/photofixtures.h"
 #include "imaging/propertyitems.h"
 #include "metadata/attributedocument.h"
 #include "metadata/macroexpander.h"
@@ -59,7 +62,7 @@ TEST(AttributeDocument, FileGroupOfAJpegWithMetadata)
 
     TPropertyItems items;
     const TAttributeFileFacts facts = readAttributeFileFacts(path, &items);
-    EXPECT_TRUE(facts.jpegOrTiff);
+    EXPECT_TRUE(facts.carriesExif);
     EXPECT_EQ(facts.width, 40);
     EXPECT_EQ(facts.height, 30);
     const QDateTime today(QDate(2010, 1, 2), QTime(3, 4, 5));
@@ -256,3 +259,34 @@ TEST(AttributeDocument, BuildsForEveryFileOfACorpus)
 }
 
 } // namespace
+
+// Qt cannot size an AVIF or a JPEG XL, and a WebP's EXIF is no JPEG's: the
+// attributes and the macros still see the photo's size and camera.
+TEST(AttributeDocument, TodaysFormatsGiveTheirSizeAndExif)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TEncodeSettings settings;
+    settings.webpLossless = true;
+    settings.avifSpeed = 9;
+    settings.metadata.exif = exifBlock(1, "Pentax");
+    for (const char* name : {"WEBP", "AVIF", "JXL"}) {
+        SCOPED_TRACE(name);
+        const TCodecInfo* codec = nullptr;
+        for (const TCodecInfo& encoder : imageEncoders())
+            if (encoder.formatDescription == QLatin1String(name))
+                codec = &encoder;
+        ASSERT_NE(codec, nullptr);
+        QByteArray bytes;
+        ASSERT_TRUE(encodeImage(quadrants(48, 32), *codec, settings, bytes));
+        const QString path = dir.filePath(QStringLiteral("photo.") + QString::fromLatin1(name).toLower());
+        ASSERT_TRUE(writeBytes(path, bytes));
+
+        TPropertyItems items;
+        const TAttributeFileFacts facts = readAttributeFileFacts(path, &items);
+        EXPECT_TRUE(facts.carriesExif);
+        EXPECT_EQ(QSize(facts.width, facts.height), QSize(48, 32));
+        const auto document = buildAttributeDocument(facts, items);
+        EXPECT_EQ(childNames(document->root()), QStringList({"File", "EXIF"}));
+    }
+}

@@ -36,7 +36,7 @@ std::unique_ptr<TXmlDocument> photoDocument(const QByteArray& photoDate = "2008:
     facts.created = facts.modified;
     facts.width = 400;
     facts.height = 300;
-    facts.jpegOrTiff = true;
+    facts.carriesExif = true;
     TPropertyItems items;
     QList<TRawPropertyItem> raw{asciiItem(272, "NIKON D70"), asciiItem(271, "NIKON CORPORATION")};
     if (!photoDate.isEmpty())

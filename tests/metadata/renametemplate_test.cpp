@@ -15,7 +15,7 @@ std::unique_ptr<TXmlDocument> photoDocument(const QString& name, int index, cons
     facts.path = QStringLiteral("/photos/") + name;
     facts.size = 1234;
     facts.modified = QDateTime(QDate(2009, 3, 4), QTime(5, 6, 7));
-    facts.jpegOrTiff = true;
+    facts.carriesExif = true;
     TPropertyItems items;
     if (!photoDate.isEmpty())
         items.setItems({{36867, ptAscii, photoDate + QByteArray(1, '\0')}});
