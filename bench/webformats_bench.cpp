@@ -7,8 +7,8 @@
 #include "imaging/codeccatalogue.h"
 #include "imaging/imageencoder.h"
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -49,7 +49,8 @@ const QList<TOptionDescription>& TOptions::descriptions()
 {
     static const QList<TOptionDescription> table = [] {
         QList<TOptionDescription> t;
-        // clang-format off: one entry a line, in file order
+        // One entry a line, in file order.
+        // clang-format off
         t << boolean("opFitImage.Checked", true)
           << boolean("opMultiFrameSupport.Checked", true)
           << boolean("opLogBatchActivities.Checked", true)

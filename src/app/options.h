@@ -98,7 +98,17 @@ inline const QString metadataScope = QStringLiteral("oMetadata.ItemIndex");
 // Output formats of "oFormat.ItemIndex".
 // The first four formats come first for good: a stored index keeps its
 // meaning. The web's formats and GIF follow.
-enum TOutputFormat { ofAsIs = 0, ofJpeg = 1, ofTiff = 2, ofPng = 3, ofBmp = 4, ofWebp = 5, ofAvif = 6, ofJxl = 7, ofGif = 8 };
+enum TOutputFormat {
+    ofAsIs = 0,
+    ofJpeg = 1,
+    ofTiff = 2,
+    ofPng = 3,
+    ofBmp = 4,
+    ofWebp = 5,
+    ofAvif = 6,
+    ofJxl = 7,
+    ofGif = 8
+};
 
 // The options of the main window in one place, UI-free: the window's
 // controls bind to them (and write back through setValue), the settings file

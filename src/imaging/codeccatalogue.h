@@ -9,7 +9,8 @@
 // encoder and decoder entries.
 struct TCodecInfo {
     int id = -1;
-    QString formatDescription;   // "BMP", "JPEG", "GIF", "TIFF", "PNG", "ICO", "WEBP", "SVG", "AVIF", "JXL", "HEIF", "RAW", ...
+    QString formatDescription;   // "BMP", "JPEG", "GIF", "TIFF", "PNG", "ICO", "WEBP", "SVG", "AVIF", "JXL", "HEIF",
+                                 // "RAW", ...
     QString filenameExtension;   // upper case, ";"-separated: "*.JPG;*.JPEG;*.JPE;*.JFIF"
     QString mimeType;            // "image/jpeg"
     TImageFormat format = ifUnknown;

@@ -30,8 +30,7 @@ public:
             return;
         // libwmf only reads the bytes; its signature lacks the const.
         if (wmf_mem_open(m_api, reinterpret_cast<unsigned char*>(m_bytes.data()), long(m_bytes.size())) != wmf_E_None
-            || wmf_scan(m_api, 0, &m_bbox) != wmf_E_None
-            || !fitDisplaySize())
+            || wmf_scan(m_api, 0, &m_bbox) != wmf_E_None || !fitDisplaySize())
             m_width = m_height = 0;
     }
     ~TWmfPlayer()

@@ -1,6 +1,7 @@
 #include "metadata/attributedocument.h"
 
 #include "imaging/codeccatalogue.h"
+#include "imaging/filepropertyitems.h"
 #include "imaging/myimage.h"
 #include "imaging/propertyitems.h"
 #include "metadata/exifcatalogue.h"
@@ -8,9 +9,8 @@
 #include "metadata/filenameparts.h"
 #include "metadata/propertyvalue.h"
 #include "metadata/varvalue.h"
-#include "imaging/filepropertyitems.h"
-#include "platform/xmlvalues.h"
 #include "platform/regularfile.h"
+#include "platform/xmlvalues.h"
 
 #include <QFile>
 #include <QFileInfo>

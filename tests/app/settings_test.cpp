@@ -62,8 +62,8 @@ TEST(Options, WriteRoundTripEveryEntry)
     written.setValue(TOptionName::versionCheckAddress, QStringLiteral("https://example.org/pad.xml?a=1&b=2"));
     // Every entry away from its default, so that one the reader skips shows.
     const std::pair<QString, QVariant> laterEntries[] = {
-        {TOptionName::webpQuality, 93},  {TOptionName::webpLossless, true},     {TOptionName::avifQuality, 41},
-        {TOptionName::avifSpeed, 2},     {TOptionName::jxlQuality, 77},         {TOptionName::jxlEffort, 3},
+        {TOptionName::webpQuality, 93},        {TOptionName::webpLossless, true}, {TOptionName::avifQuality, 41},
+        {TOptionName::avifSpeed, 2},           {TOptionName::jxlQuality, 77},     {TOptionName::jxlEffort, 3},
         {TOptionName::jxlLosslessJpeg, false}, {TOptionName::metadataScope, 2}};
     for (const auto& [name, value] : laterEntries)
         written.setValue(name, value);

@@ -108,8 +108,7 @@ TEST(WmfDecoder, RefusesBrokenFiles)
         const char* what;
         QByteArray bytes;
     };
-    const TBroken cases[] = {{"header only", good.left(40)},
-                             {"truncated records", good.left(good.size() - 16)}};
+    const TBroken cases[] = {{"header only", good.left(40)}, {"truncated records", good.left(good.size() - 16)}};
     for (const TBroken& c : cases) {
         TMyImage image(c.bytes);
         EXPECT_TRUE(image.isNull() || image.decode() != stOk) << c.what;
