@@ -18,7 +18,7 @@ std::unique_ptr<TXmlDocument> makeDocument(TPropertyItems& items)
     facts.accessed = facts.created = facts.modified;
     facts.width = 6000;
     facts.height = 4000;
-    facts.jpegOrTiff = true;
+    facts.carriesExif = true;
     QList<TRawPropertyItem> raw;
     for (quint32 tag : {271u, 272u, 305u, 270u, 33432u})
         raw.append({tag, ptAscii, QByteArray("Some camera text\0", 17)});
@@ -37,7 +37,7 @@ void BM_BuildAttributeDocument(benchmark::State& state)
     makeDocument(items);
     TAttributeFileFacts facts;
     facts.path = QStringLiteral("/photos/IMG_0001.JPG");
-    facts.jpegOrTiff = true;
+    facts.carriesExif = true;
     for (auto _ : state)
         benchmark::DoNotOptimize(buildAttributeDocument(facts, items));
 }

@@ -26,7 +26,7 @@ const TXmlDocument& document()
         facts.created = facts.modified;
         facts.width = 4000;
         facts.height = 3000;
-        facts.jpegOrTiff = true;
+        facts.carriesExif = true;
         TPropertyItems items;
         items.setItems({{272, ptAscii, QByteArray("Model {EXIF|Make} %s %n\0", 24)},
                         {271, ptAscii, QByteArray("Make ### yyyy\0", 14)},
