@@ -8,7 +8,7 @@ class TXmlDocument;
 
 // What the load needs to know of the window it restores.
 struct TSettingsLoadContext {
-    int themeCount = 2;  // entries of the theme menu ("Default", "Roma")
+    int themeCount = 2;  // entries of the theme menu ("Default", "Dark")
     int howToCount = 0;  // pages of the how-to list
 };
 

@@ -52,7 +52,12 @@ bool matchesAt(const QString& text, qsizetype at, QLatin1String word)
 
 class TDateFormatter {
 public:
-    TDateFormatter(const QDateTime& dt, const QLocale& locale) : m_date(dt.date()), m_time(dt.time()), m_locale(locale) {}
+    TDateFormatter(const QDateTime& dt, const QLocale& locale, QList<TDateToken>* tokens = nullptr)
+        : m_date(dt.date())
+        , m_time(dt.time())
+        , m_locale(locale)
+        , m_tokens(tokens)
+    {}
 
     QString format(const QString& pattern)
     {
@@ -92,21 +97,31 @@ public:
             lastToken = token;
 
             if (token == QLatin1Char('A')) {
-                i += appendAmPm(pattern, i, out);
+                const qsizetype consumed = appendAmPm(pattern, i, out);
+                note(i, consumed, consumed > 1);
+                i += consumed;
                 continue;
             }
             qsizetype end = i + 1;
             while (end < n && pattern.at(end).toUpper() == c.toUpper())
                 ++end;
             const qsizetype count = end - i;
-            if (!appendCode(token.toLatin1(), count, pattern, end, out))
+            const bool known = appendCode(token.toLatin1(), count, pattern, end, out);
+            if (!known)
                 out += QStringView(pattern).mid(i, count);
+            note(i, count, known);
             i = end;
         }
         return out;
     }
 
 private:
+    void note(qsizetype at, qsizetype length, bool known) const
+    {
+        if (m_tokens)
+            m_tokens->append({at, length, known});
+    }
+
     // Handles the letter A at position at; returns the characters consumed.
     qsizetype appendAmPm(const QString& pattern, qsizetype at, QString& out) const
     {
@@ -221,6 +236,7 @@ private:
     QDate m_date;
     QTime m_time;
     const QLocale& m_locale;
+    QList<TDateToken>* m_tokens;
 };
 
 } // namespace
@@ -241,6 +257,14 @@ QString formatDate(const QString& pattern, const QDateTime& dateTime, const QLoc
         return QString();
     TDateFormatter formatter(dateTime, locale);
     return formatter.format(pattern.isEmpty() ? QStringLiteral("c") : pattern);
+}
+
+QList<TDateToken> dateTokens(const QString& pattern)
+{
+    QList<TDateToken> tokens;
+    const QLocale locale = QLocale::c();
+    TDateFormatter(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), locale, &tokens).format(pattern);
+    return tokens;
 }
 
 QString formatDate(const QString& pattern, const QDateTime& dateTime)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QLocale>
 #include <QString>
 
@@ -25,6 +26,16 @@
 // An invalid date-time gives an empty text; an empty pattern means "c".
 QString formatDate(const QString& pattern, const QDateTime& dateTime);
 QString formatDate(const QString& pattern, const QDateTime& dateTime, const QLocale& locale);
+
+// A run of letters outside quotes as formatDate reads it: at and length
+// within the pattern, and whether it is a date code (else it is copied as it
+// stands). AM/PM, A/P and AMPM are one code each.
+struct TDateToken {
+    qsizetype at = 0;
+    qsizetype length = 0;
+    bool known = false;
+};
+QList<TDateToken> dateTokens(const QString& pattern);
 
 // The separator characters of a locale, taken from its short formats.
 QString localeDateSeparator(const QLocale& locale);

@@ -6,6 +6,8 @@
 #include "metadata/filenameparts.h"
 #include "metadata/macroexpander.h"
 
+#include <algorithm>
+
 namespace {
 
 QString applyCase(const QString& text, TNameCase nameCase)
@@ -39,14 +41,48 @@ bool isUnsafeFileNameChar(QChar c)
     }
 }
 
+// The template with its macros and counter filled in: what the date codes are read from.
+QString undatedName(const QString& templateText, const TXmlDocument& document, qint64 number)
+{
+    const QString asterisk = QStringLiteral("*");
+    const QString result = formatCounter(expandMacros(templateText.isEmpty() ? asterisk : templateText, document), number);
+    return result.isEmpty() ? asterisk : result;
+}
+
+bool isMisread(const QList<TDateToken>& word)
+{
+    const auto known = [](const TDateToken& t) { return t.known; };
+    if (std::none_of(word.begin(), word.end(), known))
+        return false;
+    return std::any_of(word.begin(), word.end(), [&](const TDateToken& t) {
+        return !t.known || (word.size() > 1 && t.length == 1);
+    });
+}
+
 } // namespace
+
+QStringList wordsReadAsDateCodes(const QString& templateText, const TXmlDocument& document)
+{
+    const QString pattern = undatedName(templateText, document, 0);
+    QStringList words;
+    QList<TDateToken> word;
+    const auto endWord = [&] {
+        if (isMisread(word))
+            words.append(pattern.mid(word.first().at, word.last().at + word.last().length - word.first().at));
+        word.clear();
+    };
+    for (const TDateToken& token : dateTokens(pattern)) {
+        if (!word.isEmpty() && word.last().at + word.last().length != token.at)
+            endWord();
+        word.append(token);
+    }
+    endWord();
+    return words;
+}
 
 QString buildRenamedName(const QString& templateText, const QString& currentName, const TXmlDocument& document,
                          TNameCase extensionCase, TNameCase nameCase, bool webSafe, int increment, int start)
 {
-    const QString asterisk = QStringLiteral("*");
-    const QString templ = templateText.isEmpty() ? asterisk : templateText;
-
     QDateTime date = attributePhotoDate(document);
     if (!date.isValid())
         date = attributeDateValue(findAttributeVariable(document, QStringLiteral("File"), QStringLiteral("Modified")));
@@ -54,14 +90,10 @@ QString buildRenamedName(const QString& templateText, const QString& currentName
     if (!date.isValid())
         date = QDateTime::currentDateTime();
 
-    QString result = expandMacros(templ, document);
     const qint64 number = qint64(start) + qint64(increment) * qint64(attributeIndex(document));
-    result = formatCounter(result, number);
-    if (result.isEmpty())
-        result = asterisk;
-    result = formatDate(result, date);
+    QString result = formatDate(undatedName(templateText, document, number), date);
 
-    result.replace(asterisk, fileNameBase(currentName));
+    result.replace(QLatin1Char('*'), fileNameBase(currentName));
     if (!result.isEmpty())
         result += fileNameExtension(currentName);
     if (webSafe)

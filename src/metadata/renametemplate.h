@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TXmlDocument;
 
@@ -21,3 +22,11 @@ enum TNameCase : int {
 // and the cases applied.
 QString buildRenamedName(const QString& templateText, const QString& currentName, const TXmlDocument& document,
                          TNameCase extensionCase, TNameCase nameCase, bool webSafe, int increment, int start);
+
+// The words of a template that its date codes will change against the
+// user's likely meaning: runs of letters outside quotes (macros expanded)
+// that hold a date code together with letters that are none ("holiday",
+// "IMG"), or a one-letter code run together with other letters ("Theme").
+// A code standing alone ("d") or runs of one code letter each ("yyyymmdd")
+// are meant as dates; words without any code ("box") stay as they are.
+QStringList wordsReadAsDateCodes(const QString& templateText, const TXmlDocument& document);

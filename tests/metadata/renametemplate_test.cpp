@@ -132,3 +132,34 @@ TEST(RenameTemplate, Examples)
 }
 
 } // namespace
+
+TEST(RenameTemplate, WordsTheDateCodesWouldChange)
+{
+    struct Row {
+        const char* templ;
+        QStringList words;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"holiday_###", {"holiday"}},
+        {"\"holiday\"_###", {}},
+        {"###", {}},
+        {"*", {}},
+        {"yyyy-mm-dd_###", {}},
+        {"yyyymmdd_hhnnss", {}},
+        {"d_###", {}},
+        {"hh AM/PM", {}},
+        {"box_###", {}},
+        {"IMG_###", {"IMG"}},
+        {"Theme_###", {"Theme"}},
+        {"trip day yyyy", {"trip", "day"}},
+        {"{File|FileName}_###", {"IMG"}},
+        {"\"{File|FileName}\"_###", {}},
+    };
+    // clang-format on
+    const auto document = photoDocument(QStringLiteral("IMG_0001.jpg"), 0, "2008:07:14 13:45:10");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.templ);
+        EXPECT_EQ(wordsReadAsDateCodes(QString::fromUtf8(row.templ), *document), row.words);
+    }
+}

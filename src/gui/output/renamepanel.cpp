@@ -1,5 +1,6 @@
 #include "gui/output/renamepanel.h"
 
+#include "app/messageformat.h"
 #include "app/options.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
@@ -7,11 +8,13 @@
 #include "gui/commands/commandtable.h"
 #include "gui/properties/fieldcaption.h"
 #include "gui/properties/insertmenu.h"
+#include "gui/window/theme.h"
 #include "i18n/stringresource.h"
 #include "metadata/renametemplate.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,8 +190,29 @@ void TRenamePanel::templateChanged()
                          m_options.boolValue(renWebSafe), int(m_options.numberValue(renIncrement)),
                          int(m_options.numberValue(renStart)));
     m_example->setText(name);
+    m_misreadWords = wordsReadAsDateCodes(m_options.textValue(renTemplate), *file->attributeDocument());
+    showMisreadWords();
     file->setNewFileName(name);
     m_view.stack().redrawWatermarks();
+}
+
+void TRenamePanel::showMisreadWords()
+{
+    QPalette palette;
+    if (!m_misreadWords.isEmpty())
+        palette.setColor(QPalette::WindowText, warningTextColor(this->palette()));
+    m_example->setPalette(palette);
+    m_example->setToolTip(m_misreadWords.isEmpty()
+                              ? QString()
+                              : formatMessage(lookupString(QStringLiteral("rsRenameLettersAreDateCodes")),
+                                              {m_misreadWords.join(QStringLiteral(", "))}));
+}
+
+void TRenamePanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showMisreadWords();
 }
 
 void TRenamePanel::updateEnabled(bool free)

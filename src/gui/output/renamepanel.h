@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -29,10 +30,17 @@ public:
     // Enables the controls by the idle rules (rename on, no batch or scan).
     void updateEnabled(bool free);
 
+protected:
+    // The example's warning colour follows the theme.
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* buildTemplateRow();
     QWidget* buildNumbers();
     void optionChanged(const QString& name);
+    // Marks the example when the template's letters outside quotes would be
+    // taken as date codes (m_misreadWords), so "holiday" does not turn into digits unseen.
+    void showMisreadWords();
 
     TCommands& m_commands;
     TOptions& m_options;
@@ -46,4 +54,5 @@ private:
     QComboBox* m_extCase = nullptr;
     QLabel* m_example = nullptr;
     QList<QWidget*> m_followRename;
+    QStringList m_misreadWords;
 };

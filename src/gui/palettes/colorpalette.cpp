@@ -70,12 +70,14 @@ void TColorPalette::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QColor frame = palette().color(isEnabled() ? QPalette::Dark : QPalette::Midlight);
+    QColor wash = palette().color(QPalette::Window);
+    wash.setAlpha(170);
     for (int i = 0; i < cellCount; ++i) {
         const QRect box = cellRect(i);
         painter.fillRect(box, QColor::fromRgb(cells[i]));
         // A disabled palette keeps its colours recognisable, washed out.
         if (!isEnabled())
-            painter.fillRect(box, QColor(255, 255, 255, 170));
+            painter.fillRect(box, wash);
         const bool current = m_chosen && cells[i] == m_color;
         painter.setPen(current ? QPen(palette().color(QPalette::Highlight), 2) : QPen(frame));
         painter.drawRect(current ? box.adjusted(-1, -1, 0, 0) : box.adjusted(0, 0, -1, -1));
@@ -89,7 +91,7 @@ void TColorPalette::paintEvent(QPaintEvent*)
         painter.drawText(own, Qt::AlignCenter, QColor::fromRgb(m_color).name().toUpper());
     }
     if (!isEnabled())
-        painter.fillRect(own, QColor(255, 255, 255, 170));
+        painter.fillRect(own, wash);
     painter.setPen(frame);
     painter.drawRect(own.adjusted(0, 0, -1, -1));
 }

@@ -1,6 +1,7 @@
 #include "gui/properties/panelwidgets.h"
 
 #include "gui/properties/fieldcaption.h"
+#include "gui/window/theme.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +17,8 @@
 #include <QWidgetAction>
 
 namespace {
+
+const char* const highlightedProperty = "_highlighted";
 
 QComboBox* listCombo(const QString& name, int first, int last, int step, const QString& start, QWidget* parent)
 {
@@ -131,5 +134,20 @@ void addMenuRow(QMenu* menu, const QString& caption, QWidget* widget)
 
 void setHighlighted(QToolButton* button, bool on)
 {
-    button->setStyleSheet(on ? QStringLiteral("QToolButton { font-weight: bold; color: #800000; }") : QString());
+    button->setProperty(highlightedProperty, on);
+    QFont font = button->font();
+    font.setBold(on);
+    button->setFont(font);
+    // Only the caption's colour is the button's own: the rest follows the theme.
+    QPalette palette;
+    if (on)
+        palette.setColor(QPalette::ButtonText, markedTextColor(button->palette()));
+    button->setPalette(palette);
+}
+
+void refreshHighlighted(QWidget* root)
+{
+    for (QToolButton* button : root->findChildren<QToolButton*>())
+        if (button->property(highlightedProperty).toBool())
+            setHighlighted(button, true);
 }

@@ -35,5 +35,7 @@ QToolButton* menuButton(const QString& name, QMenu* menu, QWidget* parent);
 QToolButton* commandButton(QAction* action, QWidget* parent);
 // A row "caption: widget" appended to the menu.
 void addMenuRow(QMenu* menu, const QString& caption, QWidget* widget);
-// The bold maroon caption of a colour submenu whose fill paints something.
+// The bold caption, in the theme's marking colour, of a colour submenu whose fill paints something.
 void setHighlighted(QToolButton* button, bool on);
+// The highlighted buttons under root take the colour of the palette now in use.
+void refreshHighlighted(QWidget* root);

@@ -10,11 +10,13 @@
 #include "gui/properties/generalsection.h"
 #include "gui/properties/insertmenu.h"
 #include "gui/properties/movesection.h"
+#include "gui/properties/panelwidgets.h"
 #include "gui/properties/positionsection.h"
 #include "gui/properties/textsection.h"
 #include "watermark/model/watermark.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -184,6 +186,13 @@ void TPropertiesPanel::highlight(const TWatermark* watermark)
 {
     for (TPanelSection* section : m_sections)
         section->highlight(watermark);
+}
+
+void TPropertiesPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshHighlighted(this);
 }
 
 void TPropertiesPanel::textBoxEdited()

@@ -63,6 +63,10 @@ signals:
     // "Replace image" needs a file from the user; the window asks for it.
     void replaceImageRequested();
 
+protected:
+    // The marked captions take the new theme's colour.
+    void changeEvent(QEvent* event) override;
+
 private:
     void connectCommands();
     void watermarkChanged();

@@ -128,8 +128,8 @@ void TViewWidget::scrollContentsBy(int, int)
 void TViewWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    // The view has no colour of its own: white shows through.
-    painter.fillRect(viewport()->rect(), Qt::white);
+    // Around the photo a plain grey of the theme, which neither glares nor tints the photo.
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
     if (m_view.renderer().bitmap().isNull())
         return;
     const TScreenMapping m = mapping();

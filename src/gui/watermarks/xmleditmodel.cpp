@@ -7,12 +7,23 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace {
 
 constexpr int vtBoolean = 11;
-const QColor leafNameColor(0, 128, 0);
-const QColor readOnlyColor(Qt::gray);
+// Read at each paint, so that the tree follows a change of theme.
+QColor leafNameColor()
+{
+    const bool dark = QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
+    return dark ? QColor(130, 210, 130) : QColor(0, 128, 0);
+}
+
+QColor readOnlyColor()
+{
+    return QGuiApplication::palette().color(QPalette::PlaceholderText);
+}
 
 } // namespace
 
@@ -121,9 +132,9 @@ QVariant TXmlEditModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ForegroundRole:
         if (index.column() == 0 && !parentRow)
-            return QBrush(leafNameColor);
+            return QBrush(leafNameColor());
         if (index.column() == 1 && node->attributeByName(m_readOnlyTag) == QLatin1String("1"))
-            return QBrush(readOnlyColor);
+            return QBrush(readOnlyColor());
         return {};
     default:
         return {};

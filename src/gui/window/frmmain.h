@@ -36,6 +36,7 @@ class TPhotoLoader;
 class TPropertiesPanel;
 class TRenamePanel;
 class TStatusLine;
+class TThemeMenu;
 class TViewWidget;
 class TWatermarkFilesList;
 class TWatermarkList;
@@ -76,6 +77,7 @@ public:
     TAttributesTab* attributesTab() const { return m_attributesTab; }
     THelpMenu* helpMenu() const { return m_helpMenu; }
     THowToTab* howToTab() const { return m_howTos; }
+    TThemeMenu* themeMenu() const { return m_themeMenu; }
 
     // What the idle rules read, and the idle handler itself.
     TIdleFacts idleFacts() const;
@@ -175,6 +177,7 @@ private:
     TFrmResource* m_frmResource = nullptr;
     TLanguageMenu* m_languageMenu = nullptr;
     TAttributesTab* m_attributesTab = nullptr;
+    TThemeMenu* m_themeMenu = nullptr;
 
     QString m_lastSaveFolder;
     int m_saveTypeIndex = 0;

@@ -6,6 +6,8 @@
 #include "gui/watermarks/watermarkfileslist.h"
 #include "gui/watermarks/watermarklist.h"
 #include "gui/window/frmmain.h"
+#include "gui/window/howtopageview.h"
+#include "gui/window/thememenu.h"
 #include "gui/window/windowsettings.h"
 #include "imaging/resourceimage.h"
 
@@ -20,7 +22,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,6 +120,7 @@ void TFrmMain::buildTopBar()
     auto* languages = options->addMenu(QStringLiteral("Languages"));
     languages->setObjectName(QStringLiteral("mLanguages"));
     languages->addActions({c[TCommand::_lanUpdate], c[TCommand::lanTranslate], c[TCommand::lanAutoSelect]});
+    m_themeMenu = new TThemeMenu(options, m_options, this);
     auto* help = new QMenu(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("mHelp"));
     help->addActions({c[TCommand::hlpContent], c[TCommand::_hlpCheckNewVersion], c[TCommand::_hlpWebsite]});
@@ -213,7 +215,7 @@ void TFrmMain::buildLeftPane()
     QWidget* howTos = buildPage(QStringLiteral("tsHowTos"));
     auto* howToList = new QComboBox(howTos);
     howToList->setObjectName(QStringLiteral("_cbHowTos"));
-    auto* howTo = new QTextBrowser(howTos);
+    auto* howTo = new THowToPageView(howTos);
     howTo->setObjectName(QStringLiteral("wbHowTo"));
     auto* howToLayout = new QVBoxLayout(howTos);
     howToLayout->addWidget(howToList);

@@ -7,6 +7,7 @@
 #include "app/settingsfile.h"
 #include "gui/commands/commandtable.h"
 #include "gui/dialogs/messagedialog.h"
+#include "gui/window/theme.h"
 
 #include <QAction>
 #include <QDate>
@@ -87,6 +88,7 @@ TSettingsFileOutcome TWindowSettings::load(int howToCount)
     ++m_settingsLoads;
     TSettingsLoadContext context;
     context.howToCount = howToCount;
+    context.themeCount = TTheme::count;
     const TSettingsFileOutcome outcome =
         readWindowSettings(settingsFilePath(), m_options, context, QDate::currentDate());
     m_settingsFileKept = !outcome.mayWriteSettings();
