@@ -45,7 +45,8 @@ bool isUnsafeFileNameChar(QChar c)
 QString undatedName(const QString& templateText, const TXmlDocument& document, qint64 number)
 {
     const QString asterisk = QStringLiteral("*");
-    const QString result = formatCounter(expandMacros(templateText.isEmpty() ? asterisk : templateText, document), number);
+    const QString result =
+        formatCounter(expandMacros(templateText.isEmpty() ? asterisk : templateText, document), number);
     return result.isEmpty() ? asterisk : result;
 }
 
@@ -54,9 +55,8 @@ bool isMisread(const QList<TDateToken>& word)
     const auto known = [](const TDateToken& t) { return t.known; };
     if (std::none_of(word.begin(), word.end(), known))
         return false;
-    return std::any_of(word.begin(), word.end(), [&](const TDateToken& t) {
-        return !t.known || (word.size() > 1 && t.length == 1);
-    });
+    return std::any_of(word.begin(), word.end(),
+                       [&](const TDateToken& t) { return !t.known || (word.size() > 1 && t.length == 1); });
 }
 
 } // namespace

@@ -47,8 +47,8 @@ QVariant THowToPageView::loadResource(int type, const QUrl& name)
     QVariant resource = QTextBrowser::loadResource(type, name);
     if (type != QTextDocument::StyleSheetResource)
         return resource;
-    const QString own = resource.typeId() == QMetaType::QByteArray ? QString::fromUtf8(resource.toByteArray())
-                                                                     : resource.toString();
+    const QString own =
+        resource.typeId() == QMetaType::QByteArray ? QString::fromUtf8(resource.toByteArray()) : resource.toString();
     return own + paletteStyleSheet(palette());
 }
 

@@ -1,10 +1,9 @@
-#include "gui/window/thememenu.h"
-
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "document/preview/photoloader.h"
 #include "gui/view/viewwidget.h"
 #include "gui/window/frmmain.h"
+#include "gui/window/thememenu.h"
 #include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 
