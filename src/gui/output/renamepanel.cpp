@@ -202,10 +202,10 @@ void TRenamePanel::showMisreadWords()
     if (!m_misreadWords.isEmpty())
         palette.setColor(QPalette::WindowText, warningTextColor(this->palette()));
     m_example->setPalette(palette);
-    m_example->setToolTip(m_misreadWords.isEmpty()
-                              ? QString()
-                              : formatMessage(lookupString(QStringLiteral("rsRenameLettersAreDateCodes")),
-                                              {m_misreadWords.join(QStringLiteral(", "))}));
+    const QString why = formatMessage(lookupString(QStringLiteral("rsRenameLettersAreDateCodes")),
+                                      {m_misreadWords.join(QStringLiteral(", "))});
+    // As rich text the tip breaks into lines instead of running off the screen.
+    m_example->setToolTip(m_misreadWords.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(why.toHtmlEscaped()));
 }
 
 void TRenamePanel::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 TTheme::TTheme()
 {
@@ -28,6 +29,11 @@ void TTheme::apply(TKind kind) const
         if (QStyle* made = QStyleFactory::create(style))
             QApplication::setStyle(made);
     QApplication::setPalette(dark ? darkPalette() : desktopLook().palette);
+    // A widget with a style sheet keeps the palette it was polished in: it is
+    // polished again, so that it and its children take the new one.
+    for (QWidget* widget : QApplication::allWidgets())
+        if (!widget->styleSheet().isEmpty())
+            widget->setStyleSheet(widget->styleSheet());
 }
 
 QPalette TTheme::darkPalette()

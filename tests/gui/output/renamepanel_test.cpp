@@ -75,3 +75,19 @@ TEST_F(OutputWindowTest, InsertMenuPutsTheMacroInQuotesAtTheCaret)
     EXPECT_EQ(window->options().textValue(TOptionName::renTemplate), templateEdit->text());
     EXPECT_EQ(child<QLabel>(*window, "_renExample")->text(), QStringLiteral("-400_.jpg"));
 }
+
+TEST_F(OutputWindowTest, ExampleWarnsWhenWordsAreReadAsDateCodes)
+{
+    auto window = start();
+    QLabel* example = child<QLabel>(*window, "_renExample");
+    auto* templateEdit = child<QLineEdit>(*window, "renTemplate");
+    action(*window, TCommand::renRename)->trigger();
+    const QColor plain = example->palette().color(QPalette::WindowText);
+    for (const auto& [templateText, warns] :
+         {std::pair{"holiday_###", true}, {"\"holiday\"_###", false}, {"yyyy-mm-dd_###", false}, {"IMG_###", true}}) {
+        templateEdit->setText(QString::fromLatin1(templateText));
+        emit templateEdit->textEdited(templateEdit->text());
+        EXPECT_EQ(example->palette().color(QPalette::WindowText) != plain, warns) << templateText;
+        EXPECT_EQ(!example->toolTip().isEmpty(), warns) << templateText;
+    }
+}

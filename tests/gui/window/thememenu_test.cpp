@@ -1,6 +1,7 @@
 #include "app/processvalues.h"
 #include "app/settingsfile.h"
 #include "document/preview/photoloader.h"
+#include "gui/properties/propertiespanel.h"
 #include "gui/view/viewwidget.h"
 #include "gui/window/frmmain.h"
 #include "gui/window/thememenu.h"
@@ -88,7 +89,7 @@ TEST_F(ThemeMenuTest, TheLastChosenPositionIsSaved)
     EXPECT_EQ(saved.integerValue(TOptionName::theme), 0);
 }
 
-TEST_F(ThemeMenuTest, TheViewAroundThePhotoFollowsTheTheme)
+TEST_F(ThemeMenuTest, TheViewAndThePanesFollowTheTheme)
 {
     auto window = start(1);
     EXPECT_EQ(viewBackground(*window), TTheme::darkPalette().color(QPalette::Dark).rgb());
@@ -98,4 +99,7 @@ TEST_F(ThemeMenuTest, TheViewAroundThePhotoFollowsTheTheme)
     const QColor desktopDark = window->themeMenu()->theme().desktopPalette().color(QPalette::Dark);
     EXPECT_EQ(viewBackground(*window), desktopDark.rgb());
     EXPECT_NE(desktopDark, TTheme::darkPalette().color(QPalette::Dark));
+    // The panes sit in tabs with a style sheet of their own, and follow too.
+    EXPECT_EQ(window->propertiesPanel()->palette().color(QPalette::Window),
+              window->themeMenu()->theme().desktopPalette().color(QPalette::Window));
 }
