@@ -67,6 +67,8 @@ TRenamePanel::TRenamePanel(TCommands& commands, TOptions& options, TWatermarkVie
     m_example = new QLabel(this);
     m_example->setObjectName(QStringLiteral("_renExample"));
     m_example->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long name must not widen the pane past its edge, cutting the guide below.
+    m_example->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont bold = m_example->font();
     bold.setBold(true);
     m_example->setFont(bold);
