@@ -9,13 +9,13 @@
 TThemeMenu::TThemeMenu(QMenu* options, TOptions& settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_menu(options->addMenu(QStringLiteral("Theme")))
     , m_group(new QActionGroup(this))
 {
-    m_menu->setObjectName(QStringLiteral("ThemeGroup"));
+    QMenu* menu = options->addMenu(QStringLiteral("Theme"));
+    menu->setObjectName(QStringLiteral("ThemeGroup"));
     const QList<QPair<const char*, const char*>> entries = {{"ThemeDefault", "Default"}, {"ThemeDark", "Dark"}};
     for (int position = 0; position < int(entries.size()); ++position) {
-        QAction* entry = m_menu->addAction(QString::fromLatin1(entries[position].second));
+        QAction* entry = menu->addAction(QString::fromLatin1(entries[position].second));
         entry->setObjectName(QString::fromLatin1(entries[position].first));
         entry->setCheckable(true);
         m_group->addAction(entry);

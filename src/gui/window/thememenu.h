@@ -19,7 +19,6 @@ public:
     // Adds the submenu to options and applies the theme the option names.
     TThemeMenu(QMenu* options, TOptions& settings, QObject* parent = nullptr);
 
-    QMenu* menu() const { return m_menu; }
     QList<QAction*> entries() const;
     const TTheme& theme() const { return m_theme; }
 
@@ -28,6 +27,5 @@ private:
 
     TOptions& m_settings;
     TTheme m_theme;
-    QMenu* m_menu;
     QActionGroup* m_group;
 };
