@@ -58,9 +58,13 @@ QHeaderView* shownHeader(QObject* component)
     return header && !header->isHidden() && header->model() ? header : nullptr;
 }
 
+const char* const computedItemsProperty = "_computedItems";
+
 QComboBox* textCombo(QObject* component)
 {
-    return qobject_cast<QFontComboBox*>(component) ? nullptr : qobject_cast<QComboBox*>(component);
+    if (qobject_cast<QFontComboBox*>(component) || component->property(computedItemsProperty).toBool())
+        return nullptr;
+    return qobject_cast<QComboBox*>(component);
 }
 
 // The whole text of a caption shown cut short (see captionelision.h), kept
@@ -292,6 +296,11 @@ bool showsNamedAction(QObject* component)
 bool isToolBar(QObject* component)
 {
     return qobject_cast<QToolBar*>(component) != nullptr;
+}
+
+void markComputedItems(QComboBox* combo)
+{
+    combo->setProperty(computedItemsProperty, true);
 }
 
 bool componentItems(QObject* component, QStringList* lines)

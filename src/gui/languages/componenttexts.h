@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QObject;
 class QWidget;
 
@@ -41,6 +42,9 @@ void setComponentText(QObject* component, TTextProperty property, const QString&
 bool showsNamedAction(QObject* component);
 bool isToolBar(QObject* component);
 
+// A list the program fills itself (numbers, the installed fonts): its lines
+// are values, not words, and no language file holds them.
+void markComputedItems(QComboBox* combo);
 // Items: the lines, or false when the component has no such list.
 bool componentItems(QObject* component, QStringList* lines);
 // Replaces existing lines in place; the selected entry stays selected.

@@ -1,5 +1,6 @@
 #include "gui/properties/panelwidgets.h"
 
+#include "gui/languages/componenttexts.h"
 #include "gui/properties/fieldcaption.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@ QComboBox* listCombo(const QString& name, int first, int last, int step, const Q
     combo->setMinimumContentsLength(4);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMaxVisibleItems(12);
+    markComputedItems(combo);
     return combo;
 }
 

@@ -22,10 +22,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -122,6 +124,49 @@ TEST_F(LanguagesTest, AutoSelectChoosesTheSystemLanguageItem)
     autoSelect->trigger();
     EXPECT_EQ(caption(window, TCommand::hExit), "Ende");
     EXPECT_TRUE(autoSelect->isChecked());
+}
+
+// On a German system the first start (no settings file) takes the German
+// file and ticks "Auto select language"; another language unticks it, and
+// ticking it again goes back to German. Every item reads the language's name,
+// its identifier after a tab, which the menu sets at the right.
+TEST_F(LanguagesTest, GermanSystemTakesGermanAtFirstStartAndItemsShowTheirNames)
+{
+    const std::function<QLocale()> system = systemLocaleSource();
+    systemLocaleSource() = [] { return QLocale(QLocale::German, QLocale::Germany); };
+    const auto restore = qScopeGuard([&system] { systemLocaleSource() = system; });
+    ASSERT_EQ(systemLanguageId(), 1031u);
+    const QString file = QStringLiteral("<Velamark_Ruruzazidave><General><Language>%1</Language>"
+                                        "<LanguageID>%2</LanguageID></General><TFrmMain><hExit.Caption>%3"
+                                        "</hExit.Caption></TFrmMain></Velamark_Ruruzazidave>");
+    addLanguage(QStringLiteral("German (Germany).lan.xml"),
+                file.arg(QStringLiteral("German (Germany)")).arg(1031).arg(QStringLiteral("Beenden")));
+    addLanguage(QStringLiteral("French (France).lan.xml"),
+                file.arg(QStringLiteral("French (France)")).arg(1036).arg(QStringLiteral("Quitter")));
+    ASSERT_FALSE(QFileInfo::exists(settingsFilePath()));
+
+    TFrmMain window({});
+    window.show();
+    ASSERT_TRUE(waitUntil([&window] { return window.settings().settingsLoads() > 0; }));
+    const QList<QAction*> items = window.languageMenu().languageItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("French (France)\t1036"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("German (Germany)\t1031"));
+    QAction* autoSelect = window.commands()[TCommand::lanAutoSelect];
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_TRUE(autoSelect->isChecked());
+    EXPECT_EQ(caption(window, TCommand::hExit), "Beenden");
+    EXPECT_EQ(currentLanguageId(), 1031u);
+
+    items[0]->trigger();
+    EXPECT_EQ(caption(window, TCommand::hExit), "Quitter");
+    EXPECT_FALSE(autoSelect->isChecked());
+    EXPECT_EQ(items[0]->text(), QStringLiteral("French (France)\t1036")) << "applying a language keeps the names";
+    autoSelect->trigger();
+    EXPECT_TRUE(autoSelect->isChecked());
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_EQ(caption(window, TCommand::hExit), "Beenden");
+    window.close();
 }
 
 // A window of its own section, that no shipped file knows.
