@@ -26,11 +26,12 @@ namespace {
 
 // The window a component belongs to: its own for widgets, the nearest
 // widget ancestor's for actions and plain objects. A popup menu is a window
-// of its own to Qt but part of the window that holds it.
+// of its own to Qt but part of the window that holds it, and so are the
+// widgets of its items.
 QWidget* owningWindow(QObject* object)
 {
     for (QObject* o = object; o; o = o->parent())
-        if (auto* widget = qobject_cast<QWidget*>(o); widget && !qobject_cast<QMenu*>(widget))
+        if (auto* widget = qobject_cast<QWidget*>(o); widget && !qobject_cast<QMenu*>(widget->window()))
             return widget->window();
     return nullptr;
 }
@@ -230,12 +231,14 @@ QString textPropertyName(TTextProperty property)
 QList<QObject*> windowComponents(QWidget* window)
 {
     QList<QObject*> result;
-    for (QObject* object : window->findChildren<QObject*>()) {
+    const auto take = [&result](QObject* object) {
         const QString name = object->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || owningWindow(object) != window)
-            continue;
-        result.append(object);
-    }
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            result.append(object);
+    };
+    for (QObject* object : window->findChildren<QObject*>())
+        if (owningWindow(object) == window)
+            take(object);
     return result;
 }
 

@@ -29,8 +29,9 @@ enum TTextProperty { tpCaption, tpEditCaption, tpHint };
 QString textPropertyName(TTextProperty property);
 
 // The components of a window in creation order: its named descendants
-// (widgets, actions, menus and plain objects) that belong to it rather than
-// to a window of their own, Qt's internal parts ("qt_...") left out.
+// (widgets, actions, menus and plain objects, the widgets of its menu items
+// too) that belong to it rather than to a window of their own, Qt's
+// internal parts ("qt_...") left out.
 QList<QObject*> windowComponents(QWidget* window);
 
 bool hasTextProperty(QObject* component, TTextProperty property);

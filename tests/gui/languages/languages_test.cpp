@@ -1,4 +1,5 @@
 #include "app/languageid.h"
+#include "app/localelist.h"
 #include "app/processvalues.h"
 #include "gui/commands/commandtable.h"
 #include "gui/input/frmfolders.h"
@@ -167,6 +168,23 @@ TEST_F(LanguagesTest, GermanSystemTakesGermanAtFirstStartAndItemsShowTheirNames)
     EXPECT_TRUE(items[1]->isChecked());
     EXPECT_EQ(caption(window, TCommand::hExit), "Beenden");
     window.close();
+}
+
+// A file that names no language still reads as one: the system's name for
+// its identifier, or, for an identifier the system does not know, its file.
+TEST_F(LanguagesTest, ItemOfAFileWithoutALanguageNameIsNamedAfterItsIdentifierOrFile)
+{
+    const QString file = QStringLiteral("<Velamark_Ruruzazidave><General><Language> </Language>"
+                                        "<LanguageID>%1</LanguageID></General></Velamark_Ruruzazidave>");
+    addLanguage(QStringLiteral("Deutsch.lan.xml"), file.arg(1031));
+    addLanguage(QStringLiteral("Klingon.xml"), file.arg(99999));
+    TFrmMain window({});
+    window.languageMenu().buildLanguageMenu();
+    const QList<QAction*> items = window.languageMenu().languageItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), languageDisplayName(1031) + QStringLiteral("\t1031"));
+    EXPECT_FALSE(languageDisplayName(1031).isEmpty());
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Klingon\t99999"));
 }
 
 // A window of its own section, that no shipped file knows.

@@ -136,6 +136,9 @@ TEST_F(PropertiesPageTest, EveryControlCarriesItsName)
                            "_slMisc",
                            "_slFile",
                            "_slEXIF",
+                           "mInsertMisc",
+                           "mInsertFile",
+                           "mInsertEXIF",
                            "hReplaceImage",
                            "hResetImage"};
     for (const char* name : names)
