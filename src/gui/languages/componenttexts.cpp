@@ -231,14 +231,12 @@ QString textPropertyName(TTextProperty property)
 QList<QObject*> windowComponents(QWidget* window)
 {
     QList<QObject*> result;
-    const auto take = [&result](QObject* object) {
+    for (QObject* object : window->findChildren<QObject*>()) {
         const QString name = object->objectName();
-        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
-            result.append(object);
-    };
-    for (QObject* object : window->findChildren<QObject*>())
-        if (owningWindow(object) == window)
-            take(object);
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || owningWindow(object) != window)
+            continue;
+        result.append(object);
+    }
     return result;
 }
 

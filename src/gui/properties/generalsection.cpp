@@ -92,7 +92,7 @@ QWidget* TGeneralSection::buildEffectButton()
     auto* menu = new QMenu(QStringLiteral("Effect"), this);
     for (TCommand name : shadowCommandsByStyle)
         menu->addAction(c[name]);
-    menu->addSection(QStringLiteral("Custom shadow"));
+    menu->addSection(QStringLiteral("Custom shadow"))->setObjectName(QStringLiteral("CustomShadowSection"));
     m_radius = spinEdit(QStringLiteral("spRadius"), -10, 10, -1, menu);
     m_amount = spinEdit(QStringLiteral("spAmount"), -9, 9, 5, menu);
     m_offsetX = spinEdit(QStringLiteral("spOffsetX"), -100, 100, 2, menu);
@@ -101,7 +101,7 @@ QWidget* TGeneralSection::buildEffectButton()
     addMenuRow(menu, QStringLiteral("Amount"), m_amount);
     addMenuRow(menu, QStringLiteral("Offset X"), m_offsetX);
     addMenuRow(menu, QStringLiteral("Offset Y"), m_offsetY);
-    menu->addSection(QStringLiteral("Shadow color"));
+    menu->addSection(QStringLiteral("Shadow color"))->setObjectName(QStringLiteral("ShadowColorSection"));
     m_shadowColor = new TColorPalette(menu);
     m_shadowColor->setObjectName(QStringLiteral("ShadowColor"));
     addColorPalette(menu, m_shadowColor);
