@@ -110,7 +110,7 @@ void TypeInMemo(benchmark::State& state)
 void AngleEdit(benchmark::State& state)
 {
     TEditingSetup setup;
-    auto* angle = setup.panel.findChild<QComboBox*>(QStringLiteral("_wmAngle"));
+    auto* angle = setup.panel.findChild<QComboBox*>(QStringLiteral("wmAngle"));
     int degrees = 0;
     qint64 stall = 0;
     for (auto _ : state)

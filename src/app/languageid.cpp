@@ -140,9 +140,15 @@ quint32 languageIdForLocale(const QLocale& locale)
     return primary ? primary->id : kDefaultLanguageId;
 }
 
+std::function<QLocale()>& systemLocaleSource()
+{
+    static std::function<QLocale()> source = [] { return QLocale::system(); };
+    return source;
+}
+
 quint32 systemLanguageId()
 {
-    const QLocale system = QLocale::system();
+    const QLocale system = systemLocaleSource()();
     const QStringList ui = system.uiLanguages();
     return languageIdForLocale(ui.isEmpty() ? system : QLocale(ui.first()));
 }

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+
 // Language files carry the numeric Windows locale identifier (LCID, e.g. 1031
 // for German) of their language, and the settings store the chosen one.
 // These functions map between Qt locales and those published numbers so that
@@ -14,6 +16,10 @@ constexpr quint32 kDefaultLanguageId = 1033;
 // Exact language, script and territory when the table has them; otherwise
 // the language's primary identifier (German in Belgium -> 1031); otherwise 1033.
 quint32 languageIdForLocale(const QLocale& locale);
+
+// Where the system's locale comes from: QLocale::system() unless another
+// source is put in its place (a test stands in for a German system).
+std::function<QLocale()>& systemLocaleSource();
 
 // The identifier of the user's interface language (first entry of the
 // system locale's UI languages).

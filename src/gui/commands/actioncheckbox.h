@@ -6,7 +6,7 @@ class QAction;
 
 // A check box that shows a checkable command: its caption, checked and
 // enabled state follow the command, and a click invokes the command, so
-// toggles, radio and exclusive groups behave as from a menu.
+// toggles and exclusive groups behave as from a menu.
 class TActionCheckBox : public QCheckBox {
     Q_OBJECT
 public:

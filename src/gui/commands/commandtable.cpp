@@ -38,12 +38,12 @@ const QList<TCommandDescription> table = {
     {TCommand::hImageWatermark, "hImageWatermark", "Image", "", TCommandKind::plain, 0, false, giImageWatermark},
     {TCommand::hInsert, "hInsert", "Insert", "", TCommandKind::plain, 0, false, -1},
     {TCommand::hCopyright, "hCopyright", "\u00A9", "", TCommandKind::plain, 0, false, -1},
-    {TCommand::hAlignLeft, "hAlignLeft", "Left", "", TCommandKind::radio, 221, false, -1},
-    {TCommand::hAlignCenter, "hAlignCenter", "Center", "", TCommandKind::radio, 221, false, -1},
-    {TCommand::hAlignRight, "hAlignRight", "Right", "", TCommandKind::radio, 221, false, -1},
-    {TCommand::hVTop, "hVTop", "Top", "", TCommandKind::radio, 223, false, -1},
-    {TCommand::hVCenter, "hVCenter", "Center", "", TCommandKind::radio, 223, false, -1},
-    {TCommand::hVBottom, "hVBottom", "Bottom", "", TCommandKind::radio, 223, false, -1},
+    {TCommand::hAlignLeft, "hAlignLeft", "Left", "", TCommandKind::exclusive, 221, false, -1},
+    {TCommand::hAlignCenter, "hAlignCenter", "Center", "", TCommandKind::exclusive, 221, false, -1},
+    {TCommand::hAlignRight, "hAlignRight", "Right", "", TCommandKind::exclusive, 221, false, -1},
+    {TCommand::hVTop, "hVTop", "Top", "", TCommandKind::exclusive, 223, false, -1},
+    {TCommand::hVCenter, "hVCenter", "Center", "", TCommandKind::exclusive, 223, false, -1},
+    {TCommand::hVBottom, "hVBottom", "Bottom", "", TCommandKind::exclusive, 223, false, -1},
     {TCommand::hSaveAttributes, "hSaveAttributes", "Save attributes", "", TCommandKind::plain, 0, false, -1},
     // ---- Font, watermark, move ----
     {TCommand::fBold, "fBold", "B", "Ctrl+B", TCommandKind::toggle, 0, false, -1},
@@ -61,7 +61,7 @@ const QList<TCommandDescription> table = {
     {TCommand::wCustomShadow, "wCustomShadow", "Custom shadow", "", TCommandKind::exclusive, 1, false, -1},
     {TCommand::wMarginIsRelative, "wMarginIsRelative", "Margin is relative", "", TCommandKind::toggle, 0, true, -1},
     {TCommand::wSmooth, "wSmooth", "Smooth", "", TCommandKind::toggle, 0, true, -1},
-    {TCommand::wTile, "wTile", "Tile", "", TCommandKind::toggle, 0, false, -1},
+    {TCommand::wmTile, "wmTile", "Tile", "", TCommandKind::toggle, 0, false, -1},
     {TCommand::wAutoWidth, "wAutoWidth", "Auto width", "", TCommandKind::toggle, 0, true, -1},
     {TCommand::wAutoHeight, "wAutoHeight", "Auto height", "", TCommandKind::toggle, 0, true, -1},
     {TCommand::mvUp, "mvUp", "\u2191", "Ctrl+Up", TCommandKind::plain, 0, false, -1},
@@ -163,13 +163,11 @@ TCommands::TCommands(QWidget* window)
             action->setCheckable(true);
             action->setChecked(row.checked);
         }
-        const bool exclusive = row.kind == TCommandKind::exclusive;
-        if (row.kind == TCommandKind::radio || exclusive) {
-            QActionGroup*& group = m_groups[row.group * 2 + exclusive];
+        if (row.kind == TCommandKind::exclusive) {
+            QActionGroup*& group = m_groups[row.group];
             if (!group) {
                 group = new QActionGroup(this);
-                group->setExclusionPolicy(exclusive ? QActionGroup::ExclusionPolicy::ExclusiveOptional
-                                                    : QActionGroup::ExclusionPolicy::Exclusive);
+                group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
             }
             group->addAction(action);
         }

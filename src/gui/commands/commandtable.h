@@ -17,7 +17,6 @@ class QWidget;
 enum class TCommandKind {
     plain,     // no check state
     toggle,    // flips itself
-    radio,     // checking one unchecks the others of its group
     exclusive, // at most one of the group checked; invoking the checked one unchecks it
 };
 
@@ -28,7 +27,7 @@ struct TCommandDescription {
     const char* caption;
     const char* shortcut; // in QKeySequence's portable text; empty for none
     TCommandKind kind = TCommandKind::plain;
-    int group = 0;        // radio and exclusive groups
+    int group = 0;        // exclusive groups
     bool checked = false; // the state at start
     int glyph = -1;       // toolbar picture, -1 for none
 };

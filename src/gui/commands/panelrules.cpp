@@ -32,16 +32,16 @@ TPanelStates panelRules(const TPanelFacts& f)
         for (const char* name : names)
             s.controls.insert(QString::fromLatin1(name), on);
     };
-    commands({TCommand::wAutoWidth, TCommand::wAutoHeight, TCommand::wTile, TCommand::wSmooth,
+    commands({TCommand::wAutoWidth, TCommand::wAutoHeight, TCommand::wmTile, TCommand::wSmooth,
               TCommand::wMarginIsRelative, TCommand::wInnerShadow, TCommand::wInnerGlow, TCommand::wSoftShadow,
               TCommand::wGlow, TCommand::wDropShadow, TCommand::w3DShadow, TCommand::wEmboss, TCommand::wEngrave,
               TCommand::wCustomShadow},
              f.selected);
-    controls({"posTopLeft",      "posTopCenter",  "posTopRight",     "posMiddleLeft",  "posMiddleCenter",
-              "posMiddleRight",  "posBottomLeft", "posBottomCenter", "posBottomRight", "lbPosition",
-              "_wmRelativeSize", "wmXMargin",     "wmYMargin",       "_wmAngle",       "_wmOpacity",
-              "mGeneral",        "borderSize",    "_borderOpacity",  "fmtBorderColor", "_fillOpacity",
-              "fmtFillColor",    "mOverlayColor"},
+    controls({"posTopLeft",     "posTopCenter",  "posTopRight",     "posMiddleLeft",  "posMiddleCenter",
+              "posMiddleRight", "posBottomLeft", "posBottomCenter", "posBottomRight", "lbPosition",
+              "wmRelativeSize", "wmXMargin",     "wmYMargin",       "wmAngle",        "wmOpacity",
+              "mGeneral",       "borderSize",    "borderOpacity",   "fmtBorderColor", "fillOpacity",
+              "fmtFillColor",   "mOverlayColor"},
              f.selected);
     const bool custom = f.customShadow;
     controls({"spRadius"}, custom);
@@ -53,7 +53,7 @@ TPanelStates panelRules(const TPanelFacts& f)
               TCommand::hAlignCenter, TCommand::hAlignRight, TCommand::hVTop, TCommand::hVCenter, TCommand::hVBottom},
              f.text);
     controls(
-        {"_fmtFontName", "_fmtFontSize", "fmtFontColor", "_fontOpacity", "mOutline", "outlineWidth", "_outlineOpacity"},
+        {"fmtFontName", "fmtFontSize", "fmtFontColor", "fontOpacity", "mOutline", "outlineWidth", "outlineOpacity"},
         f.text);
     fillGroup(s.controls, QStringLiteral("FontNone"), QStringLiteral("fontFill"), QStringLiteral("fontBeginColor"),
               QStringLiteral("fontEndColor"), f.text, f.fontStyle);

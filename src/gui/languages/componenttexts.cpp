@@ -26,11 +26,12 @@ namespace {
 
 // The window a component belongs to: its own for widgets, the nearest
 // widget ancestor's for actions and plain objects. A popup menu is a window
-// of its own to Qt but part of the window that holds it.
+// of its own to Qt but part of the window that holds it, and so are the
+// widgets of its items.
 QWidget* owningWindow(QObject* object)
 {
     for (QObject* o = object; o; o = o->parent())
-        if (auto* widget = qobject_cast<QWidget*>(o); widget && !qobject_cast<QMenu*>(widget))
+        if (auto* widget = qobject_cast<QWidget*>(o); widget && !qobject_cast<QMenu*>(widget->window()))
             return widget->window();
     return nullptr;
 }
@@ -58,9 +59,13 @@ QHeaderView* shownHeader(QObject* component)
     return header && !header->isHidden() && header->model() ? header : nullptr;
 }
 
+const char* const computedItemsProperty = "_computedItems";
+
 QComboBox* textCombo(QObject* component)
 {
-    return qobject_cast<QFontComboBox*>(component) ? nullptr : qobject_cast<QComboBox*>(component);
+    if (qobject_cast<QFontComboBox*>(component) || component->property(computedItemsProperty).toBool())
+        return nullptr;
+    return qobject_cast<QComboBox*>(component);
 }
 
 // The whole text of a caption shown cut short (see captionelision.h), kept
@@ -292,6 +297,11 @@ bool showsNamedAction(QObject* component)
 bool isToolBar(QObject* component)
 {
     return qobject_cast<QToolBar*>(component) != nullptr;
+}
+
+void markComputedItems(QComboBox* combo)
+{
+    combo->setProperty(computedItemsProperty, true);
 }
 
 bool componentItems(QObject* component, QStringList* lines)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QObject;
 class QWidget;
 
@@ -28,8 +29,9 @@ enum TTextProperty { tpCaption, tpEditCaption, tpHint };
 QString textPropertyName(TTextProperty property);
 
 // The components of a window in creation order: its named descendants
-// (widgets, actions, menus and plain objects) that belong to it rather than
-// to a window of their own, Qt's internal parts ("qt_...") left out.
+// (widgets, actions, menus and plain objects, the widgets of its menu items
+// too) that belong to it rather than to a window of their own, Qt's
+// internal parts ("qt_...") left out.
 QList<QObject*> windowComponents(QWidget* window);
 
 bool hasTextProperty(QObject* component, TTextProperty property);
@@ -41,6 +43,9 @@ void setComponentText(QObject* component, TTextProperty property, const QString&
 bool showsNamedAction(QObject* component);
 bool isToolBar(QObject* component);
 
+// A list the program fills itself (numbers, the installed fonts): its lines
+// are values, not words, and no language file holds them.
+void markComputedItems(QComboBox* combo);
 // Items: the lines, or false when the component has no such list.
 bool componentItems(QObject* component, QStringList* lines);
 // Replaces existing lines in place; the selected entry stays selected.

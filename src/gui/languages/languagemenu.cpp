@@ -34,6 +34,22 @@ quint32 itemTag(const QAction* item)
     return item->data().toMap().value(QStringLiteral("tag")).toUInt();
 }
 
+// The name a language item shows: the file's own, or, where the file names
+// none (the item would read as a bare number), the system's name for its
+// identifier, else the file's name.
+QString languageName(const TLanguageFileEntry& entry)
+{
+    if (!entry.language.trimmed().isEmpty())
+        return entry.language;
+    const QString system = languageDisplayName(entry.languageId);
+    if (!system.isEmpty())
+        return system;
+    QString file = QFileInfo(entry.path).completeBaseName();
+    if (file.endsWith(QLatin1String(".lan"), Qt::CaseInsensitive))
+        file.chop(4);
+    return file;
+}
+
 void setItemData(QAction* item, quint32 tag, const QString& file)
 {
     item->setData(QVariantMap{{QStringLiteral("tag"), tag}, {QStringLiteral("file"), file}});
@@ -94,10 +110,11 @@ void TLanguageMenu::buildLanguageMenu()
     const TLanguageFileList list = readLanguageFileList(m_folder);
     for (const TLanguageFileEntry& entry : list.entries) {
         // A long name is cut so the menu stays on the screen; the tip holds it whole.
-        const QString name = elidedCaption(entry.language, m_menu->fontMetrics());
+        const QString language = languageName(entry);
+        const QString name = elidedCaption(language, m_menu->fontMetrics());
         QAction* item = m_menu->addAction(QStringLiteral("%1\t%2").arg(name).arg(entry.languageId));
-        if (name != entry.language) {
-            item->setToolTip(entry.language);
+        if (name != language) {
+            item->setToolTip(language);
             m_menu->setToolTipsVisible(true);
         }
         item->setCheckable(true);

@@ -21,7 +21,8 @@ const TColor32 white = 0xFFFFFFFF;
 TBackgroundSection::TBackgroundSection(TCommands& c, QWidget* parent)
     : TPanelSection(QStringLiteral("tbFormattingFill"), QStringLiteral("Fill"), c, parent)
 {
-    m_opacity = numberCombo(QStringLiteral("_fillOpacity"), 100, 0, -5, QStringLiteral("0"), this);
+    m_opacity = numberCombo(QStringLiteral("fillOpacity"), 100, 0, -5, QStringLiteral("0"), this);
+    m_opacity->setToolTip(QStringLiteral("Opacity of the fill in percent"));
     auto* menu = new QMenu(QStringLiteral("Color"), this);
     m_fill = new TFillControls({QStringLiteral("FillNone"), QStringLiteral("FillFill"),
                                 QStringLiteral("FillBeginColor"), QStringLiteral("FillEndColor")},

@@ -23,11 +23,12 @@ TFillControls::TFillControls(const TFillNames& names, QMenu* menu, QComboBox* op
     auto* holder = new QWidgetAction(menu);
     holder->setDefaultWidget(m_palette);
     menu->addAction(holder);
-    menu->addSection(QStringLiteral("Begin color"));
+    // One name for the headings of every colour menu, so one text translates them all.
+    menu->addSection(QStringLiteral("Begin color"))->setObjectName(QStringLiteral("BeginColorSection"));
     m_begin = new TColorPalette(menu);
     m_begin->setObjectName(names.begin);
     addColorPalette(menu, m_begin);
-    menu->addSection(QStringLiteral("End color"));
+    menu->addSection(QStringLiteral("End color"))->setObjectName(QStringLiteral("EndColorSection"));
     m_end = new TColorPalette(menu);
     m_end->setObjectName(names.end);
     addColorPalette(menu, m_end);

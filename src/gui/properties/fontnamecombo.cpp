@@ -1,5 +1,7 @@
 #include "gui/properties/fontnamecombo.h"
 
+#include "gui/languages/componenttexts.h"
+
 #include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QListView>
@@ -53,7 +55,7 @@ QStringList installedScalableFonts()
 TFontNameCombo::TFontNameCombo(QWidget* parent)
     : QComboBox(parent)
 {
-    setObjectName(QStringLiteral("_fmtFontName"));
+    setObjectName(QStringLiteral("fmtFontName"));
     auto* list = new QListView(this);
     list->setUniformItemSizes(true);
     setView(list);
@@ -62,6 +64,7 @@ TFontNameCombo::TFontNameCombo(QWidget* parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(14);
     addItems(installedScalableFonts());
+    markComputedItems(this);
     setFontName(QStringLiteral("Tahoma"));
 }
 

@@ -7,7 +7,7 @@
 // vertical variants whose names begin with "@".
 QStringList installedScalableFonts();
 
-// The font name list (_fmtFontName): a drop-down list whose entries are each
+// The font name list (fmtFontName): a drop-down list whose entries are each
 // drawn in their own font at 10 points. Entries take a fixed height, so
 // opening the list loads only the fonts of the rows in sight.
 class TFontNameCombo : public QComboBox {

@@ -33,10 +33,13 @@ TFontSection::TFontSection(TCommands& c, QWidget* parent)
     : TPanelSection(QStringLiteral("tbFormattingFont"), QStringLiteral("Font"), c, parent)
 {
     m_name = new TFontNameCombo(this);
-    m_size = numberCombo(QStringLiteral("_fmtFontSize"), 22, 102, 4, QStringLiteral("34"), this);
+    m_size = numberCombo(QStringLiteral("fmtFontSize"), 22, 102, 4, QStringLiteral("34"), this);
     // The list offers 22 to 102; any size a font can take may be typed.
     m_size->setValidator(new QIntValidator(1, 9999, m_size));
-    m_opacity = numberCombo(QStringLiteral("_fontOpacity"), 100, 0, -5, QStringLiteral("100"), this);
+    m_opacity = numberCombo(QStringLiteral("fontOpacity"), 100, 0, -5, QStringLiteral("100"), this);
+    m_name->setToolTip(QStringLiteral("Font name"));
+    m_size->setToolTip(QStringLiteral("Font size"));
+    m_opacity->setToolTip(QStringLiteral("Opacity of the text in percent"));
     auto* colourMenu = new QMenu(QStringLiteral("Color"), this);
     m_font = new TFillControls({QStringLiteral("FontNone"), QStringLiteral("fontFill"),
                                 QStringLiteral("fontBeginColor"), QStringLiteral("fontEndColor")},
@@ -86,7 +89,8 @@ QWidget* TFontSection::buildOutlineButton()
 {
     auto* menu = new QMenu(QStringLiteral("Outline"), this);
     m_outlineWidth = spinEdit(QStringLiteral("outlineWidth"), 1, 100, 2, menu);
-    m_outlineOpacity = numberCombo(QStringLiteral("_outlineOpacity"), 100, 0, -5, QStringLiteral("100"), menu);
+    m_outlineOpacity = numberCombo(QStringLiteral("outlineOpacity"), 100, 0, -5, QStringLiteral("100"), menu);
+    m_outlineOpacity->setToolTip(QStringLiteral("Opacity of the outline in percent"));
     addMenuRow(menu, QStringLiteral("Width"), m_outlineWidth);
     addMenuRow(menu, QStringLiteral("Opacity"), m_outlineOpacity);
     menu->addSeparator();

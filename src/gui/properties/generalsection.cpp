@@ -49,9 +49,12 @@ const QList<TCommand>& shadowCommands()
 TGeneralSection::TGeneralSection(TCommands& c, QWidget* parent)
     : TPanelSection(QStringLiteral("tbGeneral"), QStringLiteral("General"), c, parent)
 {
-    m_relativeSize = numberCombo(QStringLiteral("_wmRelativeSize"), 0, 100, 5, QStringLiteral("50"), this);
-    m_opacity = numberCombo(QStringLiteral("_wmOpacity"), 100, 0, -5, QStringLiteral("100"), this);
-    m_angle = realCombo(QStringLiteral("_wmAngle"), 0, 360, 5, QStringLiteral("0"), this);
+    m_relativeSize = numberCombo(QStringLiteral("wmRelativeSize"), 0, 100, 5, QStringLiteral("50"), this);
+    m_opacity = numberCombo(QStringLiteral("wmOpacity"), 100, 0, -5, QStringLiteral("100"), this);
+    m_angle = realCombo(QStringLiteral("wmAngle"), 0, 360, 5, QStringLiteral("0"), this);
+    m_relativeSize->setToolTip(QStringLiteral("Size of the watermark in percent of the photo"));
+    m_opacity->setToolTip(QStringLiteral("Opacity of the watermark in percent"));
+    m_angle->setToolTip(QStringLiteral("Angle of the watermark in degrees"));
     QGridLayout* g = grid();
     g->addWidget(buildEffectButton(), 0, 0);
     g->addWidget(buildOverlayButton(), 0, 1);
@@ -60,7 +63,7 @@ TGeneralSection::TGeneralSection(TCommands& c, QWidget* parent)
     g->addWidget(caption(QStringLiteral("Size (%)"), m_relativeSize, this), 1, 0);
     g->addWidget(m_relativeSize, 1, 1);
     g->addWidget(commandButton(c[TCommand::wSmooth], this), 1, 2);
-    g->addWidget(commandButton(c[TCommand::wTile], this), 1, 3);
+    g->addWidget(commandButton(c[TCommand::wmTile], this), 1, 3);
     g->addWidget(caption(QStringLiteral("Opacity"), m_opacity, this), 2, 0);
     g->addWidget(m_opacity, 2, 1);
     g->addWidget(commandButton(c[TCommand::hReplaceImage], this), 2, 2, 1, 2);
@@ -68,7 +71,7 @@ TGeneralSection::TGeneralSection(TCommands& c, QWidget* parent)
     g->addWidget(m_angle, 3, 1);
     g->addWidget(commandButton(c[TCommand::hResetImage], this), 3, 2, 1, 2);
 
-    for (TCommand toggle : {TCommand::wAutoWidth, TCommand::wAutoHeight, TCommand::wSmooth, TCommand::wTile})
+    for (TCommand toggle : {TCommand::wAutoWidth, TCommand::wAutoHeight, TCommand::wSmooth, TCommand::wmTile})
         connect(c[toggle], &QAction::triggered, this, [this] { emit edited(afLook); });
     for (TCommand name : shadowCommandsByStyle)
         connect(c[name], &QAction::triggered, this, [this] {
@@ -89,7 +92,7 @@ QWidget* TGeneralSection::buildEffectButton()
     auto* menu = new QMenu(QStringLiteral("Effect"), this);
     for (TCommand name : shadowCommandsByStyle)
         menu->addAction(c[name]);
-    menu->addSection(QStringLiteral("Custom shadow"));
+    menu->addSection(QStringLiteral("Custom shadow"))->setObjectName(QStringLiteral("CustomShadowSection"));
     m_radius = spinEdit(QStringLiteral("spRadius"), -10, 10, -1, menu);
     m_amount = spinEdit(QStringLiteral("spAmount"), -9, 9, 5, menu);
     m_offsetX = spinEdit(QStringLiteral("spOffsetX"), -100, 100, 2, menu);
@@ -98,7 +101,7 @@ QWidget* TGeneralSection::buildEffectButton()
     addMenuRow(menu, QStringLiteral("Amount"), m_amount);
     addMenuRow(menu, QStringLiteral("Offset X"), m_offsetX);
     addMenuRow(menu, QStringLiteral("Offset Y"), m_offsetY);
-    menu->addSection(QStringLiteral("Shadow color"));
+    menu->addSection(QStringLiteral("Shadow color"))->setObjectName(QStringLiteral("ShadowColorSection"));
     m_shadowColor = new TColorPalette(menu);
     m_shadowColor->setObjectName(QStringLiteral("ShadowColor"));
     addColorPalette(menu, m_shadowColor);
@@ -137,7 +140,7 @@ void TGeneralSection::refresh(const TWatermark& w)
     TCommands& c = commands();
     c[TCommand::wAutoWidth]->setChecked(w.autoWidth());
     c[TCommand::wAutoHeight]->setChecked(w.autoHeight());
-    c[TCommand::wTile]->setChecked(w.tile());
+    c[TCommand::wmTile]->setChecked(w.tile());
     c[TCommand::wSmooth]->setChecked(w.smooth());
     m_overlay->show(w.overlayColor());
     m_relativeSize->setEditText(QString::number(w.relativeSize()));
@@ -158,7 +161,7 @@ void TGeneralSection::applyLook(TWatermark& w)
     TCommands& c = commands();
     w.setAutoWidth(c[TCommand::wAutoWidth]->isChecked());
     w.setAutoHeight(c[TCommand::wAutoHeight]->isChecked());
-    w.setTile(c[TCommand::wTile]->isChecked());
+    w.setTile(c[TCommand::wmTile]->isChecked());
     TShadowStyle style = ssNone;
     for (TCommand name : applyOrder)
         if (c[name]->isChecked()) {

@@ -12,6 +12,10 @@ TInsertMenu::TInsertMenu(QWidget* parent)
     m_file->setObjectName(QStringLiteral("_slFile"));
     m_exif = addMenu(QStringLiteral("EXIF"));
     m_exif->setObjectName(QStringLiteral("_slEXIF"));
+    // The lists are filled at run time; their captions are translated.
+    m_misc->menuAction()->setObjectName(QStringLiteral("mInsertMisc"));
+    m_file->menuAction()->setObjectName(QStringLiteral("mInsertFile"));
+    m_exif->menuAction()->setObjectName(QStringLiteral("mInsertEXIF"));
     connect(this, &QMenu::aboutToShow, this, &TInsertMenu::refill);
     refill();
 }

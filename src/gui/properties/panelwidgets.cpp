@@ -1,5 +1,6 @@
 #include "gui/properties/panelwidgets.h"
 
+#include "gui/languages/componenttexts.h"
 #include "gui/properties/fieldcaption.h"
 #include "gui/window/theme.h"
 
@@ -32,6 +33,7 @@ QComboBox* listCombo(const QString& name, int first, int last, int step, const Q
     combo->setMinimumContentsLength(4);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMaxVisibleItems(12);
+    markComputedItems(combo);
     return combo;
 }
 

@@ -74,6 +74,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     m_attributes.connectView(m_view);
     m_view.saver().setEncoderAdvisor(&m_encoderOptions);
     m_settings->bindToggles();
+    m_settings->bindSpinBoxes();
     connectCommands();
     connectPhoto();
     connectWatermarkPanes();

@@ -104,6 +104,7 @@ protected:
 private:
     // ---- building the panes (frmmainlayout.cpp) ----
     void buildTopBar();
+    void buildWatermarkMenus();
     void buildLeftPane();
     void buildRightPane();
     void buildFilesDock();

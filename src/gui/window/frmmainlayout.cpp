@@ -1,6 +1,8 @@
 #include "gui/commands/commandtable.h"
 #include "gui/input/inputpane.h"
+#include "gui/properties/insertmenu.h"
 #include "gui/properties/propertiespanel.h"
+#include "gui/view/viewwidget.h"
 #include "gui/watermarks/attributestab.h"
 #include "gui/watermarks/librarypanel.h"
 #include "gui/watermarks/watermarkfileslist.h"
@@ -57,6 +59,9 @@ QToolButton* commandButton(QAction* action, QWidget* parent, Qt::ToolButtonStyle
     button->setDefaultAction(action);
     button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : style);
     button->setAutoRaise(true);
+    // A command with a drop-down opens it from an arrow of its own, as on the top bar.
+    if (action->menu())
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     return button;
 }
 
@@ -110,6 +115,7 @@ void TFrmMain::buildTopBar()
     bar->addAction(c[TCommand::hPaste]);
     bar->addAction(c[TCommand::hDelete]);
     bar->addSeparator();
+    buildWatermarkMenus();
     bar->addActions({c[TCommand::hTextWatermark], c[TCommand::hImageWatermark]});
     bar->addSeparator();
 
@@ -185,6 +191,26 @@ void TFrmMain::buildTopBar()
     pages->addWidget(m_topTabs);
     addToolBarBreak();
     addToolBar(Qt::TopToolBarArea, pages);
+}
+
+// The drop-downs of "Text" and "Image": the macros, each making a text
+// watermark of its own, and the commands on an image watermark's picture.
+// Opening either hands the keyboard to the view, where the watermark is.
+void TFrmMain::buildWatermarkMenus()
+{
+    TCommands& c = *m_commands;
+    auto* text = new TInsertMenu(this);
+    text->setObjectName(QStringLiteral("mText"));
+    text->setTitle(QStringLiteral("Text"));
+    connect(text, &TInsertMenu::macroChosen, this,
+            [this](const QString& macro) { m_properties->addTextWatermark(macro); });
+    c[TCommand::hTextWatermark]->setMenu(text);
+    auto* image = new QMenu(QStringLiteral("Image"), this);
+    image->setObjectName(QStringLiteral("mImage"));
+    image->addActions({c[TCommand::hReplaceImage], c[TCommand::hResetImage]});
+    c[TCommand::hImageWatermark]->setMenu(image);
+    for (QMenu* menu : {static_cast<QMenu*>(text), image})
+        connect(menu, &QMenu::aboutToShow, m_viewWidget, [this] { m_viewWidget->setFocus(); });
 }
 
 void TFrmMain::buildLeftPane()

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 
 namespace {
 
@@ -40,6 +41,11 @@ const QList<QPair<TCommand, QString>> toggleOptions = {
     {TCommand::renWebSafe, TOptionName::renWebSafe},
     {TCommand::frRandom, TOptionName::frameRandom},
     {TCommand::frNone, TOptionName::frameNone},
+};
+
+// Spin boxes, by object name, whose value is an option of the settings file.
+const QList<QPair<QString, QString>> spinOptions = {
+    {QStringLiteral("mvDelta"), TOptionName::moveDelta},
 };
 
 QString windowLayoutPath()
@@ -81,6 +87,20 @@ void TWindowSettings::bindToggles()
             if (option.compare(name, Qt::CaseInsensitive) == 0)
                 m_commands[command]->setChecked(m_options.boolValue(option));
     });
+}
+
+void TWindowSettings::bindSpinBoxes()
+{
+    for (const auto& [name, option] : spinOptions) {
+        auto* spin = m_window.findChild<QSpinBox*>(name);
+        spin->setValue(m_options.integerValue(option));
+        const QString key = option;
+        connect(spin, &QSpinBox::valueChanged, this, [this, key](int value) { m_options.setValue(key, value); });
+        connect(&m_options, &TOptions::changed, spin, [this, spin, key](const QString& changed) {
+            if (key.compare(changed, Qt::CaseInsensitive) == 0)
+                spin->setValue(m_options.integerValue(key));
+        });
+    }
 }
 
 TSettingsFileOutcome TWindowSettings::load(int howToCount)

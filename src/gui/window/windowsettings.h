@@ -12,7 +12,7 @@ struct TCommandLinePresets;
 
 // The window's settings binding: the settings file read at the first show and
 // written at exit, the window's geometry and panes, and the commands whose
-// checked state is an option.
+// checked state is an option and the spin boxes whose value is one.
 class TWindowSettings : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +23,8 @@ public:
     void applyPresets(const TCommandLinePresets& presets);
     // The commands whose checked state is an option follow it both ways from now on.
     void bindToggles();
+    // So do the spin boxes whose value is an option (the move step).
+    void bindSpinBoxes();
     // Reads the settings file into the options; howToCount bounds the how-to chosen.
     TSettingsFileOutcome load(int howToCount);
     // How many times the settings file was read (once per show).

@@ -1,4 +1,5 @@
 #include "app/languageid.h"
+#include "app/localelist.h"
 #include "app/processvalues.h"
 #include "gui/commands/commandtable.h"
 #include "gui/input/frmfolders.h"
@@ -22,10 +23,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -122,6 +125,66 @@ TEST_F(LanguagesTest, AutoSelectChoosesTheSystemLanguageItem)
     autoSelect->trigger();
     EXPECT_EQ(caption(window, TCommand::hExit), "Ende");
     EXPECT_TRUE(autoSelect->isChecked());
+}
+
+// On a German system the first start (no settings file) takes the German
+// file and ticks "Auto select language"; another language unticks it, and
+// ticking it again goes back to German. Every item reads the language's name,
+// its identifier after a tab, which the menu sets at the right.
+TEST_F(LanguagesTest, GermanSystemTakesGermanAtFirstStartAndItemsShowTheirNames)
+{
+    const std::function<QLocale()> system = systemLocaleSource();
+    systemLocaleSource() = [] { return QLocale(QLocale::German, QLocale::Germany); };
+    const auto restore = qScopeGuard([&system] { systemLocaleSource() = system; });
+    ASSERT_EQ(systemLanguageId(), 1031u);
+    const QString file = QStringLiteral("<Velamark_Ruruzazidave><General><Language>%1</Language>"
+                                        "<LanguageID>%2</LanguageID></General><TFrmMain><hExit.Caption>%3"
+                                        "</hExit.Caption></TFrmMain></Velamark_Ruruzazidave>");
+    addLanguage(QStringLiteral("German (Germany).lan.xml"),
+                file.arg(QStringLiteral("German (Germany)")).arg(1031).arg(QStringLiteral("Beenden")));
+    addLanguage(QStringLiteral("French (France).lan.xml"),
+                file.arg(QStringLiteral("French (France)")).arg(1036).arg(QStringLiteral("Quitter")));
+    ASSERT_FALSE(QFileInfo::exists(settingsFilePath()));
+
+    TFrmMain window({});
+    window.show();
+    ASSERT_TRUE(waitUntil([&window] { return window.settings().settingsLoads() > 0; }));
+    const QList<QAction*> items = window.languageMenu().languageItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("French (France)\t1036"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("German (Germany)\t1031"));
+    QAction* autoSelect = window.commands()[TCommand::lanAutoSelect];
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_TRUE(autoSelect->isChecked());
+    EXPECT_EQ(caption(window, TCommand::hExit), "Beenden");
+    EXPECT_EQ(currentLanguageId(), 1031u);
+
+    items[0]->trigger();
+    EXPECT_EQ(caption(window, TCommand::hExit), "Quitter");
+    EXPECT_FALSE(autoSelect->isChecked());
+    EXPECT_EQ(items[0]->text(), QStringLiteral("French (France)\t1036")) << "applying a language keeps the names";
+    autoSelect->trigger();
+    EXPECT_TRUE(autoSelect->isChecked());
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_EQ(caption(window, TCommand::hExit), "Beenden");
+    window.close();
+}
+
+// A file that names no language still reads as one: the system's name for
+// its identifier, or, for an identifier the system does not know, its file.
+TEST_F(LanguagesTest, ItemOfAFileWithoutALanguageNameIsNamedAfterItsIdentifierOrFile)
+{
+    const QString file = QStringLiteral("<Velamark_Ruruzazidave><General><Language> </Language>"
+                                        "<LanguageID>%1</LanguageID></General></Velamark_Ruruzazidave>");
+    addLanguage(QStringLiteral("Deutsch.lan.xml"), file.arg(1031));
+    addLanguage(QStringLiteral("Klingon.xml"), file.arg(99999));
+    TFrmMain window({});
+    window.languageMenu().buildLanguageMenu();
+    const QList<QAction*> items = window.languageMenu().languageItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), languageDisplayName(1031) + QStringLiteral("\t1031"));
+    EXPECT_FALSE(languageDisplayName(1031).isEmpty());
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Klingon\t99999"));
 }
 
 // A window of its own section, that no shipped file knows.

@@ -1,5 +1,6 @@
 #include "app/processvalues.h"
 #include "gui/input/frmfolders.h"
+#include "gui/languages/componenttexts.h"
 #include "gui/languages/frmresource.h"
 #include "gui/languages/languageapplier.h"
 #include "gui/languages/translatablewindow.h"
@@ -90,6 +91,38 @@ TEST_P(ShippedLanguagesTest, AppliedLanguageLeavesNoTranslatedTextInEnglish)
         }
     }
     EXPECT_GT(translated, 300) << "the shipped file translates the windows and the messages";
+}
+
+// The panel's lists of numbers and fonts: their hints are language texts,
+// their lines are not. Every shipped language translates the hints, also of
+// a list in a menu that has not opened yet.
+TEST_P(ShippedLanguagesTest, PanelListsTranslateTheirHintsButNotTheirLines)
+{
+    const QStringList lists = {
+        QStringLiteral("fmtFontName"),    QStringLiteral("fmtFontSize"),   QStringLiteral("fontOpacity"),
+        QStringLiteral("outlineOpacity"), QStringLiteral("borderOpacity"), QStringLiteral("fillOpacity"),
+        QStringLiteral("wmRelativeSize"), QStringLiteral("wmOpacity"),     QStringLiteral("wmAngle")};
+    TXmlDocument language;
+    ASSERT_TRUE(language.loadFromFile(QDir(shippedFolder).filePath(GetParam())));
+    const TXmlNode* element = findWindowElement(language, QStringLiteral("TFrmMain"));
+    ASSERT_NE(element, nullptr);
+    TFrmMain window({});
+    const QHash<QString, QString> english = flatten(harvestWindowTexts(&window, true));
+    applyLanguage(language, &window, true);
+    QHash<QString, QWidget*> shown;
+    for (QObject* component : windowComponents(&window))
+        if (lists.contains(component->objectName()))
+            shown.insert(component->objectName(), qobject_cast<QWidget*>(component));
+    for (const QString& name : lists) {
+        const QString hint = english.value((name + QStringLiteral(".Hint")).toCaseFolded());
+        EXPECT_FALSE(hint.isEmpty()) << name.toStdString();
+        EXPECT_FALSE(english.contains((name + QStringLiteral(".Items/L0")).toCaseFolded())) << name.toStdString();
+        const QString translation = fileText(element, name + QStringLiteral(".Hint"));
+        EXPECT_FALSE(translation.isEmpty()) << name.toStdString();
+        EXPECT_NE(translation, hint) << name.toStdString();
+        ASSERT_TRUE(shown.value(name)) << name.toStdString();
+        EXPECT_EQ(shown.value(name)->toolTip(), translation) << name.toStdString();
+    }
 }
 
 QStringList shippedFiles()

@@ -136,36 +136,36 @@ TEST_F(PropertiesPanelTest, SelectingAWatermarkShowsEveryValueWithoutWritingBack
     const TWatermarkProperties known = knownValues();
     TWatermark* w = select(known);
     EXPECT_EQ(w->properties(), known);
-    EXPECT_EQ(control<TFontNameCombo>("_fmtFontName")->currentText(), QStringLiteral("Known Font"));
-    EXPECT_EQ(comboText("_fmtFontSize"), QStringLiteral("40"));
+    EXPECT_EQ(control<TFontNameCombo>("fmtFontName")->currentText(), QStringLiteral("Known Font"));
+    EXPECT_EQ(comboText("fmtFontSize"), QStringLiteral("40"));
     EXPECT_TRUE(command(TCommand::fBold)->isChecked());
     EXPECT_FALSE(command(TCommand::fItalic)->isChecked());
     EXPECT_FALSE(command(TCommand::fUnderline)->isChecked());
     EXPECT_TRUE(command(TCommand::fStrikeout)->isChecked());
-    EXPECT_EQ(comboText("_fontOpacity"), QStringLiteral("90"));
+    EXPECT_EQ(comboText("fontOpacity"), QStringLiteral("90"));
     EXPECT_EQ(control<TFillPalette>("fontFill")->style(), 3);
     EXPECT_EQ(control<TColorPalette>("fontBeginColor")->color(), 0xFF112233u);
     EXPECT_EQ(control<TColorPalette>("fontEndColor")->color(), 0xFF445566u);
     EXPECT_FALSE(m_panel.findChild<QAction*>(QStringLiteral("FontNone"))->isChecked());
-    EXPECT_EQ(comboText("_outlineOpacity"), QStringLiteral("70"));
+    EXPECT_EQ(comboText("outlineOpacity"), QStringLiteral("70"));
     EXPECT_EQ(control<QSpinBox>("outlineWidth")->value(), 3);
     EXPECT_EQ(control<QSpinBox>("borderSize")->value(), 7);
-    EXPECT_EQ(comboText("_borderOpacity"), QStringLiteral("85"));
-    EXPECT_EQ(comboText("_fillOpacity"), QStringLiteral("40"));
+    EXPECT_EQ(comboText("borderOpacity"), QStringLiteral("85"));
+    EXPECT_EQ(comboText("fillOpacity"), QStringLiteral("40"));
     EXPECT_EQ(control<TFillPalette>("FillFill")->selectedCell(), QPoint(0, 3));
     EXPECT_EQ(control<TFillPalette>("OverlayFill")->style(), 5);
     EXPECT_FALSE(command(TCommand::wAutoWidth)->isChecked());
     EXPECT_TRUE(command(TCommand::wAutoHeight)->isChecked());
-    EXPECT_TRUE(command(TCommand::wTile)->isChecked());
+    EXPECT_TRUE(command(TCommand::wmTile)->isChecked());
     EXPECT_FALSE(command(TCommand::wSmooth)->isChecked());
     EXPECT_TRUE(command(TCommand::wMarginIsRelative)->isChecked());
     EXPECT_EQ(control<QDoubleSpinBox>("wmXMargin")->value(), 7);
     EXPECT_EQ(control<QDoubleSpinBox>("wmYMargin")->suffix(), QStringLiteral(" %"));
-    EXPECT_EQ(comboText("_wmRelativeSize"), QStringLiteral("35"));
+    EXPECT_EQ(comboText("wmRelativeSize"), QStringLiteral("35"));
     EXPECT_TRUE(control<QAbstractButton>("posTopRight")->isChecked());
     EXPECT_FALSE(control<QAbstractButton>("posTopLeft")->isChecked());
-    EXPECT_EQ(comboText("_wmAngle"), QStringLiteral("12.5"));
-    EXPECT_EQ(comboText("_wmOpacity"), QStringLiteral("80"));
+    EXPECT_EQ(comboText("wmAngle"), QStringLiteral("12.5"));
+    EXPECT_EQ(comboText("wmOpacity"), QStringLiteral("80"));
     EXPECT_TRUE(command(TCommand::wDropShadow)->isChecked());
     EXPECT_FALSE(command(TCommand::wGlow)->isChecked());
     EXPECT_EQ(control<QSpinBox>("spRadius")->value(), 3);
@@ -189,22 +189,22 @@ TEST_F(PropertiesPanelTest, ChangingOneControlChangesItsPropertyAndNothingElse)
         std::function<void(TWatermarkProperties&)> expect;
     };
     const QList<Case> cases = {
-        {"_fmtFontSize", [&] { setComboText("_fmtFontSize", QStringLiteral("50")); }, [](auto& p) { p.fontSize = 50; }},
+        {"fmtFontSize", [&] { setComboText("fmtFontSize", QStringLiteral("50")); }, [](auto& p) { p.fontSize = 50; }},
         {"fBold", [&] { command(TCommand::fBold)->trigger(); }, [](auto& p) { p.fontStyle = fsStrikeOut; }},
         {"fItalic", [&] { command(TCommand::fItalic)->trigger(); }, [](auto& p) { p.fontStyle |= fsItalic; }},
-        {"_fmtFontName",
+        {"fmtFontName",
          [&] {
-             auto* names = control<QComboBox>("_fmtFontName");
+             auto* names = control<QComboBox>("fmtFontName");
              names->addItem(QStringLiteral("Other Font"));
              names->setCurrentIndex(names->findText(QStringLiteral("Other Font")));
              emit names->activated(names->currentIndex());
          },
          [](auto& p) { p.fontName = QStringLiteral("Other Font"); }},
-        {"_wmAngle", [&] { setComboText("_wmAngle", QStringLiteral("30")); }, [](auto& p) { p.angle = 30; }},
-        {"_wmOpacity", [&] { setComboText("_wmOpacity", QStringLiteral("60")); }, [](auto& p) { p.opacity = 60; }},
-        {"_wmRelativeSize", [&] { setComboText("_wmRelativeSize", QStringLiteral("20")); },
+        {"wmAngle", [&] { setComboText("wmAngle", QStringLiteral("30")); }, [](auto& p) { p.angle = 30; }},
+        {"wmOpacity", [&] { setComboText("wmOpacity", QStringLiteral("60")); }, [](auto& p) { p.opacity = 60; }},
+        {"wmRelativeSize", [&] { setComboText("wmRelativeSize", QStringLiteral("20")); },
          [](auto& p) { p.relativeSize = 20; }},
-        {"wTile", [&] { command(TCommand::wTile)->trigger(); }, [](auto& p) { p.tile = false; }},
+        {"wmTile", [&] { command(TCommand::wmTile)->trigger(); }, [](auto& p) { p.tile = false; }},
         {"wAutoWidth", [&] { command(TCommand::wAutoWidth)->trigger(); }, [](auto& p) { p.autoWidth = true; }},
         {"wAutoHeight", [&] { command(TCommand::wAutoHeight)->trigger(); }, [](auto& p) { p.autoHeight = false; }},
         {"wSmooth", [&] { command(TCommand::wSmooth)->trigger(); }, [](auto& p) { p.smooth = true; }},
@@ -223,14 +223,14 @@ TEST_F(PropertiesPanelTest, ChangingOneControlChangesItsPropertyAndNothingElse)
              p.shadowParameters.color = 0xFFFF0000;
          }},
         {"outlineWidth", [&] { control<QSpinBox>("outlineWidth")->setValue(5); }, [](auto& p) { p.outlineWidth = 5; }},
-        {"_outlineOpacity", [&] { setComboText("_outlineOpacity", QStringLiteral("15")); },
+        {"outlineOpacity", [&] { setComboText("outlineOpacity", QStringLiteral("15")); },
          [](auto& p) { p.outlineColor.opacity = 15; }},
         {"OutlineNone", [&] { m_panel.findChild<QAction*>(QStringLiteral("OutlineNone"))->trigger(); },
          [](auto& p) { p.outlineColor.style = 0; }},
         {"borderSize", [&] { control<QSpinBox>("borderSize")->setValue(9); }, [](auto& p) { p.borderSize = 9; }},
         {"borderFill", [&] { clickCell(control<QWidget>("borderFill"), fillCell(2, 2)); },
          [](auto& p) { p.borderColor.style = 11; }},
-        {"_fontOpacity", [&] { setComboText("_fontOpacity", QStringLiteral("55")); },
+        {"fontOpacity", [&] { setComboText("fontOpacity", QStringLiteral("55")); },
          [](auto& p) { p.fontColor.opacity = 55; }},
         {"fontFill", [&] { clickCell(control<QWidget>("fontFill"), fillCell(0, 1)); },
          [](auto& p) { p.fontColor.style = 5; }},
@@ -238,7 +238,7 @@ TEST_F(PropertiesPanelTest, ChangingOneControlChangesItsPropertyAndNothingElse)
          [](auto& p) { p.fontColor.color1 = 0xFFFF0000; }},
         {"FillNone", [&] { m_panel.findChild<QAction*>(QStringLiteral("FillNone"))->trigger(); },
          [](auto& p) { p.fillColor.style = 0; }},
-        {"_fillOpacity", [&] { setComboText("_fillOpacity", QStringLiteral("25")); },
+        {"fillOpacity", [&] { setComboText("fillOpacity", QStringLiteral("25")); },
          [](auto& p) { p.fillColor.opacity = 25; }},
         {"OverlayFill", [&] { clickCell(control<QWidget>("OverlayFill"), fillCell(1, 0)); },
          [](auto& p) { p.overlayColor.style = 2; }},
@@ -269,7 +269,7 @@ TEST_F(PropertiesPanelTest, ChangingOneControlChangesItsPropertyAndNothingElse)
 TEST_F(PropertiesPanelTest, AngleRefusesLettersAndTakesDecimals)
 {
     TWatermark* w = select(TWatermarkProperties{});
-    QLineEdit* edit = control<QComboBox>("_wmAngle")->lineEdit();
+    QLineEdit* edit = control<QComboBox>("wmAngle")->lineEdit();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("abc"));
     EXPECT_FALSE(edit->text().contains(QLatin1Char('a')));
@@ -283,7 +283,7 @@ TEST_F(PropertiesPanelTest, TypedFontSizesOutsideTheListAreTaken)
 {
     TWatermark* w = select(knownValues());
     for (const char* typed : {"120", "8"}) {
-        QLineEdit* edit = control<QComboBox>("_fmtFontSize")->lineEdit();
+        QLineEdit* edit = control<QComboBox>("fmtFontSize")->lineEdit();
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(typed));
         EXPECT_EQ(w->fontSize(), QByteArray(typed).toInt()) << typed;
@@ -293,7 +293,7 @@ TEST_F(PropertiesPanelTest, TypedFontSizesOutsideTheListAreTaken)
 TEST_F(PropertiesPanelTest, FontSizeThatIsNotANumberGives22)
 {
     TWatermark* w = select(knownValues());
-    control<QComboBox>("_fmtFontSize")->lineEdit()->setText(QStringLiteral("x"));
+    control<QComboBox>("fmtFontSize")->lineEdit()->setText(QStringLiteral("x"));
     m_panel.applyPanel(afLook);
     EXPECT_EQ(w->fontSize(), 22);
 }
@@ -321,6 +321,48 @@ TEST_F(PropertiesPanelTest, ClickingTheTickedEffectLeavesNone)
     EXPECT_EQ(w->shadowStyle(), ssNone);
     command(TCommand::wEmboss)->trigger();
     EXPECT_EQ(w->shadowStyle(), ssEmboss);
+}
+
+// Each alignment group: a click ticks its button and unticks the others, a
+// click on the ticked one leaves none ticked, which is centre.
+TEST_F(PropertiesPanelTest, AlignmentButtonsUntickAndNoneTickedIsCentre)
+{
+    struct Group {
+        const char* name;
+        TCommand buttons[3];
+        TAlignment (TWatermark::*read)() const;
+    };
+    const Group groups[] = {
+        {"horizontal", {TCommand::hAlignLeft, TCommand::hAlignCenter, TCommand::hAlignRight}, &TWatermark::alignment},
+        {"vertical", {TCommand::hVTop, TCommand::hVCenter, TCommand::hVBottom}, &TWatermark::verticalAlignment},
+    };
+    struct Step {
+        int clicked;
+        int ticked; // -1: none
+        TAlignment value;
+    };
+    // clang-format off
+    const Step steps[] = {
+        {0, 0, taLeftJustify},
+        {2, 2, taRightJustify},
+        {2, -1, taCenter},
+        {1, 1, taCenter},
+        {1, -1, taCenter},
+        {0, 0, taLeftJustify},
+        {0, -1, taCenter},
+    };
+    // clang-format on
+    for (const Group& group : groups) {
+        TWatermark* w = select(TWatermarkProperties{});
+        for (const Step& step : steps) {
+            command(group.buttons[step.clicked])->trigger();
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(command(group.buttons[i])->isChecked(), i == step.ticked)
+                    << group.name << " after a click on " << step.clicked << ", button " << i;
+            EXPECT_EQ((w->*group.read)(), step.value) << group.name << " after a click on " << step.clicked;
+        }
+        m_view.stack().clearWatermarks();
+    }
 }
 
 TEST_F(PropertiesPanelTest, MoveOnlyFreeWatermarksByTheStepWithoutRendering)
@@ -531,8 +573,8 @@ protected:
     {
         const TWatermarkProperties before = w.properties();
         const TFloatRect place = w.location();
-        EXPECT_EQ(comboText("_wmAngle"), QString::number(double(w.angle()), 'g', 7));
-        EXPECT_EQ(comboText("_wmRelativeSize"), QString::number(w.relativeSize()));
+        EXPECT_EQ(comboText("wmAngle"), QString::number(double(w.angle()), 'g', 7));
+        EXPECT_EQ(comboText("wmRelativeSize"), QString::number(w.relativeSize()));
         EXPECT_EQ(control<QSpinBox>("mvX")->value(), int(w.left()));
         EXPECT_EQ(control<QSpinBox>("mvY")->value(), int(w.top()));
         m_panel.applyPanel(afBoth);
@@ -600,7 +642,7 @@ TEST_F(PanelFollowsTheWatermarkTest, OpacityEditAfterATurnByTheKnobKeepsTheAngle
     turnByTheKnob(*w);
     const float turned = w->angle();
     ASSERT_NEAR(turned, 90, 1);
-    control<QComboBox>("_wmOpacity")->setEditText(QStringLiteral("60"));
+    control<QComboBox>("wmOpacity")->setEditText(QStringLiteral("60"));
     EXPECT_EQ(w->opacity(), 60);
     EXPECT_EQ(w->angle(), turned);
 }
@@ -613,8 +655,8 @@ TEST_F(PanelFollowsTheWatermarkTest, PastedVectorDrawingShowsItsHalfSize)
                   QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"/>"));
     QApplication::clipboard()->setMimeData(data);
     ASSERT_TRUE(m_view.clipboard().pasteAsEmf());
-    EXPECT_EQ(comboText("_wmRelativeSize"), QStringLiteral("50"));
-    control<QComboBox>("_wmOpacity")->setEditText(QStringLiteral("70"));
+    EXPECT_EQ(comboText("wmRelativeSize"), QStringLiteral("50"));
+    control<QComboBox>("wmOpacity")->setEditText(QStringLiteral("70"));
     EXPECT_EQ(m_view.stack().selectedWatermark()->relativeSize(), 50);
 }
 

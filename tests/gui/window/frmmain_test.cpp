@@ -6,12 +6,16 @@
 #include "gui/commands/commandtable.h"
 #include "gui/input/filestrip.h"
 #include "gui/input/inputpane.h"
+#include "gui/properties/insertmenu.h"
+#include "gui/properties/propertiespanel.h"
+#include "gui/view/viewwidget.h"
 #include "gui/window/frmmain.h"
 #include "gui/window/windowbatchhost.h"
 #include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "platform/singleinstance.h"
 #include "testsupport.h"
+#include "watermark/model/watermark.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,9 +24,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocalSocket>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
@@ -119,6 +127,78 @@ TEST_F(FrmMainTest, StartUpLoadsSettingsOnShowAndKeepsCommandLinePresets)
 // A settings file with one stray "&": the window says which file and why,
 // keeps it aside byte for byte, and only then runs on its defaults; the
 // settings written at exit do not destroy it.
+// The move step is a setting: the stored step shows and moves the
+// watermark, and the step left in the field is written at exit.
+TEST_F(FrmMainTest, MoveStepComesFromTheSettingsAndGoesBackToThem)
+{
+    writeSettings([](TOptions& o) { o.setValue(TOptionName::moveDelta, 20); });
+    auto window = start();
+    auto* step = window->findChild<QSpinBox*>(QStringLiteral("mvDelta"));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->value(), 20);
+    window->propertiesPanel()->addTextWatermark(QStringLiteral("Moved"));
+    TWatermark* w = window->view().stack().selectedWatermark();
+    ASSERT_NE(w, nullptr);
+    window->updateCommands();
+    const float left = w->location().left;
+    action(*window, TCommand::mvRight)->trigger();
+    EXPECT_EQ(w->location().left, left + 20);
+    step->setValue(33);
+    action(*window, TCommand::mvLeft)->trigger();
+    EXPECT_EQ(w->location().left, left - 13);
+    window->close();
+    TOptions saved;
+    readWindowSettings(settingsFilePath(), saved, {}, QDate::currentDate());
+    EXPECT_EQ(saved.integerValue(TOptionName::moveDelta), 33);
+}
+
+// "Text" drops down the macros, each a text watermark of its own, "Image" the
+// commands on an image watermark's picture; opening either hands the keyboard
+// to the view, even from the text box.
+TEST_F(FrmMainTest, TextAndImageDropDownsHoldMacrosAndPictureCommandsAndFocusTheView)
+{
+    auto window = start();
+    window->propertiesPanel()->addTextWatermark(QStringLiteral("Typed"));
+    window->updateCommands();
+    QMenu* text = action(*window, TCommand::hTextWatermark)->menu();
+    QMenu* image = action(*window, TCommand::hImageWatermark)->menu();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(text->objectName(), QStringLiteral("mText"));
+    EXPECT_EQ(image->objectName(), QStringLiteral("mImage"));
+    EXPECT_EQ(image->actions(),
+              (QList<QAction*>{action(*window, TCommand::hReplaceImage), action(*window, TCommand::hResetImage)}));
+    for (auto* button : window->findChildren<QToolButton*>()) {
+        QAction* shown = button->defaultAction();
+        if (shown == action(*window, TCommand::hTextWatermark) || shown == action(*window, TCommand::hImageWatermark))
+            EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup)
+                << button->parent()->objectName().toStdString();
+    }
+    auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    for (QMenu* menu : {text, image}) {
+        memo->setFocus();
+        ASSERT_EQ(window->focusWidget(), memo);
+        emit menu->aboutToShow();
+        EXPECT_EQ(window->focusWidget(), window->viewWidget()) << menu->objectName().toStdString();
+    }
+
+    QString chosen;
+    QObject::connect(qobject_cast<TInsertMenu*>(text), &TInsertMenu::macroChosen,
+                     [&chosen](const QString& macro) { chosen = macro; });
+    memo->setFocus();
+    emit text->aboutToShow();
+    ASSERT_FALSE(text->actions().isEmpty());
+    QMenu* firstList = text->actions().first()->menu();
+    ASSERT_NE(firstList, nullptr);
+    ASSERT_FALSE(firstList->actions().isEmpty());
+    const int before = window->view().stack().watermarkCount();
+    firstList->actions().first()->trigger();
+    ASSERT_EQ(window->view().stack().watermarkCount(), before + 1);
+    EXPECT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(window->view().stack().selectedWatermark()->formatString(), chosen);
+    EXPECT_TRUE(memo->toPlainText() == chosen) << "the text box shows the new watermark's text";
+}
+
 TEST_F(FrmMainTest, UnreadableSettingsFileIsNamedAndKeptAside)
 {
     writeSettings([](TOptions& o) { o.setValue(TOptionName::jpegQuality, 42); });
