@@ -56,7 +56,7 @@ public:
 
     // Makes the thumbnail unless it is already loaded. Threaded, the file's
     // thumbnail queue makes it on an idle-priority worker (at most one per
-    // file; a request while one waits puts it first) and the picture arrives
+    // file; requests are served in turn) and the picture arrives
     // later through thumbnailReady on this object's thread; otherwise it is
     // built and delivered before the call returns. A file that cannot be
     // decoded delivers nothing and stays unloaded, so a later request tries

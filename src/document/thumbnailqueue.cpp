@@ -69,12 +69,9 @@ bool TThumbnailQueue::isQueued(const TImageFile* file) const
 
 void TThumbnailQueue::request(TImageFile* file)
 {
-    if (std::find(m_running.begin(), m_running.end(), file) != m_running.end())
+    if (isQueued(file))
         return;
-    const auto waiting = std::find(m_waiting.begin(), m_waiting.end(), file);
-    if (waiting != m_waiting.end())
-        m_waiting.erase(waiting);
-    m_waiting.push_front(file);
+    m_waiting.push_back(file);
     startWork();
 }
 

@@ -13,9 +13,10 @@
 class TImageFile;
 class TSharedThumbnailCache;
 
-// Makes the thumbnails of input files on a few idle-priority threads. The
-// newest request is served first, since it is what the film strip shows now;
-// a request still waiting can be withdrawn (its entry was scrolled away). At
+// Makes the thumbnails of input files on a few idle-priority threads, in
+// the order they are asked for (the film strip asks for the entries it
+// paints, left to right); a request still waiting can be withdrawn (its
+// entry was scrolled away), so what waits is what the strip shows now. At
 // most maxWorkers() pictures are made at a time, however many files ask,
 // and a file is never being made twice at once. When no request waits, the
 // queue takes files from its filler, so that the shared cache fills ahead
@@ -41,7 +42,7 @@ public:
     // The next file to make when nothing waits, or null; none by default.
     void setFiller(std::function<TImageFile*()> filler);
 
-    // Puts the file first; nothing when its picture is being made.
+    // Puts the file last, unless it waits or its picture is being made.
     void request(TImageFile* file);
     // Forgets the file: a waiting request goes, a running one's result is dropped.
     void withdraw(TImageFile* file);

@@ -52,18 +52,19 @@ protected:
 
 } // namespace
 
-TEST_F(ThumbnailQueueTest, NewestRequestFirstAndWithdrawnNever)
+TEST_F(ThumbnailQueueTest, InTheOrderAskedAndWithdrawnNever)
 {
     makeFiles(5);
-    // The first starts at once; the others wait, the newest first.
-    for (auto& file : m_files)
-        file->loadThumbnail(true);
-    m_files[2]->loadThumbnail(true); // asked again: first again
+    // The first starts at once; the others wait in turn.
+    for (int i : {0, 2, 1, 3, 4})
+        m_files[size_t(i)]->loadThumbnail(true);
+    m_files[2]->loadThumbnail(true); // asked again: one request still
+    m_files[0]->loadThumbnail(true); // being made: no second worker
     EXPECT_EQ(m_queue.runningCount(), 1);
     EXPECT_EQ(m_queue.waitingCount(), 4);
     m_queue.withdrawUnless([](const TImageFile* file) { return file->index() != 3; });
     waitUntilDrained();
-    EXPECT_EQ(m_arrived, (std::vector<int>{0, 2, 4, 1}));
+    EXPECT_EQ(m_arrived, (std::vector<int>{0, 2, 1, 4}));
     EXPECT_FALSE(m_files[3]->thumbLoaded());
     EXPECT_FALSE(m_files[3]->thumbnailPending());
 }
