@@ -14,7 +14,9 @@
 //   PeakRssMB         the process's peak resident memory, RssMB at the end
 //   KeptThumbnails    thumbnails held in memory at the end (the budget)
 //   PeakWorkers       most thumbnails being made at once
-// Peak memory is the process's: run one benchmark per process.
+// Peak memory is the process's: run one benchmark per process. The workers
+// run at normal priority here: at the program's idle priority they would
+// measure whatever else the machine does.
 //
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/gui_bigfolder_bench --benchmark_filter=FirstVisit
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/gui_bigfolder_bench --benchmark_filter=SecondVisit
@@ -129,6 +131,7 @@ TVisit visit(const QString& folder)
 {
     TVisit result;
     TInputList list;
+    list.thumbnailQueue().setThreadPriority(QThread::NormalPriority);
     list.setThumbnailCache(std::make_shared<TSharedThumbnailCache>(TSharedThumbnailCache::forUser()));
     TFileStrip strip;
     strip.setInputList(&list);
