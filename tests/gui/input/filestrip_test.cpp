@@ -22,11 +22,17 @@ protected:
         m_strip.resize(500, 160);
         m_strip.show();
     }
-    void open(int files)
+    QString photo(int i) const
+    {
+        return m_dir.filePath(QStringLiteral("photos/%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    void writePhotos(int files)
     {
         for (int i = 0; i < files; ++i)
-            writeImage(m_dir.filePath(QStringLiteral("photos/%1.jpg").arg(i, 3, 10, QLatin1Char('0'))), 64, 48,
-                       Qt::red);
+            writeImage(photo(i), 64, 48, Qt::red);
+    }
+    void openFolder()
+    {
         m_list.setFolder(m_dir.filePath(QStringLiteral("photos")));
         m_list.rebuild();
     }
@@ -50,9 +56,10 @@ protected:
 
 TEST_F(FileStripTest, PaintsTheCachedPictureWithoutDecoding)
 {
-    open(1);
+    writePhotos(1);
     // The photo is red; the strip can only show green from the cache.
-    ASSERT_TRUE(m_cache->write(QFileInfo(m_list.fileAt(0)->fullPath()), filled(64, 48, 0xFF00FF00), {}));
+    ASSERT_TRUE(m_cache->write(QFileInfo(photo(0)), filled(64, 48, 0xFF00FF00), {}));
+    openFolder();
     ASSERT_TRUE(waitUntil([&] { return m_list.fileAt(0)->thumbLoaded(); }, 60000));
     const QRect entry = m_strip.visualRect(m_list.index(0));
     const QImage shown = m_strip.viewport()->grab().toImage();
@@ -63,7 +70,8 @@ TEST_F(FileStripTest, PaintsTheCachedPictureWithoutDecoding)
 
 TEST_F(FileStripTest, RequestsForEntriesScrolledAwayStopWaiting)
 {
-    open(80);
+    writePhotos(80);
+    openFolder();
     m_strip.viewport()->repaint(); // asks for the thumbnails shown
     const QList<int> first = shownRows();
     ASSERT_FALSE(first.isEmpty());
