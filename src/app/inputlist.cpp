@@ -15,7 +15,11 @@ namespace {
 
 // Deeper than any real photo tree; stops a pathological tree from exhausting the stack.
 constexpr int kMaxDepth = 128;
-
+// Files listed between two looks at the event queue, so that one flat folder
+// of thousands of photos keeps the window answering.
+constexpr int kFilesPerStep = 256;
+// Rows either side of the shown ones whose waiting requests stay.
+constexpr int kVisibleMargin = 2;
 }
 
 TInputList::TInputList(TRunState* runState, QObject* parent)
@@ -26,6 +30,60 @@ TInputList::TInputList(TRunState* runState, QObject* parent)
         m_ownRunState = std::make_unique<TRunState>();
         m_runState = m_ownRunState.get();
     }
+}
+
+void TInputList::setThumbnailCache(std::shared_ptr<const TSharedThumbnailCache> cache)
+{
+    const bool fill = cache != nullptr;
+    m_thumbnails.setCache(std::move(cache));
+    if (fill)
+        m_thumbnails.setFiller([this] { return nextToFill(); });
+    else
+        m_thumbnails.setFiller({});
+}
+
+void TInputList::setVisibleRows(int first, int last)
+{
+    m_visibleFirst = first;
+    m_visibleLast = last;
+    m_thumbnails.withdrawUnless([this](const TImageFile* file) { return isNearVisible(file->index()); });
+}
+
+bool TInputList::isNearVisible(int row) const
+{
+    // Before the strip says anything, every row counts as shown.
+    return m_visibleFirst < 0 || (row >= m_visibleFirst - kVisibleMargin && row <= m_visibleLast + kVisibleMargin);
+}
+
+TImageFile* TInputList::nextToFill()
+{
+    while (m_fillRow < count()) {
+        TImageFile* file = fileAt(m_fillRow++);
+        if (!file->thumbLoaded() && !m_thumbnails.isQueued(file))
+            return file;
+    }
+    return nullptr;
+}
+
+void TInputList::thumbnailArrived(TImageFile* file)
+{
+    const int row = file->index();
+    if (fileAt(row) != file)
+        return;
+    if (isNearVisible(row))
+        m_budget.touch(file);
+    else
+        m_budget.admitSpare(file);
+    emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+}
+
+void TInputList::scanStep(const QString& caption)
+{
+    if (!caption.isEmpty())
+        emit statusText(caption);
+    emit progressCaption(formatMessage(lookupString(QStringLiteral("rsPhotosFound")), {uint(m_found)}));
+    processPendingEvents();
+    m_sinceEvents = 0;
 }
 
 TInputList::~TInputList() = default;
@@ -58,12 +116,16 @@ void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImage
             if (!m_recursive || depth >= kMaxDepth)
                 continue;
             const QString path = info.absoluteFilePath();
-            emit statusText(formatMessage(lookupString(QStringLiteral("rsSearchingFolder")), {QDir::toNativeSeparators(path)}));
-            emit progressCaption(formatMessage(lookupString(QStringLiteral("rsPhotosFound")), {uint(m_found)}));
-            processPendingEvents();
+            scanStep(
+                formatMessage(lookupString(QStringLiteral("rsSearchingFolder")), {QDir::toNativeSeparators(path)}));
             if (!m_runState->cancelRequested())
                 visit(path, found, depth + 1);
             continue;
+        }
+        if (++m_sinceEvents >= kFilesPerStep) {
+            scanStep({});
+            if (m_runState->cancelRequested())
+                return;
         }
         auto file = std::make_unique<TImageFile>(info.absoluteFilePath());
         if (!file->matchesFilter(m_fileTypeFilter))
@@ -87,6 +149,7 @@ void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImage
 void TInputList::clear()
 {
     beginResetModel();
+    m_budget.clear();
     m_entries.clear();
     endResetModel();
     emitCurrentIfChanged();
@@ -99,7 +162,9 @@ void TInputList::rebuild()
     m_runState->setBusyState(TRunState::bsScan);
 
     beginResetModel();
+    m_budget.clear();
     m_entries.clear();
+    m_fillRow = 0;
     m_lastCurrent = nullptr;
     m_runState->setCancel(false);
     emit currentChanged(nullptr);
@@ -107,6 +172,7 @@ void TInputList::rebuild()
     std::vector<std::unique_ptr<TImageFile>> found;
     m_visitedFolders.clear();
     m_found = 0;
+    m_sinceEvents = 0;
     m_excludedCanonical = m_excludedFolder.isEmpty() ? QString() : QFileInfo(m_excludedFolder).canonicalFilePath();
     if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
         visit(QFileInfo(m_folder).absoluteFilePath(), found, 0);
@@ -127,12 +193,9 @@ void TInputList::rebuild()
         TEntry entry;
         entry.file = std::move(found[slot.value(byPath.value(path))]);
         entry.file->setIndex(int(m_entries.size()));
+        entry.file->setThumbnailQueue(&m_thumbnails);
         TImageFile* raw = entry.file.get();
-        connect(raw, &TImageFile::thumbnailReady, this, [this, raw] {
-            const int row = raw->index();
-            if (fileAt(row) == raw)
-                emit dataChanged(index(row), index(row), {Qt::DecorationRole});
-        });
+        connect(raw, &TImageFile::thumbnailReady, this, [this, raw] { thumbnailArrived(raw); });
         m_entries.push_back(std::move(entry));
     }
     if (!m_entries.empty())
@@ -144,6 +207,7 @@ void TInputList::rebuild()
     m_runState->setBusyState(previousState == TRunState::bsBatch ? previousState : TRunState::bsIdle);
     emitCurrentIfChanged();
     emit rebuilt();
+    m_thumbnails.poll();
 }
 
 TImageFile* TInputList::fileAt(int row) const
@@ -269,8 +333,10 @@ QVariant TInputList::data(const QModelIndex& at, int role) const
     case Qt::DecorationRole:
         // The thumbnail, made on a worker the first time the view asks; the
         // view draws its own placeholder until thumbnailReady arrives.
-        if (file->thumbLoaded())
+        if (file->thumbLoaded()) {
+            m_budget.touch(file);
             return file->thumbnail();
+        }
         if (!file->thumbnailPending())
             file->loadThumbnail(true);
         return {};

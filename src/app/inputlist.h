@@ -1,5 +1,10 @@
 #pragma once
 
+#include "app/runstate.h"
+#include "document/imagefile.h"
+#include "document/thumbnailbudget.h"
+#include "document/thumbnailqueue.h"
+
 #include <QAbstractListModel>
 #include <QString>
 
@@ -7,9 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/imagefile.h"
-#include "app/runstate.h"
-
+class TSharedThumbnailCache;
 
 // The input list: the image files of the chosen folder (optionally with its
 // sub-folders) that pass the file-type and orientation filters, in natural
@@ -57,9 +60,9 @@ public:
     bool passesOrientation(const TImageFile& file) const;
 
     // Empties the list and scans the folder again with busy state 2. Pending
-    // events are let through at each sub-folder; a cancel request stops the
-    // scan entering further sub-folders. Every entry starts checked, the
-    // first one selected.
+    // events are let through at each sub-folder and every few hundred files;
+    // a cancel request stops the scan there (what it found so far is listed).
+    // Every entry starts checked, the first one selected.
     void rebuild();
     // Removes every entry.
     void clear();
@@ -84,6 +87,19 @@ public:
     void checkInvert();
     // Checked exactly when selected.
     void checkSelected();
+
+    // ---- thumbnails ----
+    // Thumbnails kept in memory at most (88 x 88 x 4 bytes each, about 16 MB
+    // in all); the others are made again when shown.
+    static constexpr int thumbnailBudget = 512;
+    // The shared cache the thumbnails are read from and written to. With
+    // one, the workers go on through the whole list once the entries shown
+    // are done, so that the cache holds every entry for the next visit.
+    void setThumbnailCache(std::shared_ptr<const TSharedThumbnailCache> cache);
+    // The rows the strip shows now: requests for other rows stop waiting.
+    void setVisibleRows(int first, int last);
+    TThumbnailQueue& thumbnailQueue() { return m_thumbnails; }
+    int keptThumbnailCount() const { return m_budget.count(); }
 
     // ---- QAbstractListModel ----
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -110,6 +126,10 @@ private:
     void visit(const QString& folder, std::vector<std::unique_ptr<TImageFile>>& found, int depth);
     void setAllChecks(const std::function<bool(int)>& rule);
     void emitCurrentIfChanged();
+    void scanStep(const QString& caption);
+    void thumbnailArrived(TImageFile* file);
+    TImageFile* nextToFill();
+    bool isNearVisible(int row) const;
 
     TRunState* m_runState;
     std::unique_ptr<TRunState> m_ownRunState;
@@ -120,9 +140,16 @@ private:
     bool m_square = false;
     QString m_excludedFolder;
     QString m_fileTypeFilter = QStringLiteral(".jpg;");
+    // Before the entries, which withdraw from it when they go.
+    TThumbnailQueue m_thumbnails;
+    mutable TThumbnailBudget m_budget{thumbnailBudget};
     std::vector<TEntry> m_entries;
+    int m_fillRow = 0;
+    int m_visibleFirst = -1;
+    int m_visibleLast = -1;
     TImageFile* m_lastCurrent = nullptr;
     QStringList m_visitedFolders;
     QString m_excludedCanonical;
     int m_found = 0;
+    int m_sinceEvents = 0;
 };

@@ -1,38 +1,17 @@
 #include "document/imagefile.h"
 
-#include "imaging/myimage.h"
+#include "document/thumbnailmaker.h"
+#include "document/thumbnailqueue.h"
 #include "metadata/attributedocument.h"
 #include "metadata/macroexpander.h"
 #include "platform/xmlvalues.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QMimeDatabase>
-#include <QPromise>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
-namespace {
-
-// Thumbnails share a small pool of idle-priority threads: a folder of
-// thousands of photos must not start thousands of decoders at once.
-QThreadPool& thumbnailPool()
-{
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setThreadPriority(QThread::IdlePriority);
-        pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-        return true;
-    }();
-    Q_UNUSED(configured);
-    return pool;
-}
-
-}
 
 void TImageFile::setThumbnailThreadPriority(QThread::Priority priority)
 {
-    thumbnailPool().setThreadPriority(priority);
+    TThumbnailQueue::shared().setThreadPriority(priority);
 }
 
 TImageFile::TImageFile(const QString& path, QObject* parent)
@@ -46,22 +25,13 @@ TImageFile::TImageFile(const QString& path, QObject* parent)
     // Later changes on disk show only in a new object, like a listed shell item.
     m_info.setCaching(true);
     m_info.stat();
-    connect(&m_thumbWatcher, &QFutureWatcherBase::finished, this, [this] {
-        const QFuture<QImage> future = m_thumbWatcher.future();
-        if (!future.isCanceled() && future.resultCount() > 0)
-            acceptThumbnail(future.result());
-    });
 }
 
 TImageFile::~TImageFile()
 {
-    // The worker only holds a copy of the path, but its result must not
-    // arrive at a dying object: stop it (a queued one never starts) and wait.
-    m_thumbWatcher.disconnect(this);
-    if (m_thumbWatcher.isRunning()) {
-        m_thumbWatcher.cancel();
-        m_thumbWatcher.waitForFinished();
-    }
+    // A worker only holds a copy of the path; its result must not reach a dying object.
+    if (m_thumbRequested)
+        thumbnailQueue().withdraw(this);
 }
 
 QString TImageFile::fileTypeDescription() const
@@ -149,62 +119,31 @@ int TImageFile::inputHeight() const
 
 QImage TImageFile::buildThumbnail(const QString& path, int side)
 {
-    // A thumbnail is a nicety: whatever goes wrong leaves the placeholder.
-    try {
-        return buildThumbnailUnguarded(path, side);
-    } catch (...) {
-        return {};
-    }
+    return makeThumbnail(path, side, nullptr);
 }
 
-QImage TImageFile::buildThumbnailUnguarded(const QString& path, int side)
+TThumbnailQueue& TImageFile::thumbnailQueue() const
 {
-    if (side <= 0)
-        return {};
-    TMyImage image(path);
-    if (image.isNull() || image.status() != stOk)
-        return {};
-    applyExifOrientation(image);
-    const TRect placed = fitRect(image.bounds(), TRect{0, 0, side, side}, true);
-    if (placed.isEmpty())
-        return {};
+    return m_thumbQueue ? *m_thumbQueue : TThumbnailQueue::shared();
+}
 
-    QImage bitmap(side, side, QImage::Format_ARGB32);
-    if (bitmap.isNull())
-        return {};
-    bitmap.fill(Qt::transparent);
-    TStatus status;
-    if (image.rawFormat() == ifJpeg || image.rawFormat() == ifRaw) {
-        // Reduced-scale decode, or a raw's embedded preview: a 24-megapixel photo is never expanded in full.
-        TMyImage small = image.thumbnail(placed.width(), placed.height());
-        status = small.isNull() ? stGenericError : small.drawRect(bitmap, TRect{}, placed);
-    } else {
-        status = image.drawRect(bitmap, TRect{}, placed);
-    }
-    return status == stOk ? bitmap : QImage();
+bool TImageFile::thumbnailPending() const
+{
+    return m_thumbRequested && thumbnailQueue().isQueued(this);
 }
 
 void TImageFile::loadThumbnail(bool threaded)
 {
     if (m_thumbLoaded)
         return;
-    if (!threaded) {
-        acceptThumbnail(buildThumbnail(m_fullPath));
-        return;
-    }
-    if (m_thumbWatcher.isRunning())
-        return;
-    const QString path = m_fullPath;
-    m_thumbWatcher.setFuture(QtConcurrent::run(&thumbnailPool(), [path](QPromise<QImage>& promise) {
-        if (promise.isCanceled())
-            return;
-        QImage picture = buildThumbnail(path);
-        if (!promise.isCanceled())
-            promise.addResult(std::move(picture));
-    }));
+    if (threaded) {
+        m_thumbRequested = true;
+        thumbnailQueue().request(this);
+    } else
+        takeThumbnail(buildThumbnail(m_fullPath));
 }
 
-void TImageFile::acceptThumbnail(const QImage& picture)
+void TImageFile::takeThumbnail(const QImage& picture)
 {
     // A direct build may have won the race against a worker's result.
     if (m_thumbLoaded || picture.isNull())
@@ -212,6 +151,12 @@ void TImageFile::acceptThumbnail(const QImage& picture)
     m_thumbnail = picture;
     m_thumbLoaded = true;
     emit thumbnailReady(picture);
+}
+
+void TImageFile::dropThumbnail()
+{
+    m_thumbnail = QImage();
+    m_thumbLoaded = false;
 }
 
 QString expandMacros(const QString& text, const TImageFile& file)

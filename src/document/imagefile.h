@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -12,6 +11,7 @@
 
 #include <memory>
 
+class TThumbnailQueue;
 class TXmlDocument;
 
 // One file (or folder) of the input list: its path and shell facts, its
@@ -54,24 +54,32 @@ public:
     // Side of the square thumbnails of the input list.
     static constexpr int thumbnailSize = 88;
 
-    // Makes the thumbnail unless it is already loaded. Threaded, the file is
-    // decoded on an idle-priority worker (at most one per file; a request
-    // while one runs is dropped) and the picture arrives later through
-    // thumbnailReady on this object's thread; otherwise it is built and
-    // delivered before the call returns. A file that cannot be decoded
-    // delivers nothing and stays unloaded, so a later request tries again.
+    // Makes the thumbnail unless it is already loaded. Threaded, the file's
+    // thumbnail queue makes it on an idle-priority worker (at most one per
+    // file; requests are served in turn) and the picture arrives
+    // later through thumbnailReady on this object's thread; otherwise it is
+    // built and delivered before the call returns. A file that cannot be
+    // decoded delivers nothing and stays unloaded, so a later request tries
+    // again.
     void loadThumbnail(bool threaded);
     // The last delivered thumbnail; null until one is loaded.
     QImage thumbnail() const { return m_thumbnail; }
-    bool thumbnailPending() const { return m_thumbWatcher.isRunning(); }
+    bool thumbnailPending() const;
+    // Where threaded loads go; the shared queue unless set. The queue must
+    // outlive the file.
+    void setThumbnailQueue(TThumbnailQueue* queue) { m_thumbQueue = queue; }
+    // A picture made for this file (null when it could not be made): the queue's delivery.
+    void takeThumbnail(const QImage& picture);
+    // Forgets the thumbnail, to keep memory bounded; the next load makes it again.
+    void dropThumbnail();
 
     // The upright picture fitted and centred into a transparent square of
     // side `side`. A JPEG is decoded at a reduced scale. Null when the file
     // cannot be decoded. Safe on any thread.
     static QImage buildThumbnail(const QString& path, int side = thumbnailSize);
 
-    // Priority of thumbnail workers started from now on; idle by default, so
-    // they only take time nothing else wants.
+    // Priority of the shared queue's workers from now on; idle by default,
+    // so they only take time nothing else wants.
     static void setThumbnailThreadPriority(QThread::Priority priority);
 
     // Whether the file passes the input file-type filter: the filter text
@@ -108,8 +116,7 @@ signals:
 
 private:
     void readHeaderSize() const;
-    void acceptThumbnail(const QImage& picture);
-    static QImage buildThumbnailUnguarded(const QString& path, int side);
+    TThumbnailQueue& thumbnailQueue() const;
 
     QString m_fullPath;
     QFileInfo m_info;
@@ -122,7 +129,8 @@ private:
     int m_thumbIndex = -1;
     bool m_thumbLoaded = false;
     QImage m_thumbnail;
-    QFutureWatcher<QImage> m_thumbWatcher;
+    TThumbnailQueue* m_thumbQueue = nullptr;
+    bool m_thumbRequested = false;
     TPropertyItems m_propertyItems;
     mutable std::unique_ptr<TXmlDocument> m_attributeDocument;
 };

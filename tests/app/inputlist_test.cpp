@@ -1,7 +1,8 @@
 #include "app/inputlist.h"
-#include "imaging/filetypelists.h"
 #include "app/runstate.h"
 #include "document/imagefile.h"
+#include "imaging/filetypelists.h"
+#include "imaging/sharedthumbnailcache.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -236,4 +237,56 @@ TEST(InputList, TheExcludedFolderIsNeverScanned)
     list.setExcludedFolder(dir.path());
     list.rebuild();
     EXPECT_EQ(list.count(), 4);
+}
+
+TEST(InputList, ThumbnailsComeFromTheSharedCacheAndFillIt)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        writeImage(dir.filePath(QString::fromLatin1(name)), 64, 48, Qt::red);
+    auto cache = std::make_shared<TSharedThumbnailCache>(dir.filePath("thumbnails"), "velamark-test");
+    // The first photo is red; a green stored picture can only come from the cache.
+    ASSERT_TRUE(cache->write(QFileInfo(dir.filePath("a.jpg")), filled(64, 48, 0xFF00FF00), {}));
+    TInputList list;
+    list.thumbnailQueue().setThreadPriority(QThread::NormalPriority);
+    list.setThumbnailCache(cache);
+    list.setFolder(dir.path());
+    list.rebuild();
+    ASSERT_EQ(list.count(), 4);
+    // Nothing is shown: the workers go through the whole list by themselves.
+    QSignalSpy drained(&list.thumbnailQueue(), &TThumbnailQueue::drained);
+    ASSERT_TRUE(drained.wait(60000));
+    const QImage first = list.data(list.index(0), Qt::DecorationRole).value<QImage>();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixel(44, 44), 0xFF00FF00);
+    for (int row = 1; row < list.count(); ++row)
+        EXPECT_TRUE(QFileInfo::exists(cache->normalPath(list.fileAt(row)->fullPath()))) << row;
+    EXPECT_LE(list.thumbnailQueue().peakRunning(), TThumbnailQueue::defaultWorkers());
+}
+
+TEST(InputList, ThumbnailsInMemoryStayWithinTheBudget)
+{
+    QTemporaryDir dir;
+    const int files = TInputList::thumbnailBudget + 8;
+    for (int i = 0; i < files; ++i)
+        writeImage(dir.filePath(QStringLiteral("%1.png").arg(i, 4, 10, QLatin1Char('0'))), 4, 3);
+    TInputList list;
+    list.setFileTypeFilter(allTypes());
+    list.setFolder(dir.path());
+    list.rebuild();
+    ASSERT_EQ(list.count(), files);
+    list.setVisibleRows(0, files - 1);
+    int loaded = 0;
+    for (int row = 0; row < files; ++row) {
+        list.fileAt(row)->loadThumbnail(false);
+        loaded += list.data(list.index(row), Qt::DecorationRole).isValid() ? 1 : 0;
+    }
+    EXPECT_EQ(loaded, files);
+    EXPECT_EQ(list.keptThumbnailCount(), TInputList::thumbnailBudget);
+    int kept = 0;
+    for (int row = 0; row < files; ++row)
+        kept += list.fileAt(row)->thumbLoaded() ? 1 : 0;
+    EXPECT_EQ(kept, TInputList::thumbnailBudget);
+    EXPECT_TRUE(list.fileAt(files - 1)->thumbLoaded()) << "the latest shown stays";
+    EXPECT_FALSE(list.fileAt(0)->thumbLoaded()) << "the first shown went";
 }

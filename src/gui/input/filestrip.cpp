@@ -122,7 +122,32 @@ void TFileStrip::setInputList(TInputList* list)
     setModel(list);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFileStrip::mirrorSelection);
     // The list picks its first entry itself after a rebuild; the strip follows.
-    connect(list, &TInputList::rebuilt, this, [this] { selectRow(m_list->currentRow()); });
+    connect(list, &TInputList::rebuilt, this, [this] {
+        selectRow(m_list->currentRow());
+        reportVisibleRows();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TFileStrip::reportVisibleRows);
+}
+
+void TFileStrip::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    reportVisibleRows();
+}
+
+void TFileStrip::reportVisibleRows()
+{
+    if (!m_list || m_list->count() == 0)
+        return;
+    // Entries are all alike and in one row: where the first sits and the
+    // distance between two say which ones the viewport holds.
+    const QRect first = visualRect(model()->index(0, 0));
+    const int pitch = m_list->count() > 1 ? visualRect(model()->index(1, 0)).left() - first.left() : first.width();
+    if (pitch <= 0)
+        return;
+    const int from = std::max(0, -first.left() / pitch);
+    const int to = std::min(m_list->count() - 1, (viewport()->width() - first.left()) / pitch);
+    m_list->setVisibleRows(from, to);
 }
 
 void TFileStrip::selectRow(int row)

@@ -23,7 +23,9 @@ public:
 };
 
 // The input list as a horizontal film strip (elvFiles). Its selection is
-// mirrored into the list model, whose current entry the window shows.
+// mirrored into the list model, whose current entry the window shows; the
+// entries it shows are told to the list, whose thumbnails are made for
+// those first.
 class TFileStrip : public QListView {
     Q_OBJECT
 public:
@@ -35,9 +37,11 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void mirrorSelection();
+    void reportVisibleRows();
 
     TInputList* m_list = nullptr;
     bool m_mirroring = false;

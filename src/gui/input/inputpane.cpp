@@ -9,6 +9,7 @@
 #include "gui/commands/commandtable.h"
 #include "gui/input/filestrip.h"
 #include "imaging/filetypelists.h"
+#include "imaging/sharedthumbnailcache.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -88,6 +89,8 @@ void TInputPane::buildFilesPane(QWidget* window)
 
     m_fileStrip = new TFileStrip(m_filesPane);
     m_fileStrip->setInputList(&m_list);
+    // Shared with the file managers: a folder they showed opens with its pictures ready.
+    m_list.setThumbnailCache(std::make_shared<TSharedThumbnailCache>(TSharedThumbnailCache::forUser()));
     auto* layout = new QVBoxLayout(m_filesPane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
