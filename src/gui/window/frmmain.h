@@ -137,6 +137,10 @@ private:
     void newImageWatermark();
     void replaceImage();
     void viewLog();
+    // ---- files dropped from a file manager (frmmaindrops.cpp) ----
+    void connectDrops();
+    void openDroppedInput(const QStringList& paths);
+    void importDroppedWatermarkFiles(const QStringList& paths);
     // ---- enabling the commands (frmmainidle.cpp) ----
     void watchClipboard();
     void applyEnabledStates(const TCommandStates& states);
@@ -176,7 +180,9 @@ private:
     TLanguageMenu* m_languageMenu = nullptr;
     TAttributesTab* m_attributesTab = nullptr;
 
+    // Where "Save" and "Save attributes" last wrote during this run, each its own.
     QString m_lastSaveFolder;
+    QString m_lastAttributesFolder;
     int m_saveTypeIndex = 0;
     bool m_comingFromTray = false;
     bool m_shortcutsActive = true;
