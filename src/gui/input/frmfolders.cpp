@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -88,16 +89,19 @@ TFrmFolders::TFrmFolders(QWidget* parent)
     layout->addLayout(buttons);
     resize(520, 560);
 
+    // Typing or pasting a path is the quickest way there.
+    m_path->setFocus();
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmFolders::treeSelectionChanged);
     connect(m_path, &QComboBox::editTextChanged, this, &TFrmFolders::pathEdited);
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] {
         m_sorted->sort(0);
-        if (m_following && m_tree->currentIndex().isValid())
-            m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+        keepChoiceInSight();
     });
-    // Once the user moves in the tree, loading folders no longer scrolls it.
+    // Folders arrive after their parent's load is reported, pushing the chosen one down.
+    connect(m_sorted, &QAbstractItemModel::rowsInserted, this, &TFrmFolders::keepChoiceInSight);
+    // Once the user clicks or scrolls in the tree, loading folders no longer moves it.
     connect(m_tree, &QTreeView::pressed, this, [this] { m_following = false; });
-    connect(m_tree, &QTreeView::expanded, this, [this] { m_following = false; });
+    connect(m_tree->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_following = false; });
     connect(m_newFolder, &QPushButton::clicked, this, &TFrmFolders::newFolder);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -111,6 +115,7 @@ void TFrmFolders::setFolder(const QString& folder)
         start = QDir::homePath();
     m_following = true;
     m_path->setEditText(QDir::toNativeSeparators(start));
+    m_path->lineEdit()->selectAll();
 }
 
 QString TFrmFolders::folder() const
@@ -139,10 +144,17 @@ void TFrmFolders::selectInTree(const QString& folder)
     m_syncing = false;
 }
 
+void TFrmFolders::keepChoiceInSight()
+{
+    if (m_following && m_tree->currentIndex().isValid())
+        m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
 void TFrmFolders::treeSelectionChanged()
 {
     if (m_syncing)
         return;
+    m_following = false;
     const QModelIndex index = m_sorted->mapToSource(m_tree->currentIndex());
     if (!index.isValid() || !m_model->isDir(index))
         return;

@@ -43,6 +43,8 @@ private:
     void pathEdited(const QString& text);
     void showChoice();
     void newFolder();
+    // Scrolls the chosen folder into the middle while the user has not moved in the tree.
+    void keepChoiceInSight();
     // Makes the tree's current item the folder, without moving the path field.
     void selectInTree(const QString& folder);
 
