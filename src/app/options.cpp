@@ -120,6 +120,8 @@ const QList<TOptionDescription>& TOptions::descriptions()
           << number("oJxlEffort.Value", 7, 1, 9)
           << boolean("oJxlLosslessJpeg.Checked", true)
           << integer("oMetadata.ItemIndex", 0, 0, 2);
+        // The destinations batches wrote into, most recent first, a folder a line.
+        t << text("RecentDestinations", QString());
         // clang-format on
         return t;
     }();

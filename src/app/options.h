@@ -93,6 +93,7 @@ inline const QString jxlQuality = QStringLiteral("oJxlQuality.Value");
 inline const QString jxlEffort = QStringLiteral("oJxlEffort.Value");
 inline const QString jxlLosslessJpeg = QStringLiteral("oJxlLosslessJpeg.Checked");
 inline const QString metadataScope = QStringLiteral("oMetadata.ItemIndex");
+inline const QString recentDestinations = QStringLiteral("RecentDestinations");
 }
 
 // Output formats of "oFormat.ItemIndex".

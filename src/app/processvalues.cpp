@@ -139,6 +139,11 @@ QString defaultLanguageFilePath()
     return programFolder() + QStringLiteral("Languages/Default.lan.xml");
 }
 
+QString userLanguagesFolder()
+{
+    return writableFolder() + QStringLiteral("Languages/");
+}
+
 QString batchLogPath()
 {
     return writableFolder() + QStringLiteral("BatchLog.txt");

@@ -47,6 +47,10 @@ QString programDataFolder(const QString& name, bool create);
 QString settingsFilePath();
 // programFolder() + "Languages/Default.lan.xml".
 QString defaultLanguageFilePath();
+// Where the user's own language files are (writableFolder() + "Languages/":
+// the per-user data folder of an installed program), searched before the
+// program's read-only "Languages" folder and written by the translator window.
+QString userLanguagesFolder();
 // writableFolder() + "BatchLog.txt".
 QString batchLogPath();
 

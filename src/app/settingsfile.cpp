@@ -82,6 +82,7 @@ void readSettings(const TXmlDocument& document, TOptions& options, const TSettin
     for (const QString& name :
          {webpQuality, webpLossless, avifQuality, avifSpeed, jxlQuality, jxlEffort, jxlLosslessJpeg, metadataScope})
         readEntry(root, options, name);
+    readEntry(root, options, recentDestinations);
 
     if (const TXmlNode* node = root.nodeByName(howTo)) {
         TOptions probe;

@@ -4,6 +4,7 @@
 #include "platform/xmldocument.h"
 
 #include <QFileInfo>
+#include <QMap>
 
 QString languageRootName(const QString& productName)
 {
@@ -36,6 +37,19 @@ QStringList languageFiles(const QString& folder)
     });
     files.sort();
     return files;
+}
+
+QStringList mergedLanguageFiles(const QStringList& folders)
+{
+    QMap<QString, QString> byName; // file name in lower case -> path
+    for (const QString& folder : folders) {
+        for (const QString& path : languageFiles(folder)) {
+            const QString name = QFileInfo(path).fileName().toLower();
+            if (!byName.contains(name))
+                byName.insert(name, path);
+        }
+    }
+    return byName.values();
 }
 
 TXmlNode* findWindowElement(const TXmlDocument& document, const QString& section)

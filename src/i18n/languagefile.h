@@ -40,6 +40,10 @@ void writeLanguageGeneral(TXmlNode& root, const TLanguageGeneral& general);
 // The language files of a folder: every ".xml" file directly in it except
 // the neutral file, sorted by path.
 QStringList languageFiles(const QString& folder);
+// The language files of several folders searched in order (the user's own
+// before the program's): a file name found in an earlier folder hides the
+// same name, ignoring case, in later ones. Sorted by file name.
+QStringList mergedLanguageFiles(const QStringList& folders);
 
 // The element of a window by its section ("TFrmMain"), searched depth first
 // below the root ignoring case; null when the document has none.

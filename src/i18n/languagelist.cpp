@@ -3,10 +3,10 @@
 #include "i18n/languagefile.h"
 #include "platform/xmldocument.h"
 
-TLanguageFileList readLanguageFileList(const QString& folder)
+TLanguageFileList readLanguageFileList(const QStringList& folders)
 {
     TLanguageFileList list;
-    for (const QString& path : languageFiles(folder)) {
+    for (const QString& path : mergedLanguageFiles(folders)) {
         TXmlDocument document;
         QString reason;
         if (!document.loadFromFile(path, &reason)) {

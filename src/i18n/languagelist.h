@@ -18,11 +18,12 @@ struct TLanguageFileProblem {
 };
 
 struct TLanguageFileList {
-    QList<TLanguageFileEntry> entries;   // in path order
-    QList<TLanguageFileProblem> problems; // in path order
+    QList<TLanguageFileEntry> entries;    // in file name order
+    QList<TLanguageFileProblem> problems; // in file name order
 };
 
-// Reads every language file of the folder (see languageFiles): one that
-// parses and has a "General" element is an entry; any other is a problem,
-// with the parser's reason or the missing element.
-TLanguageFileList readLanguageFileList(const QString& folder);
+// Reads every language file of the folders (see mergedLanguageFiles: an
+// earlier folder's file hides one of the same name in a later folder): one
+// that parses and has a "General" element is an entry; any other is a
+// problem, with the parser's reason or the missing element.
+TLanguageFileList readLanguageFileList(const QStringList& folders);

@@ -71,3 +71,15 @@ int findEncoderByMime(const QString& mime, int* encoderId)
     }
     return found;
 }
+
+bool hasDecoderForName(const QString& fileName)
+{
+    const int dot = int(fileName.lastIndexOf(QLatin1Char('.')));
+    if (dot < 0 || fileName.indexOf(QLatin1Char('/'), dot) >= 0)
+        return false;
+    const QString pattern = QLatin1Char('*') + fileName.mid(dot).toUpper();
+    for (const TCodecInfo& decoder : imageDecoders())
+        if (decoder.filenameExtension.split(QLatin1Char(';')).contains(pattern))
+            return true;
+    return false;
+}

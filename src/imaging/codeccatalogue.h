@@ -22,6 +22,9 @@ const QList<TCodecInfo>& imageEncoders();
 // (ICO, HEIF, camera raw, WMF, EMF, SVG).
 const QList<TCodecInfo>& imageDecoders();
 
+// Whether a decoder's extensions hold the file name's extension (any case).
+bool hasDecoderForName(const QString& fileName);
+
 // The names of camera raw files, upper case, ";"-separated: "*.DNG;*.CR2;...".
 QString cameraRawExtensions();
 

@@ -26,7 +26,7 @@ QByteArray settingsXml(const QByteArray& entries)
 TEST(Options, FortyNineEntriesInFileOrder)
 {
     const QList<TOptionDescription>& d = TOptions::descriptions();
-    ASSERT_EQ(d.size(), 62);
+    ASSERT_EQ(d.size(), 63);
     EXPECT_EQ(d.at(0).name, QStringLiteral("opFitImage.Checked"));
     EXPECT_EQ(d.at(12).name, QStringLiteral("DestFolder"));
     EXPECT_EQ(d.at(22).name, QStringLiteral("Theme"));
@@ -42,6 +42,7 @@ TEST(Options, FortyNineEntriesInFileOrder)
     EXPECT_EQ(d.at(53).name, TOptionName::downloadPageAddress);
     EXPECT_EQ(d.at(54).name, TOptionName::webpQuality) << "the web's formats come after every older entry";
     EXPECT_EQ(d.at(61).name, TOptionName::metadataScope);
+    EXPECT_EQ(d.at(62).name, TOptionName::recentDestinations) << "added after every older entry";
     EXPECT_EQ(TOptions::indexOf(QStringLiteral("ojpegquality.value")), 13);
 }
 
@@ -62,9 +63,15 @@ TEST(Options, WriteRoundTripEveryEntry)
     written.setValue(TOptionName::versionCheckAddress, QStringLiteral("https://example.org/pad.xml?a=1&b=2"));
     // Every entry away from its default, so that one the reader skips shows.
     const std::pair<QString, QVariant> laterEntries[] = {
-        {TOptionName::webpQuality, 93},        {TOptionName::webpLossless, true}, {TOptionName::avifQuality, 41},
-        {TOptionName::avifSpeed, 2},           {TOptionName::jxlQuality, 77},     {TOptionName::jxlEffort, 3},
-        {TOptionName::jxlLosslessJpeg, false}, {TOptionName::metadataScope, 2}};
+        {TOptionName::webpQuality, 93},
+        {TOptionName::webpLossless, true},
+        {TOptionName::avifQuality, 41},
+        {TOptionName::avifSpeed, 2},
+        {TOptionName::jxlQuality, 77},
+        {TOptionName::jxlEffort, 3},
+        {TOptionName::jxlLosslessJpeg, false},
+        {TOptionName::metadataScope, 2},
+        {TOptionName::recentDestinations, QStringLiteral("/out/\u00e9t\u00e9\r\n/out/b <&>\r\n/c")}};
     for (const auto& [name, value] : laterEntries)
         written.setValue(name, value);
     ASSERT_TRUE(saveSettings(path, written));
@@ -72,7 +79,7 @@ TEST(Options, WriteRoundTripEveryEntry)
     TXmlDocument document;
     ASSERT_TRUE(document.loadFromFile(path));
     EXPECT_EQ(document.root()->name(), QStringLiteral("General"));
-    ASSERT_EQ(document.root()->nodeCount(), 61);
+    ASSERT_EQ(document.root()->nodeCount(), 62);
     for (int i = 0; i < 49; ++i)
         EXPECT_EQ(document.root()->nodes(i)->name(), TOptions::descriptions().at(i).name);
     EXPECT_EQ(document.root()->nodes(49)->name(), TOptionName::keepJpegQuality) << "the entry added last, after the unwritten one";

@@ -614,7 +614,7 @@ TEST_F(BatchCommand, FaultsANewUserMetAreMended)
          0, {}, {}, {}, {},
          [&](const TRun& r) {
              const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-             EXPECT_EQ(lines.size(), 1 + 62) << "a heading and every entry";
+             EXPECT_EQ(lines.size(), 1 + 63) << "a heading and every entry";
              EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^oKeepJPEGQuality\\.Checked +"))).size(), 1);
              const QRegularExpression quality(QStringLiteral("^oJPEGQuality\\.Value +number +85 +1 to 100"));
              EXPECT_EQ(lines.filter(quality).size(), 1) << r.out.toStdString();

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
+
+class QWidget;
 
 // A program folder of its own (settings, batch log) and a folder of photos.
 class TWindowFixtureFolders {
@@ -30,3 +34,7 @@ void answerNextDialog(const QString& buttonName, QString* seenText = nullptr, bo
 
 // Lets events through until the condition holds or the time is up.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Drags the URLs (as a file manager offers them) over the middle of target
+// and drops them there; false when target refused the drag.
+bool dropUrls(QWidget* target, const QList<QUrl>& urls);

@@ -40,7 +40,7 @@ TEST(LanguageList, OffersReadableFilesAndNamesEveryOtherWithItsReason)
     for (const auto& row : bad)
         add(row.file, row.bytes);
 
-    const TLanguageFileList list = readLanguageFileList(dir.path());
+    const TLanguageFileList list = readLanguageFileList({dir.path()});
     ASSERT_EQ(list.entries.size(), 1);
     EXPECT_EQ(list.entries[0].path, good);
     EXPECT_EQ(list.entries[0].language, "Deutsch");
@@ -52,4 +52,32 @@ TEST(LanguageList, OffersReadableFilesAndNamesEveryOtherWithItsReason)
         EXPECT_TRUE(list.problems[i].reason.contains(QString::fromUtf8(bad[i].reason))) << list.problems[i].reason.toStdString();
         EXPECT_FALSE(list.problems[i].reason.contains(list.problems[i].path)) << "the message names the file itself";
     }
+}
+
+// The user's own folder is searched before the program's: a file of the same
+// name there wins, every other file of both folders is offered.
+TEST(LanguageList, TheUsersFolderComesFirstAndBothAreMerged)
+{
+    QTemporaryDir user;
+    QTemporaryDir program;
+    const auto language = [](const char* name, int id) {
+        return "<Velamark_Ruruzazidave><General><Language>" + QByteArray(name) + "</Language><LanguageID>"
+               + QByteArray::number(id) + "</LanguageID></General></Velamark_Ruruzazidave>";
+    };
+    writeBytes(program.filePath(QStringLiteral("Default.lan.xml")), language("Neutral", 0));
+    writeBytes(program.filePath(QStringLiteral("German (Germany).lan.xml")), language("Deutsch", 1031));
+    writeBytes(program.filePath(QStringLiteral("French (France).lan.xml")), language("Francais", 1036));
+    writeBytes(user.filePath(QStringLiteral("german (germany).lan.xml")), language("Deutsch (mine)", 1031));
+    writeBytes(user.filePath(QStringLiteral("Dutch (Netherlands).lan.xml")), language("Nederlands", 1043));
+
+    const TLanguageFileList list = readLanguageFileList({user.path(), program.path()});
+    ASSERT_EQ(list.entries.size(), 3);
+    EXPECT_EQ(list.entries[0].path, user.filePath(QStringLiteral("Dutch (Netherlands).lan.xml")));
+    EXPECT_EQ(list.entries[1].path, program.filePath(QStringLiteral("French (France).lan.xml")));
+    EXPECT_EQ(list.entries[2].path, user.filePath(QStringLiteral("german (germany).lan.xml")));
+    EXPECT_EQ(list.entries[2].language, "Deutsch (mine)");
+    EXPECT_TRUE(list.problems.isEmpty());
+
+    EXPECT_EQ(readLanguageFileList({user.filePath(QStringLiteral("missing")), program.path()}).entries.size(), 2)
+        << "a user folder not made yet hides nothing";
 }

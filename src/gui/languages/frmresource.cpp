@@ -31,9 +31,10 @@ void setLanguageGeneral(TXmlDocument& document, const TLanguage& language)
 
 } // namespace
 
-TFrmResource::TFrmResource(const QString& languagesFolder, QWidget* parent)
+TFrmResource::TFrmResource(const QString& languagesFolder, const QString& userFolder, QWidget* parent)
     : QDialog(parent)
     , m_folder(languagesFolder)
+    , m_userFolder(userFolder)
     , m_locales(buildLocaleList())
 {
     setObjectName(QStringLiteral("FrmResource"));
@@ -83,7 +84,7 @@ QMenu* TFrmResource::buildLocaleMenu(const QString& name, const QString& caption
     for (int i = 0; i < m_locales.size(); ++i) {
         const TLanguage& language = m_locales[i];
         auto* item = new TLanguageItem(language, language.languageId == system, menu);
-        item->setExists(QFileInfo::exists(languageFilePath(language)));
+        item->setExists(languageFileExists(language));
         connect(item, &QAction::triggered, this, [this, click, i] { (this->*click)(m_locales[i]); });
         menu->addAction(item);
     }
@@ -93,21 +94,27 @@ QMenu* TFrmResource::buildLocaleMenu(const QString& name, const QString& caption
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         for (QAction* action : menu->actions())
             if (auto* item = qobject_cast<TLanguageItem*>(action))
-                item->setExists(QFileInfo::exists(languageFilePath(item->language())));
+                item->setExists(languageFileExists(item->language()));
     });
     return menu;
 }
 
 QString TFrmResource::languageFilePath(const TLanguage& language) const
 {
-    return QDir(m_folder).filePath(language.name + languageFileSuffix);
+    return QDir(m_userFolder).filePath(language.name + languageFileSuffix);
+}
+
+bool TFrmResource::languageFileExists(const TLanguage& language) const
+{
+    const QString name = language.name + languageFileSuffix;
+    return QFileInfo::exists(QDir(m_userFolder).filePath(name)) || QFileInfo::exists(QDir(m_folder).filePath(name));
 }
 
 void TFrmResource::updateNewLanguageItems()
 {
     for (QAction* action : m_newMenu->actions())
         if (auto* item = qobject_cast<TLanguageItem*>(action))
-            item->setEnabled(!QFileInfo::exists(languageFilePath(item->language())));
+            item->setEnabled(!languageFileExists(item->language()));
 }
 
 void TFrmResource::showEvent(QShowEvent* event)
@@ -122,7 +129,7 @@ void TFrmResource::refreshFileList()
     const QString current = m_files->currentItem() ? m_files->currentItem()->data(Qt::UserRole).toString() : QString();
     const QSignalBlocker block(m_files);
     m_files->clear();
-    for (const QString& path : languageFiles(m_folder)) {
+    for (const QString& path : mergedLanguageFiles({m_userFolder, m_folder})) {
         auto* item = new QListWidgetItem(QFileInfo(path).fileName(), m_files);
         item->setData(Qt::UserRole, path);
         if (path == current)
@@ -143,8 +150,16 @@ void TFrmResource::selectFile(const QString& path)
 
 void TFrmResource::fileSelected()
 {
-    if (QListWidgetItem* item = m_files->currentItem())
-        m_editor->setFileName(item->data(Qt::UserRole).toString());
+    QListWidgetItem* item = m_files->currentItem();
+    if (!item)
+        return;
+    // A file of the program's folder is read there, and its edits become the user's own copy.
+    const QString path = item->data(Qt::UserRole).toString();
+    const QString own = QDir(m_userFolder).filePath(QFileInfo(path).fileName());
+    if (QFileInfo(path).absolutePath() == QFileInfo(own).absolutePath())
+        m_editor->setFileName(path);
+    else
+        m_editor->setFileName(own, path);
 }
 
 void TFrmResource::newLanguage(const TLanguage& language)
@@ -161,6 +176,7 @@ void TFrmResource::newLanguage(const TLanguage& language)
         return;
     }
     setLanguageGeneral(document, language);
+    QDir().mkpath(m_userFolder);
     if (!document.saveToFile(path, &error)) {
         showMessageDialog(QStringLiteral("%1 could not be saved: %2").arg(QDir::toNativeSeparators(path), error),
                           mtError, mbOK, mrOk, this);
@@ -177,6 +193,7 @@ void TFrmResource::saveAsLanguage(const TLanguage& language)
     const QString path = languageFilePath(language);
     setLanguageGeneral(m_editor->xml(), language);
     QString error;
+    QDir().mkpath(m_userFolder);
     if (!m_editor->saveToFile(path, &error)) {
         showMessageDialog(QStringLiteral("%1 could not be saved: %2").arg(QDir::toNativeSeparators(path), error),
                           mtError, mbOK, mrOk, this);

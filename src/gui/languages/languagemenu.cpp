@@ -59,13 +59,14 @@ void setItemData(QAction* item, quint32 tag, const QString& file)
 } // namespace
 
 TLanguageMenu::TLanguageMenu(QMenu* menu, QAction* update, QAction* autoSelect, TWindows windows, const QString& folder,
-                             QObject* parent)
+                             const QString& userFolder, QObject* parent)
     : QObject(parent)
     , m_menu(menu)
     , m_update(update)
     , m_autoSelect(autoSelect)
     , m_windows(std::move(windows))
     , m_folder(folder)
+    , m_userFolder(userFolder)
     , m_group(new QActionGroup(this))
 {
     menu->addSeparator();
@@ -107,7 +108,7 @@ void TLanguageMenu::buildLanguageMenu()
         delete item;
     }
     QAction* chosen = nullptr;
-    const TLanguageFileList list = readLanguageFileList(m_folder);
+    const TLanguageFileList list = readLanguageFileList({m_userFolder, m_folder});
     for (const TLanguageFileEntry& entry : list.entries) {
         // A long name is cut so the menu stays on the screen; the tip holds it whole.
         const QString language = languageName(entry);

@@ -31,8 +31,10 @@ public:
     };
 
     // menu: "Languages", holding the actions update, translate and auto select.
+    // folder: the program's language files with the neutral one; userFolder:
+    // the user's own, searched first.
     TLanguageMenu(QMenu* menu, QAction* update, QAction* autoSelect, TWindows windows, const QString& folder,
-                  QObject* parent = nullptr);
+                  const QString& userFolder, QObject* parent = nullptr);
     ~TLanguageMenu() override;
 
     QString folder() const { return m_folder; }
@@ -67,6 +69,7 @@ private:
     QAction* m_autoSelect;
     TWindows m_windows;
     QString m_folder;
+    QString m_userFolder;
     QAction* m_default;
     QActionGroup* m_group;
     std::unique_ptr<TXmlDocument> m_document;

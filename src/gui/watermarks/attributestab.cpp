@@ -2,6 +2,7 @@
 
 #include "document/imagefile.h"
 #include "gui/dialogs/messagedialog.h"
+#include "gui/dialogs/savefolder.h"
 #include "gui/watermarks/xmledittree.h"
 #include "i18n/stringresource.h"
 #include "platform/xmldocument.h"
@@ -77,7 +78,8 @@ void TAttributesTab::saveAttributes()
     if (!m_file)
         return;
     const QString photo = QFileInfo(m_file->fullPath()).fileName();
-    const QString target = m_ask(this, *m_lastFolder, QDir(*m_lastFolder).filePath(photo + QStringLiteral(".xml")));
+    const QString folder = saveDialogFolder(*m_lastFolder, m_file->fullPath());
+    const QString target = m_ask(this, folder, QDir(folder).filePath(photo + QStringLiteral(".xml")));
     if (target.isEmpty())
         return;
     QString error;

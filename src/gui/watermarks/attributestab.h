@@ -18,7 +18,7 @@ public:
     // empty when the user cancels.
     using AskFileName = std::function<QString(QWidget* parent, const QString& folder, const QString& proposed)>;
 
-    // lastFolder: the last used output folder, shared with the image Save command.
+    // lastFolder: the folder the last save of attributes went to during this run.
     TAttributesTab(QAction* saveAttributes, QString* lastFolder, QWidget* parent = nullptr);
 
     // Shows a copy of the file's document; null empties the tab.

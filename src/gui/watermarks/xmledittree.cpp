@@ -122,6 +122,12 @@ void TXmlEditTree::setFileName(const QString& name)
     }
 }
 
+void TXmlEditTree::setFileName(const QString& name, const QString& source)
+{
+    setFileName(source);
+    m_fileName = name;
+}
+
 bool TXmlEditTree::saveToFile(const QString& path, QString* error) const
 {
     if (documentEmpty())

@@ -33,6 +33,9 @@ public:
     // loaded (a file that cannot be read leaves the tree empty and says why);
     // a missing one receives the document when it is not empty.
     void setFileName(const QString& name);
+    // Shows the file source and writes its edits to name instead (the
+    // user's own copy of a file the program may not change).
+    void setFileName(const QString& name, const QString& source);
 
     bool loadExpanded() const { return m_loadExpanded; }
     void setLoadExpanded(bool on) { m_loadExpanded = on; }

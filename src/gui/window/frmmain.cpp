@@ -78,6 +78,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     connectCommands();
     connectPhoto();
     connectWatermarkPanes();
+    connectDrops();
     connectWindow();
     watchClipboard();
     m_helpMenu = new THelpMenu(findChild<QMenu*>(QStringLiteral("mHelp")), *m_commands, m_options, this,

@@ -141,6 +141,10 @@ private:
     void newImageWatermark();
     void replaceImage();
     void viewLog();
+    // ---- files dropped from a file manager (frmmaindrops.cpp) ----
+    void connectDrops();
+    void openDroppedInput(const QStringList& paths);
+    void importDroppedWatermarkFiles(const QStringList& paths);
     // ---- enabling the commands (frmmainidle.cpp) ----
     void watchClipboard();
     void applyEnabledStates(const TCommandStates& states);
@@ -181,7 +185,9 @@ private:
     TAttributesTab* m_attributesTab = nullptr;
     TThemeMenu* m_themeMenu = nullptr;
 
+    // Where "Save" and "Save attributes" last wrote during this run, each its own.
     QString m_lastSaveFolder;
+    QString m_lastAttributesFolder;
     int m_saveTypeIndex = 0;
     bool m_comingFromTray = false;
     bool m_shortcutsActive = true;

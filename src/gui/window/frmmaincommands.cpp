@@ -1,9 +1,11 @@
 #include "app/framelist.h"
 #include "app/processvalues.h"
+#include "app/recentfolders.h"
 #include "document/imagefile.h"
 #include "document/preview/photoloader.h"
 #include "gui/commands/commandtable.h"
 #include "gui/dialogs/messagedialog.h"
+#include "gui/dialogs/savefolder.h"
 #include "gui/input/inputpane.h"
 #include "gui/output/framepanel.h"
 #include "gui/properties/propertiespanel.h"
@@ -86,11 +88,17 @@ TBatchSummary TFrmMain::runBatch(TBatchMode mode)
     settings.jobs = qMax(1, QThread::idealThreadCount());
     settings.frames = m_framePanel->frames();
     TProgressBar* progressBar = m_statusLine->progressBar();
-    TWindowBatchHost host(this, progressBar, m_statusLine->statusText(), [this] { updateCommands(); });
+    const QStringList recent = recentFoldersFromText(m_options.textValue(TOptionName::recentDestinations));
+    TWindowBatchHost host(
+        this, progressBar, m_statusLine->statusText(), [this] { updateCommands(); }, recent);
     TBatchRun run(m_view, m_list, m_runState, host, &m_attributes);
     const TBatchSummary summary = run.run(settings);
     if (!summary.destFolder.isEmpty())
         m_options.setValue(TOptionName::destFolder, summary.destFolder);
+    // A destination counts as used once a batch went there.
+    if (summary.started && !summary.destFolder.isEmpty() && mode != TBatchMode::Rename)
+        m_options.setValue(TOptionName::recentDestinations,
+                           recentFoldersToText(addRecentFolder(recent, summary.destFolder)));
     if (mode == TBatchMode::Rename && summary.started)
         m_inputPane->rebuildInputList();
     progressBar->setCaption(QDir::toNativeSeparators(m_list.folder()));
@@ -148,8 +156,9 @@ void TFrmMain::saveCurrentImage()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(types);
     dialog.selectNameFilter(type);
-    if (!m_lastSaveFolder.isEmpty())
-        dialog.setDirectory(m_lastSaveFolder);
+    const QString folder = saveDialogFolder(m_lastSaveFolder, file->fullPath());
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     dialog.selectFile(QFileInfo(file->fullPath()).completeBaseName());
     const auto setSuffix = [&dialog, &types, &table](const QString& chosen) {
         const int index = int(types.indexOf(chosen)) + 1;

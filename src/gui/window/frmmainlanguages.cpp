@@ -18,7 +18,7 @@
 // The translator window exists before anything is translated: it carries the message table.
 void TFrmMain::buildLanguages()
 {
-    m_frmResource = new TFrmResource(QFileInfo(defaultLanguageFilePath()).absolutePath(), this);
+    m_frmResource = new TFrmResource(QFileInfo(defaultLanguageFilePath()).absolutePath(), userLanguagesFolder(), this);
     qApp->installEventFilter(new TLanguageShowFilter(this));
 }
 
@@ -30,7 +30,8 @@ void TFrmMain::connectLanguages()
     windows.translator = m_frmResource;
     windows.onDemand.append([] { return std::unique_ptr<QWidget>(new TFrmFolders); });
     m_languageMenu = new TLanguageMenu(findChild<QMenu*>(QStringLiteral("mLanguages")), c[TCommand::_lanUpdate],
-                                       c[TCommand::lanAutoSelect], windows, m_frmResource->folder(), this);
+                                       c[TCommand::lanAutoSelect], windows, m_frmResource->folder(),
+                                       m_frmResource->userFolder(), this);
     m_frmResource->setUpdateLanguages([this] { return m_languageMenu->updateLanguageFiles(); });
     connect(m_languageMenu, &TLanguageMenu::languageApplied, this, &TFrmMain::languageApplied);
     connect(c[TCommand::lanTranslate], &QAction::triggered, this, [this] {

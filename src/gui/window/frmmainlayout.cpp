@@ -274,7 +274,7 @@ void TFrmMain::buildRightPane()
     watermarksLayout->addWidget(m_watermarkList, 1);
     m_rightTabs->addTab(watermarks, QStringLiteral("Watermarks"));
 
-    m_attributesTab = new TAttributesTab(c[TCommand::hSaveAttributes], &m_lastSaveFolder);
+    m_attributesTab = new TAttributesTab(c[TCommand::hSaveAttributes], &m_lastAttributesFolder);
     m_rightTabs->addTab(m_attributesTab, QStringLiteral("Image attributes"));
     m_rightTabs->setCurrentWidget(watermarks);
     addDockWidget(Qt::RightDockWidgetArea,

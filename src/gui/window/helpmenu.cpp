@@ -6,13 +6,14 @@
 #include "app/versionchecker.h"
 #include "gui/commands/commandtable.h"
 #include "gui/dialogs/messagedialog.h"
+#include "gui/window/helpwindow.h"
+#include "gui/window/localopen.h"
 #include "i18n/stringresource.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -185,9 +186,19 @@ void THelpMenu::offer(int kind)
 void THelpMenu::openManual()
 {
     const QString manual = programFolder() + QStringLiteral("manual/index.html");
-    if (QFileInfo::exists(manual) && urlOpener()(QUrl::fromLocalFile(manual)))
+    switch (openLocalPath(manual, urlOpener())) {
+    case TLocalOpen::Opened:
         return;
-    showMessageDialog(QStringLiteral("The manual %1 could not be opened. Reinstalling the program brings it back.")
-                          .arg(QDir::toNativeSeparators(manual)),
-                      mtError, mbOK, mrOk, m_window);
+    case TLocalOpen::NoProgram:
+        // Nothing on this desktop shows HTML: the program shows its manual itself.
+        if (!m_helpWindow)
+            m_helpWindow = new THelpWindow([](const QUrl& url) { return urlOpener()(url); }, m_window);
+        m_helpWindow->showPage(manual);
+        return;
+    case TLocalOpen::Missing:
+        showMessageDialog(
+            formatMessage(lookupString(QStringLiteral("rsManualMissing")), {QDir::toNativeSeparators(manual)}), mtError,
+            mbOK, mrOk, m_window);
+        return;
+    }
 }

@@ -14,6 +14,7 @@ class QMenu;
 class QWidget;
 class QWidgetAction;
 class TCommands;
+class THelpWindow;
 class TOptions;
 class TVersionChecker;
 
@@ -46,9 +47,12 @@ public:
     const TVersionCheckState& state() const { return m_state; }
     TVersionChecker& checker() const { return *m_checker; }
     QMenu* menu() const { return m_menu; }
+    // The manual shown inside the program; none until the desktop could not show it.
+    THelpWindow* helpWindow() const { return m_helpWindow; }
 
     // How addresses and the manual are opened: the desktop's handler by
-    // default, replaceable where nothing should open (tests).
+    // default, replaceable where nothing should open (tests). False when no
+    // program took it.
     static std::function<bool(const QUrl&)>& urlOpener();
     // The moment this program was built.
     static QDateTime buildTime();
@@ -67,4 +71,5 @@ private:
     QLabel* m_label = nullptr;
     QListWidget* m_changes = nullptr;
     QWidgetAction* m_changesAction = nullptr;
+    THelpWindow* m_helpWindow = nullptr;
 };

@@ -1,24 +1,29 @@
 #include "gui/window/windowbatchhost.h"
 
+#include "app/messageformat.h"
 #include "gui/dialogs/messagedialog.h"
 #include "gui/input/frmfolders.h"
+#include "gui/window/localopen.h"
 #include "gui/window/progressbar.h"
+#include "i18n/stringresource.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QUrl>
 
 TWindowBatchHost::TWindowBatchHost(QWidget* window, TProgressBar* progressBar, QLabel* statusText,
-                                   std::function<void()> commandsChanged)
+                                   std::function<void()> commandsChanged, QStringList recentDestinations)
     : m_window(window)
     , m_bar(progressBar)
     , m_status(statusText)
     , m_commandsChanged(std::move(commandsChanged))
+    , m_recentDestinations(std::move(recentDestinations))
 {}
 
 bool TWindowBatchHost::chooseDestination(QString& destFolder)
 {
-    return TFrmFolders::browse(destFolder, m_window);
+    return TFrmFolders::browse(destFolder, m_window, m_recentDestinations);
 }
 
 bool TWindowBatchHost::confirmSameFolder(const QString& message)
@@ -77,15 +82,18 @@ void TWindowBatchHost::commandsChanged()
         m_commandsChanged();
 }
 
-std::function<void(const QString&)>& TWindowBatchHost::folderOpener()
+std::function<bool(const QUrl&)>& TWindowBatchHost::folderOpener()
 {
-    static std::function<void(const QString&)> opener = [](const QString& folder) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    };
+    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return opener;
 }
 
 void TWindowBatchHost::openFolder(const QString& folder)
 {
-    folderOpener()(folder);
+    const TLocalOpen result = openLocalPath(folder, folderOpener());
+    if (result == TLocalOpen::Opened)
+        return;
+    const QString key =
+        result == TLocalOpen::Missing ? QStringLiteral("rsOutputFolderMissing") : QStringLiteral("rsNoFolderProgram");
+    showError(formatMessage(lookupString(key), {QDir::toNativeSeparators(folder)}));
 }

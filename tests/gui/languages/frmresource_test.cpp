@@ -8,11 +8,13 @@
 #include "guitestsupport.h"
 #include "i18n/stringresource.h"
 #include "platform/xmldocument.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +101,54 @@ TEST_F(FrmResourceTest, SaveAsLanguageWritesTheEditedDocumentUnderTheOtherLocale
         << "the earlier file keeps its values";
     EXPECT_EQ(translator->editor()->fileName(), french);
     EXPECT_EQ(listed().size(), 2);
+}
+
+// Installed, the program's folder is read-only: new, saved and edited files
+// go to the user's folder, and the list shows both, the user's file of a name first.
+TEST(FrmResourceFolders, WritesGoToTheUsersFolderAndTheListMergesBoth)
+{
+    TWindowFixtureFolders folders;
+    QTemporaryDir program;
+    QTemporaryDir user;
+    const QString userFolder = user.filePath(QStringLiteral("Languages"));
+    const QByteArray neutral = "<Velamark_Ruruzazidave><General><Language>Neutral</Language></General>"
+                               "<TFrmMain><hSave.Caption>Save</hSave.Caption></TFrmMain></Velamark_Ruruzazidave>";
+    const QByteArray french = "<Velamark_Ruruzazidave><General><Language>French (France)</Language>"
+                              "<LanguageID>1036</LanguageID></General>"
+                              "<TFrmMain><hSave.Caption>Enregistrer</hSave.Caption></TFrmMain></Velamark_Ruruzazidave>";
+    writeBytes(program.filePath(QStringLiteral("Default.lan.xml")), neutral);
+    const QString programFrench = program.filePath(QStringLiteral("French (France).lan.xml"));
+    writeBytes(programFrench, french);
+    TFrmResource translator(program.path(), userFolder);
+    const auto locale = [&](quint32 id) {
+        const auto& list = translator.locales();
+        return *std::find_if(list.begin(), list.end(), [id](const TLanguage& l) { return l.languageId == id; });
+    };
+
+    translator.newLanguage(locale(1031));
+    const QString german = QDir(userFolder).filePath(QStringLiteral("German (Germany).lan.xml"));
+    EXPECT_TRUE(QFile::exists(german)) << "the user's folder is made for it";
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("German (Germany).lan.xml"))));
+    EXPECT_TRUE(translator.languageFileExists(locale(1036))) << "the program's file counts as existing";
+
+    // The program's French file is shown; an edit makes the user's own copy and leaves the original.
+    translator.selectFile(programFrench);
+    EXPECT_EQ(translator.editor()->xml().root()->findNode(QStringLiteral("hSave.Caption"))->value(), "Enregistrer");
+    const TXmlNode* caption = translator.editor()->xml().root()->findNode(QStringLiteral("hSave.Caption"));
+    ASSERT_TRUE(
+        translator.editor()->model()->setData(translator.editor()->indexOfNode(caption, 1), QStringLiteral("Sauver")));
+    const QString ownFrench = QDir(userFolder).filePath(QStringLiteral("French (France).lan.xml"));
+    TXmlDocument document;
+    ASSERT_TRUE(document.loadFromFile(ownFrench));
+    EXPECT_EQ(document.root()->findNode(QStringLiteral("hSave.Caption"))->value(), "Sauver");
+    ASSERT_TRUE(document.loadFromFile(programFrench));
+    EXPECT_EQ(document.root()->findNode(QStringLiteral("hSave.Caption"))->value(), "Enregistrer");
+
+    translator.refreshFileList();
+    QStringList paths;
+    for (int row = 0; row < translator.fileList()->count(); ++row)
+        paths << translator.fileList()->item(row)->data(Qt::UserRole).toString();
+    EXPECT_EQ(paths, (QStringList{ownFrench, german})) << "the user's copy hides the program's file";
 }
 
 } // namespace

@@ -92,7 +92,8 @@ TEST_F(AttributesTabTest, SavingATiffWithoutExifWritesPhotoAndFileOnly)
     QDir().mkpath(QFileInfo(target).absolutePath());
     answer(target);
     tab.saveAttributes();
-    EXPECT_EQ(proposed, QStringLiteral("/nowhere/before/scan.tif.xml"));
+    // The last folder is gone: the dialog opens beside the photo; afterwards in the folder saved into.
+    EXPECT_EQ(proposed, QDir(dir.path()).filePath(QStringLiteral("scan.tif.xml")));
     TXmlDocument saved;
     ASSERT_TRUE(saved.loadFromFile(target));
     EXPECT_EQ(saved.root()->name(), "Photo");
@@ -100,6 +101,9 @@ TEST_F(AttributesTabTest, SavingATiffWithoutExifWritesPhotoAndFileOnly)
     EXPECT_EQ(saved.root()->nodes(0)->name(), "File");
     EXPECT_EQ(saved.root()->nodes(0)->readString(QStringLiteral("FileName")).section(QLatin1Char('/'), -1), "scan.tif");
     EXPECT_EQ(lastFolder, QFileInfo(target).absolutePath());
+    answer(QString());
+    tab.saveAttributes();
+    EXPECT_EQ(proposed, QFileInfo(target).absolutePath() + QStringLiteral("/scan.tif.xml"));
 }
 
 TEST_F(AttributesTabTest, CancelledSaveKeepsTheLastFolderAndNoPhotoEmptiesTheTab)
@@ -108,7 +112,7 @@ TEST_F(AttributesTabTest, CancelledSaveKeepsTheLastFolderAndNoPhotoEmptiesTheTab
     tab.setImageFile(&file);
     answer(QString());
     tab.saveAttributes();
-    EXPECT_EQ(proposed, QStringLiteral("/nowhere/before/scan.tif.xml"));
+    EXPECT_EQ(proposed, QDir(dir.path()).filePath(QStringLiteral("scan.tif.xml")));
     EXPECT_EQ(lastFolder, "/nowhere/before");
 
     tab.setImageFile(nullptr);

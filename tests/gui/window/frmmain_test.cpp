@@ -1,4 +1,5 @@
 #include "app/processvalues.h"
+#include "app/recentfolders.h"
 #include "app/settingsfile.h"
 #include "document/imagefile.h"
 #include "document/preview/photoloader.h"
@@ -41,7 +42,10 @@ protected:
     {
         m_folders.addPhoto(QStringLiteral("a1.jpg"));
         m_folders.addPhoto(QStringLiteral("a2.jpg"));
-        TWindowBatchHost::folderOpener() = [this](const QString& folder) { m_opened = folder; };
+        TWindowBatchHost::folderOpener() = [this](const QUrl& folder) {
+            m_opened = folder.toLocalFile();
+            return true;
+        };
     }
     // A settings file naming the photo folder as the last input folder.
     void writeSettings(const std::function<void(TOptions&)>& change = {})
@@ -368,9 +372,11 @@ TEST_F(FrmMainTest, BatchAnswersTheOverwriteQuestionThroughTheDialog)
     const QString dest = m_folders.programFolder() + QStringLiteral("out");
     QDir().mkpath(dest);
     QFile::copy(m_folders.path(QStringLiteral("a1.jpg")), dest + QStringLiteral("/a1.jpg"));
+    const QString earlier = m_folders.programFolder() + QStringLiteral("earlier");
     writeSettings([&](TOptions& o) {
         o.setValue(TOptionName::destFolder, dest);
         o.setValue(TOptionName::logBatch, false);
+        o.setValue(TOptionName::recentDestinations, recentFoldersToText({earlier}));
     });
     auto window = start();
     ASSERT_EQ(window->inputList().count(), 2);
@@ -385,6 +391,9 @@ TEST_F(FrmMainTest, BatchAnswersTheOverwriteQuestionThroughTheDialog)
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/a2.jpg")));
     EXPECT_EQ(QDir(m_opened), QDir(dest));
     EXPECT_FALSE(window->runState().busy());
+    EXPECT_EQ(recentFoldersFromText(window->options().textValue(TOptionName::recentDestinations)),
+              (QStringList{QDir::cleanPath(dest), QDir::cleanPath(earlier)}))
+        << "the destination used comes first among the recent ones";
 }
 
 TEST_F(FrmMainTest, CloseIsRefusedDuringABatchAndGrantedAfter)

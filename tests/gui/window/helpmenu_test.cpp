@@ -5,18 +5,23 @@
 #include "gui/commands/commandtable.h"
 #include "gui/window/frmmain.h"
 #include "gui/window/helpmenu.h"
+#include "gui/window/helpwindow.h"
 #include "gui/window/windowsettings.h"
 #include "guitestsupport.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
@@ -240,6 +245,52 @@ TEST_F(HelpMenuTest, ContentOpensTheManualBesideTheProgram)
     answerNextDialog(QStringLiteral("OK"), &message);
     m_commands[TCommand::hlpContent]->trigger();
     EXPECT_TRUE(message.contains(QStringLiteral("manual/index.html could not be opened"))) << message.toStdString();
+}
+
+// With no program registered for HTML, the manual is there all the same: the
+// program shows it itself, pictures and links working; only a missing file
+// is called missing.
+TEST_F(HelpMenuTest, ManualNoProgramOpensShowsItInTheHelpWindow)
+{
+    TWindowFixtureFolders folders;
+    const QString manual = programFolder() + QStringLiteral("manual/index.html");
+    writeBytes(manual, "<html><head><title>The manual</title></head><body><h1>Contents</h1>"
+                       "<a href=\"batch.html\">Batch</a><img src=\"dot.png\"></body></html>");
+    writeBytes(programFolder() + QStringLiteral("manual/batch.html"),
+               "<html><head><title>Batch</title></head><body><h1>Batch runs</h1></body></html>");
+    QImage dot(7, 5, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    dot.save(programFolder() + QStringLiteral("manual/dot.png"));
+    THelpMenu::urlOpener() = [this](const QUrl& url) {
+        m_opened << url;
+        return false;
+    };
+    // Answers the one message this test is to see, the missing file's at the end.
+    QString message;
+    answerNextDialog(QStringLiteral("OK"), &message);
+    m_commands[TCommand::hlpContent]->trigger();
+    EXPECT_EQ(m_opened, QList<QUrl>{QUrl::fromLocalFile(manual)}) << "the desktop was asked first";
+    ASSERT_NE(m_help.helpWindow(), nullptr);
+    QTextBrowser* page = m_help.helpWindow()->browser();
+    EXPECT_TRUE(m_help.helpWindow()->isVisible());
+    EXPECT_EQ(page->source(), QUrl::fromLocalFile(manual));
+    EXPECT_EQ(m_help.helpWindow()->windowTitle(), QStringLiteral("The manual"));
+    const QImage picture =
+        page->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("dot.png"))).value<QImage>();
+    EXPECT_EQ(picture.size(), QSize(7, 5)) << "pictures beside the page are found";
+    emit page->anchorClicked(QUrl(QStringLiteral("batch.html")));
+    EXPECT_EQ(page->source(), QUrl::fromLocalFile(programFolder() + QStringLiteral("manual/batch.html")));
+    EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("Batch runs")));
+    emit page->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
+    EXPECT_EQ(m_opened.last(), QUrl(QStringLiteral("https://example.org/"))) << "the web goes to the browser";
+    QApplication::processEvents();
+    EXPECT_TRUE(message.isEmpty()) << "nothing is called missing: " << message.toStdString();
+
+    QFile::remove(manual);
+    m_opened.clear();
+    m_commands[TCommand::hlpContent]->trigger();
+    EXPECT_TRUE(m_opened.isEmpty()) << "a missing file is not handed on";
+    EXPECT_TRUE(message.contains(QStringLiteral("the file is missing"))) << message.toStdString();
 }
 
 // The settings of the run are written when the offer is taken.
