@@ -51,8 +51,8 @@ QComboBox* comboBox(const QString& name, const QStringList& entries, QWidget* pa
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->addItems(entries);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
+    // As wide as the longest entry of the language shown, so none is cut.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
 }
 

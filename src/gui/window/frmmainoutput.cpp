@@ -10,8 +10,6 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,10 +27,6 @@ void TFrmMain::buildOutputPanels()
     auto* rename = findChild<QGroupBox*>(QStringLiteral("dpRename"));
     m_renamePanel = new TRenamePanel(*m_commands, m_options, m_view, rename);
     rename->layout()->addWidget(m_renamePanel);
-    // The pane is never narrower than the settings: they scroll up and down only.
-    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("sbOutput")))
-        scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width()
-                                + scroll->verticalScrollBar()->sizeHint().width());
 
     QWidget* framePage = m_topTabs->findChild<QWidget*>(QStringLiteral("tsFrame"));
     m_framePanel = new TFramePanel(*m_commands, m_options, framePage);
