@@ -61,10 +61,20 @@ QSize TFlowLayout::minimumSize() const
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-// The width a caller asks for is the widest item: more is taken as offered.
+// All items in one row: a holder that gives the layout its size hint
+// before it knows the room it has never starts out with many rows.
 QSize TFlowLayout::sizeHint() const
 {
-    return minimumSize();
+    const int gap = std::max(0, spacing());
+    QSize size;
+    for (const QLayoutItem* item : m_items)
+        if (!item->isEmpty()) {
+            const QSize hint = item->sizeHint();
+            size = QSize(size.width() + (size.width() > 0 ? gap : 0) + hint.width(),
+                         std::max(size.height(), hint.height()));
+        }
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 void TFlowLayout::setGeometry(const QRect& rect)
