@@ -8,6 +8,7 @@
 #include "document/preview/photoloader.h"
 #include "gui/commands/commandtable.h"
 #include "gui/input/filestrip.h"
+#include "gui/languages/fieldhint.h"
 #include "imaging/filetypelists.h"
 #include "imaging/sharedthumbnailcache.h"
 
@@ -85,6 +86,8 @@ void TInputPane::buildFilesPane(QWidget* window)
     m_fileType->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_fileType->setMinimumContentsLength(16);
     m_fileType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    typeLabel->setBuddy(m_fileType);
+    setCaptionHint(typeLabel, QStringLiteral("Which files of the folder are listed, by their type"));
     bar->addWidget(m_fileType);
 
     m_fileStrip = new TFileStrip(m_filesPane);

@@ -1,6 +1,7 @@
 #include "gui/languages/componenttexts.h"
 
 #include "gui/languages/captionelision.h"
+#include "gui/languages/fieldhint.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -198,7 +199,7 @@ QString hintOf(QObject* c)
     if (QTabWidget* tabs = pageTabs(c, &tab))
         return tabs->tabToolTip(tab);
     if (auto* widget = qobject_cast<QWidget*>(c))
-        return widget->toolTip();
+        return showsCaptionHint(widget) ? QString() : widget->toolTip();
     return {};
 }
 
@@ -209,8 +210,10 @@ void setHint(QObject* c, const QString& text)
         action->setStatusTip(text);
     else if (QTabWidget* tabs = pageTabs(c, &tab))
         tabs->setTabToolTip(tab, text);
-    else if (auto* widget = qobject_cast<QWidget*>(c))
-        widget->setToolTip(text);
+    else if (auto* label = qobject_cast<QLabel*>(c); label && label->buddy())
+        setCaptionHint(label, text);
+    else if (auto* widget = qobject_cast<QWidget*>(c); widget && !showsCaptionHint(widget))
+        setFieldHint(widget, text);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "gui/commands/actioncheckbox.h"
 #include "gui/commands/commandtable.h"
+#include "gui/languages/fieldhint.h"
 #include "gui/palettes/colorpalette.h"
 #include "gui/palettes/fillpalette.h"
 
@@ -22,6 +23,11 @@ const QString* const marginOptions[4] = {&TOptionName::canvasLeft, &TOptionName:
                                          &TOptionName::canvasBottom};
 const char* const marginNames[4] = {"CanvasLeft", "CanvasTop", "CanvasRight", "CanvasBottom"};
 const char* const marginCaptions[4] = {"Left", "Top", "Right", "Bottom"};
+const char* const marginHints[4] = {
+    "Canvas at the left of the output, in pixels: the photo is drawn inside the margins",
+    "Canvas at the top of the output, in pixels: the photo is drawn inside the margins",
+    "Canvas at the right of the output, in pixels: the photo is drawn inside the margins",
+    "Canvas at the bottom of the output, in pixels: the photo is drawn inside the margins"};
 
 QWidgetAction* widgetAction(QWidget* widget, QMenu* menu)
 {
@@ -42,7 +48,9 @@ TCanvasPanel::TCanvasPanel(TCommands& commands, TOptions& options, QWidget* pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildMargins());
     auto* row = new QHBoxLayout;
-    row->addWidget(new TActionCheckBox(commands[TCommand::oLockChange], this));
+    auto* lock = new TActionCheckBox(commands[TCommand::oLockChange], this);
+    setFieldHint(lock, QStringLiteral("Typing one margin sets all four"));
+    row->addWidget(lock);
     auto* reset = new QToolButton(this);
     reset->setObjectName(QStringLiteral("oResetCanvasButton"));
     reset->setDefaultAction(commands[TCommand::oResetCanvas]);
@@ -51,7 +59,9 @@ TCanvasPanel::TCanvasPanel(TCommands& commands, TOptions& options, QWidget* pare
     layout->addLayout(row);
     auto* canvasRow = new QHBoxLayout;
     canvasRow->addWidget(buildCanvasButton());
-    canvasRow->addWidget(new TActionCheckBox(commands[TCommand::oDropShadow], this));
+    auto* shadow = new TActionCheckBox(commands[TCommand::oDropShadow], this);
+    setFieldHint(shadow, QStringLiteral("The photo casts a shadow onto the canvas"));
+    canvasRow->addWidget(shadow);
     canvasRow->addStretch(1);
     layout->addLayout(canvasRow);
 
@@ -79,6 +89,7 @@ QWidget* TCanvasPanel::buildMargins()
         spin->setRange(0, 1000);
         label->setBuddy(spin);
         label->setObjectName(QStringLiteral("lb") + spin->objectName());
+        setCaptionHint(label, QString::fromLatin1(marginHints[side]));
         grid->addWidget(label, side / 2, side % 2 * 2);
         grid->addWidget(spin, side / 2, side % 2 * 2 + 1);
         m_margins[side] = spin;
@@ -94,6 +105,7 @@ QToolButton* TCanvasPanel::buildCanvasButton()
     m_canvasButton = new QToolButton(this);
     m_canvasButton->setObjectName(QStringLiteral("mCanvas"));
     m_canvasButton->setText(QStringLiteral("Canvas"));
+    setFieldHint(m_canvasButton, QStringLiteral("The fill and colours of the canvas around the photo"));
     m_canvasButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_canvasButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_canvasButton);

@@ -22,9 +22,13 @@ TMetadataPanel::TMetadataPanel(TOptions& options, TWatermarkView& view, QWidget*
     // In the order of TMetadataScope.
     m_scope->addItems({QStringLiteral("Keep all metadata"), QStringLiteral("Remove location"),
                        QStringLiteral("Copyright and contact only")});
-    m_scope->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_scope->setMinimumContentsLength(6);
-    form->addRow(fieldCaption(QStringLiteral("Metadata"), m_scope, this), m_scope);
+    // As wide as the longest entry of the language shown, so none is cut.
+    m_scope->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    form->addRow(fieldCaption(QStringLiteral("Metadata"), m_scope, this,
+                              QStringLiteral("What the saved photos keep of the photo's metadata (EXIF, IPTC, "
+                                             "XMP): all of it, all but the GPS location, or only copyright and "
+                                             "contact")),
+                 m_scope);
 
     connect(m_scope, &QComboBox::activated, this,
             [this](int index) { m_options.setValue(TOptionName::metadataScope, index); });

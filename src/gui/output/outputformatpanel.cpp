@@ -5,12 +5,44 @@
 #include "document/watermarkview.h"
 #include "gui/commands/actioncheckbox.h"
 #include "gui/commands/commandtable.h"
+#include "gui/languages/fieldhint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
+
+namespace {
+
+struct THint {
+    const char* name;
+    const char* text;
+};
+
+// clang-format off
+const THint hints[] = {
+    {"lbFormat", "File format of the saved photos; As is keeps each photo's own format"},
+    {"oJPEGQuality", "JPEG quality: higher keeps more detail in larger files"},
+    {"cbJPEGFileSize", "Lowers the JPEG quality until the file is no larger than the size beside"},
+    {"oJPEGFileSize", "The largest file size, in kilobytes"},
+    {"oTiffCompressionBox", "Compresses TIFF files without loss (LZW)"},
+    {"lbTiffColor", "Bits per pixel of TIFF files: 1 black and white, 4 for 16 colours, 8 for 256 colours, "
+                    "24 full colour, 32 full colour with transparency"},
+    {"oWebPQuality", "WebP quality: higher keeps more detail in larger files"},
+    {"oWebPLossless", "Saves WebP files without loss: every pixel exact, larger files"},
+    {"oAvifQuality", "AVIF quality: higher keeps more detail in larger files"},
+    {"oAvifSpeed", "AVIF encoding speed: 0 is slowest with the smallest files, 9 fastest"},
+    {"oJxlQuality", "JPEG XL quality: higher keeps more detail in larger files"},
+    {"oJxlEffort", "JPEG XL effort: 1 is fastest, 9 slowest with the smallest files"},
+    {"oJxlLosslessJpeg", "A JPEG photo whose pixels stay as they are is repacked without loss instead of "
+                         "encoded anew"},
+    {"opMultiFrameSupportBox", "Reads and saves every page or frame of multi-page and animated files, not only "
+                               "the first"},
+};
+// clang-format on
+
+} // namespace
 
 TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, TWatermarkView& view, QWidget* parent)
     : QWidget(parent)
@@ -82,6 +114,13 @@ TOutputFormatPanel::TOutputFormatPanel(TCommands& commands, TOptions& options, T
     // The quality means nothing to a lossless WebP.
     connect(m_webpLossless, &QCheckBox::toggled, m_webpQuality,
             [this](bool on) { m_webpQuality->setEnabled(m_format->isEnabled() && !on); });
+    for (const THint& hint : hints) {
+        auto* widget = findChild<QWidget*>(QLatin1String(hint.name));
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            setCaptionHint(label, QString::fromLatin1(hint.text));
+        else if (widget)
+            setFieldHint(widget, QString::fromLatin1(hint.text));
+    }
     connect(&options, &TOptions::changed, this, &TOutputFormatPanel::optionChanged);
     for (const QString& name : {format, jpegFileSize, tiffColor})
         optionChanged(name);

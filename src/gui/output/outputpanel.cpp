@@ -5,6 +5,7 @@
 #include "document/watermarkview.h"
 #include "gui/commands/actioncheckbox.h"
 #include "gui/commands/commandtable.h"
+#include "gui/languages/fieldhint.h"
 #include "gui/output/canvaspanel.h"
 #include "gui/properties/fieldcaption.h"
 
@@ -51,8 +52,8 @@ QComboBox* comboBox(const QString& name, const QStringList& entries, QWidget* pa
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->addItems(entries);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
+    // As wide as the longest entry of the language shown, so none is cut.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
 }
 
@@ -68,8 +69,20 @@ TOutputPanel::TOutputPanel(TCommands& commands, TOptions& options, TWatermarkVie
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildSizeRows());
-    for (TCommand name : {TCommand::oLargeOnly, TCommand::oMaintainAspectRatio, TCommand::oKeepLongSide})
-        layout->addWidget(new TActionCheckBox(commands[name], this));
+    // clang-format off
+    const QList<QPair<TCommand, QString>> sizeRules = {
+        {TCommand::oLargeOnly, QStringLiteral("Only photos larger than the image size are made smaller; smaller "
+                                              "ones keep their size")},
+        {TCommand::oMaintainAspectRatio, QStringLiteral("The photo keeps its proportions and fits into the image "
+                                                        "size instead of being stretched to it")},
+        {TCommand::oKeepLongSide, QStringLiteral("The larger number of the image size is for the photo's long "
+                                                 "side, so upright photos come out as large as wide ones")}};
+    // clang-format on
+    for (const auto& [name, hint] : sizeRules) {
+        auto* box = new TActionCheckBox(commands[name], this);
+        setFieldHint(box, hint);
+        layout->addWidget(box);
+    }
     layout->addWidget(buildRotation());
     auto* canvasBox = new QGroupBox(QStringLiteral("Canvas margins"), this);
     canvasBox->setObjectName(QStringLiteral("gbCanvas"));
@@ -104,24 +117,38 @@ QWidget* TOutputPanel::buildSizeRows()
         m_options.setValue(TOptionName::imageSize, m_imageSize->itemText(index));
         m_imageSize->lineEdit()->selectAll();
     });
-    form->addRow(fieldCaption(QStringLiteral("Image size"), m_imageSize, rows), m_imageSize);
+    form->addRow(fieldCaption(QStringLiteral("Image size"), m_imageSize, rows,
+                              QStringLiteral("Size of the output: width x height in pixels (1024x768), the width "
+                                             "alone (1024), or a share of the photo (50%)")),
+                 m_imageSize);
 
     m_interpolation = comboBox(QStringLiteral("outInterpolation"), interpolationEntries, rows);
     connect(m_interpolation, &QComboBox::activated, this,
             [this](int index) { m_options.setValue(TOptionName::interpolation, index); });
-    form->addRow(fieldCaption(QStringLiteral("Interpolation"), m_interpolation, rows), m_interpolation);
+    form->addRow(fieldCaption(QStringLiteral("Interpolation"), m_interpolation, rows,
+                              QStringLiteral("How pixels are computed when the photo is resized. Nearest neighbor: "
+                                             "fastest, blocky edges. Low quality and Bilinear: fast, a little "
+                                             "soft. Bicubic: sharper, slower. The high quality choices: sharpest "
+                                             "and smoothest when shrinking much, slowest")),
+                 m_interpolation);
 
     m_frames = comboBox(QStringLiteral("_outFrames"), {}, rows);
     connect(m_frames, &QComboBox::activated, this, &TOutputPanel::frameChosen);
-    form->addRow(fieldCaption(QStringLiteral("Frame"), m_frames, rows), m_frames);
+    form->addRow(fieldCaption(QStringLiteral("Frame"), m_frames, rows,
+                              QStringLiteral("The page of a multi-page file (TIFF) or the frame of an animated "
+                                             "one (GIF) that is shown and saved")),
+                 m_frames);
 
     auto* crop = new TActionCheckBox(m_commands[TCommand::oCrop], rows);
+    setFieldHint(crop, QStringLiteral("Cuts the photo to the width to height ratio below before it is resized"));
     m_cropRatio = new QDoubleSpinBox(rows);
     m_cropRatio->setObjectName(QStringLiteral("oCropRatio"));
     m_cropRatio->setPrefix(QStringLiteral("Width height ratio: "));
     m_cropRatio->setRange(0, 100);
     m_cropRatio->setSingleStep(0.01);
     m_cropRatio->setDecimals(2);
+    setFieldHint(m_cropRatio, QStringLiteral("The cut photo's width divided by its height: 1.50 for 3:2, 1.33 for "
+                                             "4:3, 1 for a square"));
     connect(m_cropRatio, &QDoubleSpinBox::valueChanged, this,
             [this](double value) { m_options.setValue(TOptionName::cropRatio, value); });
     form->addRow(crop);

@@ -31,7 +31,10 @@ TBackgroundSection::TBackgroundSection(TCommands& c, QWidget* parent)
     m_button = menuButton(QStringLiteral("fmtFillColor"), menu, this);
     QGridLayout* g = grid();
     g->addWidget(m_button, 0, 0, 1, 2);
-    g->addWidget(fieldCaption(QStringLiteral("Opacity"), m_opacity, this), 1, 0);
+    g->addWidget(fieldCaption(QStringLiteral("Opacity"), m_opacity, this,
+                              QStringLiteral("How opaque the background behind the watermark is: 100 covers, "
+                                             "0 hides it")),
+                 1, 0);
     g->addWidget(m_opacity, 1, 1);
     connect(m_fill, &TFillControls::edited, this, [this] { emit edited(afLook); });
 }

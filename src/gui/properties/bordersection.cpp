@@ -33,9 +33,13 @@ TBorderSection::TBorderSection(TCommands& c, QWidget* parent)
     m_button = menuButton(QStringLiteral("fmtBorderColor"), menu, this);
     QGridLayout* g = grid();
     g->addWidget(m_button, 0, 0, 1, 2);
-    g->addWidget(fieldCaption(QStringLiteral("Size"), m_size, this), 1, 0);
+    g->addWidget(fieldCaption(QStringLiteral("Size"), m_size, this,
+                              QStringLiteral("Width of the border around the watermark, in pixels")),
+                 1, 0);
     g->addWidget(m_size, 1, 1);
-    g->addWidget(fieldCaption(QStringLiteral("Opacity"), m_opacity, this), 2, 0);
+    g->addWidget(fieldCaption(QStringLiteral("Opacity"), m_opacity, this,
+                              QStringLiteral("How opaque the border is: 100 covers, 0 hides it")),
+                 2, 0);
     g->addWidget(m_opacity, 2, 1);
     connect(m_border, &TFillControls::edited, this, [this] { emit edited(afLook); });
     connect(m_size, &QSpinBox::valueChanged, this, [this] { emit edited(afLook); });

@@ -72,7 +72,9 @@ TFontSection::TFontSection(TCommands& c, QWidget* parent)
     g->addWidget(styles, 1, 0, 1, 2);
     g->addWidget(m_fontButton, 1, 2);
     g->addWidget(buildOutlineButton(), 1, 3);
-    auto* opacityCaption = fieldCaption(QStringLiteral("Opacity"), m_opacity, this);
+    auto* opacityCaption =
+        fieldCaption(QStringLiteral("Opacity"), m_opacity, this,
+                     QStringLiteral("How opaque the letters are: 100 covers what lies under them, 0 hides them"));
     opacityCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     g->addWidget(opacityCaption, 2, 2);
     g->addWidget(m_opacity, 2, 3);

@@ -32,9 +32,9 @@ TShadowStyle styleOfCommand(TCommand command)
     return TShadowStyle(shadowCommandsByStyle.indexOf(command) + 1);
 }
 
-QLabel* caption(const QString& text, QWidget* field, QWidget* parent)
+QLabel* caption(const QString& text, QWidget* field, QWidget* parent, const QString& hint)
 {
-    QLabel* label = fieldCaption(text, field, parent);
+    QLabel* label = fieldCaption(text, field, parent, hint);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -60,14 +60,22 @@ TGeneralSection::TGeneralSection(TCommands& c, QWidget* parent)
     g->addWidget(buildOverlayButton(), 0, 1);
     g->addWidget(commandButton(c[TCommand::wAutoWidth], this), 0, 2);
     g->addWidget(commandButton(c[TCommand::wAutoHeight], this), 0, 3);
-    g->addWidget(caption(QStringLiteral("Size (%)"), m_relativeSize, this), 1, 0);
+    g->addWidget(caption(QStringLiteral("Size (%)"), m_relativeSize, this,
+                         QStringLiteral("How much of the photo the watermark takes: it is scaled to fit this "
+                                        "percentage of the photo's width and height (0: its own size)")),
+                 1, 0);
     g->addWidget(m_relativeSize, 1, 1);
     g->addWidget(commandButton(c[TCommand::wSmooth], this), 1, 2);
     g->addWidget(commandButton(c[TCommand::wmTile], this), 1, 3);
-    g->addWidget(caption(QStringLiteral("Opacity"), m_opacity, this), 2, 0);
+    g->addWidget(caption(QStringLiteral("Opacity"), m_opacity, this,
+                         QStringLiteral("How opaque the whole watermark is: 100 covers what lies under it, 0 "
+                                        "hides it")),
+                 2, 0);
     g->addWidget(m_opacity, 2, 1);
     g->addWidget(commandButton(c[TCommand::hReplaceImage], this), 2, 2, 1, 2);
-    g->addWidget(caption(QStringLiteral("Angle"), m_angle, this), 3, 0);
+    g->addWidget(
+        caption(QStringLiteral("Angle"), m_angle, this, QStringLiteral("Turns the watermark by this many degrees")), 3,
+        0);
     g->addWidget(m_angle, 3, 1);
     g->addWidget(commandButton(c[TCommand::hResetImage], this), 3, 2, 1, 2);
 

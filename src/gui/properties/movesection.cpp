@@ -1,6 +1,7 @@
 #include "gui/properties/movesection.h"
 
 #include "gui/commands/commandtable.h"
+#include "gui/languages/fieldhint.h"
 #include "gui/properties/fieldcaption.h"
 #include "gui/properties/panelwidgets.h"
 #include "watermark/model/watermark.h"
@@ -23,6 +24,7 @@ TMoveSection::TMoveSection(TCommands& c, QWidget* parent)
 {
     m_delta = spinEdit(QStringLiteral("mvDelta"), 1, 100, 5, this);
     m_delta->setSuffix(QStringLiteral(" px"));
+    setFieldHint(m_delta, QStringLiteral("How far one step of the arrows moves the watermark, in pixels"));
     m_x = spinEdit(QStringLiteral("mvX"), -MaxPixels, MaxPixels, 0, this);
     m_y = spinEdit(QStringLiteral("mvY"), -MaxPixels, MaxPixels, 0, this);
     QGridLayout* g = grid();
@@ -38,7 +40,12 @@ TMoveSection::TMoveSection(TCommands& c, QWidget* parent)
         // The arrows step; the fields are for typing.
         spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
         spin->setAlignment(Qt::AlignRight);
-        place->addWidget(fieldCaption(spin == m_x ? QStringLiteral("X") : QStringLiteral("Y"), spin, this));
+        place->addWidget(spin == m_x ? fieldCaption(QStringLiteral("X"), spin, this,
+                                                    QStringLiteral("Left edge of the watermark, in pixels from the "
+                                                                   "photo's left edge"))
+                                     : fieldCaption(QStringLiteral("Y"), spin, this,
+                                                    QStringLiteral("Top edge of the watermark, in pixels from the "
+                                                                   "photo's top edge")));
         place->addWidget(spin);
         connect(spin, &QSpinBox::valueChanged, this, [this] { emit edited(afPlace); });
     }

@@ -3,6 +3,8 @@
 #include <QFrame>
 
 class QGridLayout;
+class QLabel;
+class QToolButton;
 class TCommands;
 class TWatermark;
 
@@ -14,7 +16,9 @@ enum TApplyFlag { afLook = 1, afPlacement = 2, afBoth = afLook | afPlacement, af
 
 // One titled section of the Properties page ("General", "Font" ...): a grid of
 // controls above its heading. A section shows a watermark's values and writes
-// its own controls' values back; the panel decides when.
+// its own controls' values back; the panel decides when. Where the page is
+// short of room the panel folds sections: the controls hide behind one
+// button over the heading, and that button asks for them back.
 class TPanelSection : public QFrame {
     Q_OBJECT
 public:
@@ -31,9 +35,16 @@ public:
     // Bold maroon captions of the colour submenus whose fill paints; null resets them.
     virtual void highlight(const TWatermark*) {}
 
+    void setFolded(bool folded);
+    bool isFolded() const;
+    // The width the section takes folded, or with its controls shown.
+    int widthWhen(bool folded) const;
+
 signals:
     // A control was changed by the user; flags tell which group to write.
     void edited(int flags);
+    // The folded section's button was pressed.
+    void unfoldRequested();
 
 protected:
     QGridLayout* grid() const { return m_grid; }
@@ -41,5 +52,8 @@ protected:
 
 private:
     TCommands& m_commands;
+    QWidget* m_body;
     QGridLayout* m_grid;
+    QToolButton* m_unfold;
+    QLabel* m_heading;
 };

@@ -1,6 +1,7 @@
 #include "gui/properties/positionsection.h"
 
 #include "gui/commands/commandtable.h"
+#include "gui/languages/fieldhint.h"
 #include "gui/properties/panelwidgets.h"
 #include "watermark/model/watermark.h"
 
@@ -41,7 +42,11 @@ TPositionSection::TPositionSection(TCommands& c, QWidget* parent)
     addMenuRow(menu, QStringLiteral("Vertical"), m_marginY);
     showUnit(true);
     QGridLayout* g = grid();
-    g->addWidget(menuButton(QStringLiteral("lbPosition"), menu, this), 0, 0, 1, 3);
+    QToolButton* margins = menuButton(QStringLiteral("lbPosition"), menu, this);
+    setFieldHint(margins, QStringLiteral("The watermark's distance from the edges it is anchored to: in pixels (px), "
+                                         "or in percent of the photo's width and height (%) while the margin is "
+                                         "relative"));
+    g->addWidget(margins, 0, 0, 1, 3);
     for (int i = 0; i < 9; ++i) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(positionButtons[i].name));

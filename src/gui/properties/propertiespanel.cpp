@@ -6,12 +6,14 @@
 #include "gui/properties/backgroundsection.h"
 #include "gui/properties/bordersection.h"
 #include "gui/properties/fillcontrols.h"
+#include "gui/properties/flowlayout.h"
 #include "gui/properties/fontsection.h"
 #include "gui/properties/generalsection.h"
 #include "gui/properties/insertmenu.h"
 #include "gui/properties/movesection.h"
 #include "gui/properties/panelwidgets.h"
 #include "gui/properties/positionsection.h"
+#include "gui/properties/sectionfolding.h"
 #include "gui/properties/textsection.h"
 #include "watermark/model/watermark.h"
 
@@ -20,17 +22,31 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QWidgetAction>
 
 namespace {
 
-QFrame* separator(QWidget* parent)
+constexpr int kSectionGap = 2;
+constexpr int kLineWidth = 2;
+// What a section takes in the row besides itself: the line that ends it.
+constexpr int kSectionLine = kSectionGap + kLineWidth;
+
+// A section with the line that ends it, kept together where the row wraps.
+QWidget* separated(TPanelSection* section, QWidget* parent)
 {
-    auto* line = new QFrame(parent);
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kSectionGap);
+    row->addWidget(section);
+    auto* line = new QFrame(holder);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
-    return line;
+    line->setFixedWidth(kLineWidth);
+    row->addWidget(line);
+    return holder;
 }
 
 } // namespace
@@ -49,16 +65,19 @@ TPropertiesPanel::TPropertiesPanel(TWatermarkView& view, TCommands& commands, QW
     m_background = new TBackgroundSection(commands, this);
     m_move = new TMoveSection(commands, this);
     m_sections = {m_text, m_general, m_position, m_font, m_border, m_background, m_move};
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    // Short of room, sections fold; folded, they wrap to a further row
+    // rather than leave the window.
+    m_flow = new TFlowLayout(this);
+    m_flow->setContentsMargins(2, 2, 2, 2);
+    m_flow->setSpacing(kSectionGap);
     for (TPanelSection* section : m_sections) {
-        if (section != m_text)
-            row->addWidget(separator(this));
-        row->addWidget(section);
+        m_flow->addWidget(separated(section, this));
         connect(section, &TPanelSection::edited, this, &TPropertiesPanel::applyPanel);
+        connect(section, &TPanelSection::unfoldRequested, this, [this, section] {
+            m_keptOpen = section;
+            fitWidth();
+        });
     }
-    row->addStretch(1);
 
     nameControls(this);
 
@@ -111,6 +130,43 @@ void TPropertiesPanel::connectCommands()
         const TWatermark* w = m_view.stack().selectedWatermark();
         m_text->symbols()->setSymbolFamily(w ? w->fontName() : m_font->fontName());
     });
+}
+
+void TPropertiesPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitWidth();
+}
+
+// Hidden, the page was sized with one row: shown, it takes the rows it needs.
+void TPropertiesPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitWidth();
+}
+
+// A language applied, a caption changed: the sections' widths change without
+// the page's.
+bool TPropertiesPanel::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        fitWidth();
+    return handled;
+}
+
+void TPropertiesPanel::fitWidth()
+{
+    QList<TSectionWidths> widths;
+    for (const TPanelSection* section : m_sections)
+        widths.append({section->widthWhen(false) + kSectionLine, section->widthWhen(true) + kSectionLine});
+    const QMargins margins = m_flow->contentsMargins();
+    const QList<bool> folded = sectionsToFold(widths, width() - margins.left() - margins.right(), kSectionGap,
+                                              int(m_sections.indexOf(m_keptOpen)));
+    for (int i = 0; i < m_sections.size(); ++i)
+        m_sections[i]->setFolded(folded[i]);
+    if (heightForWidth(width()) != height())
+        emit wrapChanged();
 }
 
 void TPropertiesPanel::refreshPanel()

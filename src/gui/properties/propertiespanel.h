@@ -12,6 +12,7 @@
 class TBackgroundSection;
 class TBorderSection;
 class TCommands;
+class TFlowLayout;
 class TFontSection;
 class TGeneralSection;
 class TMoveSection;
@@ -62,6 +63,14 @@ public:
 signals:
     // "Replace image" needs a file from the user; the window asks for it.
     void replaceImageRequested();
+    // The sections need another height at the page's new width (they wrap
+    // into more or fewer rows); whoever sizes the page follows.
+    void wrapChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 protected:
     // The marked captions take the new theme's colour.
@@ -79,6 +88,8 @@ private:
     void marginUnitSwitched(bool relative);
     void highlight(const TWatermark* watermark);
     void applyStates(const TPanelStates& states);
+    // Folds as few sections as the page's width needs.
+    void fitWidth();
 
     TWatermarkView& m_view;
     TCommands& m_commands;
@@ -90,6 +101,9 @@ private:
     TBackgroundSection* m_background;
     TMoveSection* m_move;
     QList<TPanelSection*> m_sections;
+    TFlowLayout* m_flow;
+    // The section the user unfolded last: the others fold before it.
+    TPanelSection* m_keptOpen = nullptr;
     QHash<QString, QPointer<QObject>> m_named;
     TIdleFacts m_lastFacts;
     const TWatermark* m_shownWatermark = nullptr;

@@ -111,7 +111,6 @@ private:
     // ---- the output, rename and frame panels (frmmainoutput.cpp) ----
     void buildOutputPanels();
     void updateOutputPanels(const TIdleFacts& facts);
-    void fitOutputPane();
     // ---- languages (frmmainlanguages.cpp) ----
     void buildLanguages();
     void connectLanguages();

@@ -10,6 +10,7 @@
 #include "gui/window/frmmain.h"
 #include "gui/window/howtopageview.h"
 #include "gui/window/thememenu.h"
+#include "gui/window/verticalscrollarea.h"
 #include "gui/window/windowsettings.h"
 #include "imaging/resourceimage.h"
 
@@ -20,8 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -159,31 +158,27 @@ void TFrmMain::buildTopBar()
     m_topTabs = makeTabs(QStringLiteral("tcTop"), this);
     QWidget* properties = buildPage(QStringLiteral("tsProperties"));
     m_properties = new TPropertiesPanel(m_view, c, properties);
-    // A translation may make the page wider than the screen: it scrolls
-    // sideways instead of widening the window.
-    auto* propertiesScroll = new QScrollArea(properties);
-    propertiesScroll->setObjectName(QStringLiteral("_sbProperties"));
-    propertiesScroll->setWidget(m_properties);
-    propertiesScroll->setWidgetResizable(true);
-    propertiesScroll->setFrameShape(QFrame::NoFrame);
-    propertiesScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    propertiesScroll->setMinimumHeight(m_properties->sizeHint().height()
-                                       + propertiesScroll->horizontalScrollBar()->sizeHint().height());
     auto* propertiesLayout = new QHBoxLayout(properties);
     propertiesLayout->setContentsMargins(0, 0, 0, 0);
-    propertiesLayout->addWidget(propertiesScroll);
+    propertiesLayout->addWidget(m_properties);
     m_topTabs->addTab(properties, QStringLiteral("Properties"));
     m_topTabs->addTab(buildPage(QStringLiteral("tsFrame")), QStringLiteral("Frame"));
     m_libraryPanel = new TLibraryPanel(m_view, {c[TCommand::liAdd], c[TCommand::liInsert], c[TCommand::liDelete]});
     m_topTabs->addTab(m_libraryPanel, QStringLiteral("Library"));
     m_topTabs->setCurrentIndex(0);
-    // The strip is as tall as the page shown: the tab bar alone for an empty page.
+    // The strip is as tall as the page shown: the tab bar alone for an empty
+    // page, as many rows as the Properties sections wrap into at its width
+    // (one until the page is first laid out).
     const auto fitTopPage = [this] {
         const QWidget* page = m_topTabs->currentWidget();
-        const int content = page && page->layout() ? page->sizeHint().height() : 0;
+        int content = 0;
+        if (page && page->layout())
+            content = page->isVisible() && page->hasHeightForWidth() ? page->heightForWidth(page->width())
+                                                                     : page->sizeHint().height();
         m_topTabs->setFixedHeight(m_topTabs->tabBar()->sizeHint().height() + content + 4);
     };
     connect(m_topTabs, &QTabWidget::currentChanged, this, fitTopPage);
+    connect(m_properties, &TPropertiesPanel::wrapChanged, this, fitTopPage);
     fitTopPage();
     auto* pages = new QToolBar(QStringLiteral("Pages"), this);
     pages->setObjectName(QStringLiteral("tbPages"));
@@ -228,14 +223,10 @@ void TFrmMain::buildLeftPane()
     outputLayout->addWidget(imageSetting);
     outputLayout->addWidget(rename);
     outputLayout->addStretch(1);
-    // The pane is narrow: the settings scroll rather than squeeze.
-    auto* outputScroll = new QScrollArea(this);
+    // The pane is narrow: the settings scroll rather than squeeze, and
+    // widen it as far as their captions need.
+    auto* outputScroll = new TVerticalScrollArea(output, this);
     outputScroll->setObjectName(QStringLiteral("sbOutput"));
-    outputScroll->setWidget(output);
-    outputScroll->setWidgetResizable(true);
-    outputScroll->setFrameShape(QFrame::NoFrame);
-    // A longer translation than the pane was sized for stays reachable.
-    outputScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_leftTabs->addTab(outputScroll, QStringLiteral("Output"));
 
     QWidget* howTos = buildPage(QStringLiteral("tsHowTos"));

@@ -10,8 +10,6 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,7 +27,6 @@ void TFrmMain::buildOutputPanels()
     auto* rename = findChild<QGroupBox*>(QStringLiteral("dpRename"));
     m_renamePanel = new TRenamePanel(*m_commands, m_options, m_view, rename);
     rename->layout()->addWidget(m_renamePanel);
-    fitOutputPane();
 
     QWidget* framePage = m_topTabs->findChild<QWidget*>(QStringLiteral("tsFrame"));
     m_framePanel = new TFramePanel(*m_commands, m_options, framePage);
@@ -40,16 +37,6 @@ void TFrmMain::buildOutputPanels()
     connect(m_outputPanel, &TOutputPanel::settingsApplied, this, &TFrmMain::showOutputSize);
     connect(m_outputPanel, &TOutputPanel::frameChosen, this, &TFrmMain::requestRender);
     m_view.renderer().setRenderRunner([this] { requestRender(m_view.renderer().frameIndex()); });
-}
-
-// The pane is never narrower than the settings: they scroll up and down only,
-// and their texts (the rename guide wraps to the pane) stay whole. Checked when
-// idle, once new captions (a language's longer ones) have been laid out.
-void TFrmMain::fitOutputPane()
-{
-    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("sbOutput")))
-        scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width()
-                                + scroll->verticalScrollBar()->sizeHint().width());
 }
 
 void TFrmMain::updateOutputPanels(const TIdleFacts& facts)
@@ -65,6 +52,5 @@ void TFrmMain::updateOutputPanels(const TIdleFacts& facts)
     m_formatPanel->updateEnabled(facts.free);
     m_metadataPanel->updateEnabled(facts.free);
     m_renamePanel->updateEnabled(facts.free);
-    fitOutputPane();
     m_framePanel->list()->setEnabled(facts.free);
 }
