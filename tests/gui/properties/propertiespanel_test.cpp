@@ -500,9 +500,7 @@ TEST_F(PropertiesPanelTest, ColourSubmenusHighlightedWhenTheirFillPaints)
     p.fillColor.style = 6;
     p.overlayColor.style = 0;
     select(p);
-    const auto bold = [&](const char* name) {
-        return control<QWidget>(name)->styleSheet().contains(QStringLiteral("bold"));
-    };
+    const auto bold = [&](const char* name) { return control<QWidget>(name)->font().bold(); };
     EXPECT_FALSE(bold("fmtFontColor"));
     EXPECT_TRUE(bold("mOutline"));
     EXPECT_FALSE(bold("fmtBorderColor"));

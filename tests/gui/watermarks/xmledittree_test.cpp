@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_F(XmlEditTreeTest, ParentsBoldLeafNamesGreenReadOnlyValuesGrey)
     EXPECT_EQ(language.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 128, 0));
     EXPECT_FALSE(tree.indexOfNode(node("General", "Language"), 1).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(tree.indexOfNode(node("General", "LanguageID"), 1).data(Qt::ForegroundRole).value<QBrush>().color(),
-              QColor(Qt::gray));
+              QGuiApplication::palette().color(QPalette::PlaceholderText));
     EXPECT_TRUE(tree.isExpanded(general)) << "LoadExpanded opens the whole document";
     EXPECT_EQ(tree.model()->headerData(0, Qt::Horizontal).toString(), "Tag");
     EXPECT_EQ(tree.model()->headerData(1, Qt::Horizontal).toString(), "Value");
