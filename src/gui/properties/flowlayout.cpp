@@ -44,10 +44,7 @@ bool TFlowLayout::hasHeightForWidth() const
 
 int TFlowLayout::heightForWidth(int width) const
 {
-    const int rows = m_rows;
-    const int height = doLayout(QRect(0, 0, width, 0), false);
-    m_rows = rows;
-    return height;
+    return doLayout(QRect(0, 0, width, 0), false);
 }
 
 // Never narrower than its widest item, never lower than one row.
@@ -66,15 +63,16 @@ QSize TFlowLayout::minimumSize() const
 QSize TFlowLayout::sizeHint() const
 {
     const int gap = std::max(0, spacing());
-    QSize size;
+    int width = 0;
+    int height = 0;
     for (const QLayoutItem* item : m_items)
         if (!item->isEmpty()) {
             const QSize hint = item->sizeHint();
-            size = QSize(size.width() + (size.width() > 0 ? gap : 0) + hint.width(),
-                         std::max(size.height(), hint.height()));
+            width += (width > 0 ? gap : 0) + hint.width();
+            height = std::max(height, hint.height());
         }
     const QMargins m = contentsMargins();
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
 }
 
 void TFlowLayout::setGeometry(const QRect& rect)
@@ -118,7 +116,6 @@ int TFlowLayout::doLayout(const QRect& rect, bool place) const
         }
         y += row.height + gap;
     }
-    m_rows = int(rows.size());
     const QMargins m = contentsMargins();
     return (rows.isEmpty() ? 0 : y - gap - area.y()) + m.top() + m.bottom();
 }

@@ -23,13 +23,9 @@ public:
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
 
-    // How many rows the items take at the layout's present width.
-    int rowCount() const { return m_rows; }
-
 private:
     // Places the items in rect (only measures when place is false); returns the height used.
     int doLayout(const QRect& rect, bool place) const;
 
     QList<QLayoutItem*> m_items;
-    mutable int m_rows = 0;
 };

@@ -31,7 +31,6 @@ TEST_F(FlowLayoutTest, AWideEnoughRowHoldsAllAtTheHeightOfTheTallest)
 {
     EXPECT_EQ(flow->heightForWidth(320), 50);
     layOut(320);
-    EXPECT_EQ(flow->rowCount(), 1);
     EXPECT_EQ(boxes[2]->pos(), QPoint(220, 0));
 }
 
@@ -39,7 +38,7 @@ TEST_F(FlowLayoutTest, WhatDoesNotFitStartsTheNextRow)
 {
     EXPECT_EQ(flow->heightForWidth(319), 50 + 10 + 20);
     layOut(319);
-    EXPECT_EQ(flow->rowCount(), 2);
+    EXPECT_EQ(boxes[1]->pos(), QPoint(110, 0));
     EXPECT_EQ(boxes[2]->pos(), QPoint(0, 60));
     EXPECT_EQ(flow->heightForWidth(100), 30 + 10 + 50 + 10 + 20);
 }

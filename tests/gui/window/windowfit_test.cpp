@@ -85,6 +85,7 @@ TEST_P(WindowFitTest, EveryPropertiesControlIsInView)
     const QRect page = rectIn(tabs->currentWidget(), &window) & window.rect();
     const QList<TPanelSection*> sections = window.propertiesPanel()->findChildren<TPanelSection*>();
     ASSERT_EQ(sections.size(), 7);
+    int checked = 0;
     for (TPanelSection* section : sections) {
         if (section->isFolded()) {
             auto* unfold =
@@ -96,11 +97,14 @@ TEST_P(WindowFitTest, EveryPropertiesControlIsInView)
         }
         ASSERT_FALSE(section->isFolded()) << section->objectName().toStdString();
         for (QWidget* control : section->findChildren<QWidget*>())
-            if (control->isVisibleTo(&window))
+            if (control->isVisibleTo(&window)) {
+                ++checked;
                 EXPECT_TRUE(page.contains(rectIn(control, &window)))
                     << describe(control).toStdString() << " at " << rectIn(control, &window).x() << ","
                     << rectIn(control, &window).y() << " outside " << page.width() << "x" << page.height();
+            }
     }
+    EXPECT_GT(checked, 50);
 }
 
 // Every caption, check box and list of the Output tab shows whole, for
@@ -110,6 +114,7 @@ TEST_P(WindowFitTest, NoOutputCaptionIsCut)
 {
     auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("sbOutput"));
     window.findChild<QTabWidget*>(QStringLiteral("tcLeft"))->setCurrentWidget(scroll);
+    int checked = 0;
     for (int format = 0; format <= 8; ++format) {
         window.options().setValue(TOptionName::format, format);
         settle();
@@ -118,6 +123,7 @@ TEST_P(WindowFitTest, NoOutputCaptionIsCut)
             if (!widget->isVisibleTo(&window) || widget->objectName().isEmpty()
                 || widget->objectName().startsWith(QLatin1String("qt_")))
                 continue;
+            ++checked;
             const std::string what = describe(widget).toStdString();
             EXPECT_TRUE(widget->property("_fullCaption").toString().isEmpty()) << what;
             EXPECT_LE(rectIn(widget, scroll->viewport()).right(), right) << what;
@@ -128,6 +134,7 @@ TEST_P(WindowFitTest, NoOutputCaptionIsCut)
                 EXPECT_GE(combo->width(), widthForLongestLine(combo)) << what;
         }
     }
+    EXPECT_GT(checked, 9 * 25);
 }
 
 // The neutral file too: English must fit as well.
