@@ -117,9 +117,9 @@ QToolButton* TCanvasPanel::buildCanvasButton()
     m_end = new TColorPalette(menu);
     m_end->setObjectName(QStringLiteral("CanvasEndColor"));
     menu->addAction(widgetAction(m_fill, menu));
-    menu->addSection(QStringLiteral("Begin color"));
+    menu->addSection(QStringLiteral("Begin color"))->setObjectName(QStringLiteral("BeginColorSection"));
     addColorPalette(menu, m_begin);
-    menu->addSection(QStringLiteral("End color"));
+    menu->addSection(QStringLiteral("End color"))->setObjectName(QStringLiteral("EndColorSection"));
     addColorPalette(menu, m_end);
     menu->addSeparator();
     menu->addAction(m_commands[TCommand::oDropShadow]);

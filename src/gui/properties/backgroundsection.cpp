@@ -22,7 +22,6 @@ TBackgroundSection::TBackgroundSection(TCommands& c, QWidget* parent)
     : TPanelSection(QStringLiteral("tbFormattingFill"), QStringLiteral("Fill"), c, parent)
 {
     m_opacity = numberCombo(QStringLiteral("fillOpacity"), 100, 0, -5, QStringLiteral("0"), this);
-    m_opacity->setToolTip(QStringLiteral("Opacity of the fill in percent"));
     auto* menu = new QMenu(QStringLiteral("Color"), this);
     m_fill = new TFillControls({QStringLiteral("FillNone"), QStringLiteral("FillFill"),
                                 QStringLiteral("FillBeginColor"), QStringLiteral("FillEndColor")},

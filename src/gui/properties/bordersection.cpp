@@ -23,7 +23,6 @@ TBorderSection::TBorderSection(TCommands& c, QWidget* parent)
     : TPanelSection(QStringLiteral("tbFormattingBorder"), QStringLiteral("Border"), c, parent)
 {
     m_opacity = numberCombo(QStringLiteral("borderOpacity"), 100, 0, -5, QStringLiteral("100"), this);
-    m_opacity->setToolTip(QStringLiteral("Opacity of the border in percent"));
     m_size = spinEdit(QStringLiteral("borderSize"), 0, 65535, 5, this);
     auto* menu = new QMenu(QStringLiteral("Color"), this);
     m_border = new TFillControls({QStringLiteral("BorderNone"), QStringLiteral("borderFill"),

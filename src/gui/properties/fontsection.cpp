@@ -39,7 +39,6 @@ TFontSection::TFontSection(TCommands& c, QWidget* parent)
     m_opacity = numberCombo(QStringLiteral("fontOpacity"), 100, 0, -5, QStringLiteral("100"), this);
     m_name->setToolTip(QStringLiteral("Font name"));
     m_size->setToolTip(QStringLiteral("Font size"));
-    m_opacity->setToolTip(QStringLiteral("Opacity of the text in percent"));
     auto* colourMenu = new QMenu(QStringLiteral("Color"), this);
     m_font = new TFillControls({QStringLiteral("FontNone"), QStringLiteral("fontFill"),
                                 QStringLiteral("fontBeginColor"), QStringLiteral("fontEndColor")},

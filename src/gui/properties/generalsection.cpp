@@ -52,9 +52,6 @@ TGeneralSection::TGeneralSection(TCommands& c, QWidget* parent)
     m_relativeSize = numberCombo(QStringLiteral("wmRelativeSize"), 0, 100, 5, QStringLiteral("50"), this);
     m_opacity = numberCombo(QStringLiteral("wmOpacity"), 100, 0, -5, QStringLiteral("100"), this);
     m_angle = realCombo(QStringLiteral("wmAngle"), 0, 360, 5, QStringLiteral("0"), this);
-    m_relativeSize->setToolTip(QStringLiteral("Size of the watermark in percent of the photo"));
-    m_opacity->setToolTip(QStringLiteral("Opacity of the watermark in percent"));
-    m_angle->setToolTip(QStringLiteral("Angle of the watermark in degrees"));
     QGridLayout* g = grid();
     g->addWidget(buildEffectButton(), 0, 0);
     g->addWidget(buildOverlayButton(), 0, 1);

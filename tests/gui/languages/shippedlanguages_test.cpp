@@ -1,6 +1,7 @@
 #include "app/processvalues.h"
 #include "gui/input/frmfolders.h"
 #include "gui/languages/componenttexts.h"
+#include "gui/languages/fieldhint.h"
 #include "gui/languages/frmresource.h"
 #include "gui/languages/languageapplier.h"
 #include "gui/languages/translatablewindow.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +98,15 @@ TEST_P(ShippedLanguagesTest, AppliedLanguageLeavesNoTranslatedTextInEnglish)
 // The panel's lists of numbers and fonts: their hints are language texts,
 // their lines are not. Every shipped language translates the hints, also of
 // a list in a menu that has not opened yet.
+// The name of the caption whose buddy the field is.
+QString captionOf(const QWidget* window, const QWidget* field)
+{
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy() == field)
+            return label->objectName();
+    return {};
+}
+
 TEST_P(ShippedLanguagesTest, PanelListsTranslateTheirHintsButNotTheirLines)
 {
     const QStringList lists = {
@@ -114,13 +125,15 @@ TEST_P(ShippedLanguagesTest, PanelListsTranslateTheirHintsButNotTheirLines)
         if (lists.contains(component->objectName()))
             shown.insert(component->objectName(), qobject_cast<QWidget*>(component));
     for (const QString& name : lists) {
-        const QString hint = english.value((name + QStringLiteral(".Hint")).toCaseFolded());
+        ASSERT_TRUE(shown.value(name)) << name.toStdString();
+        // A list with a caption shows the caption's hint, translated once with the caption.
+        const QString owner = showsCaptionHint(shown.value(name)) ? captionOf(&window, shown.value(name)) : name;
+        const QString hint = english.value((owner + QStringLiteral(".Hint")).toCaseFolded());
         EXPECT_FALSE(hint.isEmpty()) << name.toStdString();
         EXPECT_FALSE(english.contains((name + QStringLiteral(".Items/L0")).toCaseFolded())) << name.toStdString();
-        const QString translation = fileText(element, name + QStringLiteral(".Hint"));
+        const QString translation = fileText(element, owner + QStringLiteral(".Hint"));
         EXPECT_FALSE(translation.isEmpty()) << name.toStdString();
         EXPECT_NE(translation, hint) << name.toStdString();
-        ASSERT_TRUE(shown.value(name)) << name.toStdString();
         EXPECT_EQ(shown.value(name)->toolTip(), translation) << name.toStdString();
     }
 }
