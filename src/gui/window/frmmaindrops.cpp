@@ -11,7 +11,6 @@
 #include "imaging/codeccatalogue.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 
 // Files dropped from a file manager: on the view a picture becomes an image
