@@ -227,7 +227,7 @@ void BatchStall(benchmark::State& state)
         photo(i);
     QTemporaryDir program, out;
     initProcessValues(program.path());
-    TWindowBatchHost::folderOpener() = [](const QString&) {};
+    TWindowBatchHost::folderOpener() = [](const QUrl&) { return true; };
     double worst = 0;
     double perPhoto = 0;
     double worstBusy = 0;
