@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# The batch on 24-megapixel JPEGs with one text watermark at quality 85, side
-# by side with the codec's own floor and with ImageMagick:
-#   floor        djpeg | cjpeg, one core
-#   one core     velamark-batch --jobs 1 pinned to one core
-#   all cores    velamark-batch with its default of one worker per core
-#   shards       one velamark-batch --jobs 1 --shard K/N per core, run together
-#   keep blocks  velamark-batch --keep-jpeg-quality, one core
-#   ImageMagick  mogrify as a user runs it (its own threads, all cores)
+# The batch on large JPEGs with one text watermark at quality 85, side by side
+# with the codec's own floors and with the peers, in one run:
+#   floor          djpeg | cjpeg, one core
+#   one-core       velamark-batch --jobs 1 pinned to one core
+#   two-workers    velamark-batch --jobs 2 (peak memory with two workers)
+#   eight-workers  velamark-batch --jobs 8 (memory must not grow per worker)
+#   all-cores      velamark-batch with its default of one worker per core
+#   shards         one velamark-batch --jobs 1 --shard K/N per core, run together
+#   jpegtran       jpegtran -copy all, one core: the floor of keeping the blocks
+#   keep-blocks    velamark-batch --keep-jpeg-quality, one core
+#   libvips        vips composite2 of the same mark per photo, its own threads
+#   ImageMagick    mogrify as a user runs it (its own threads, all cores)
+#   floor-half     djpeg -scale 1/2 | cjpeg, one core: the floor of an export
+#                  at a long edge of EXPORT (default 2048) pixels
+#   export         velamark-batch --jobs 1 at that long edge, high-quality bicubic
+#   vips-export    vipsthumbnail at that long edge, one core
 # Each is run ROUNDS times (default 3); the table shows the median wall time
-# per photo, the throughput against the one-core run and the peak memory (for
-# the shards, the sum of their peaks: they run at the same time).
+# per photo, the throughput against the one-core run, the peak memory (for
+# the shards, the sum of their peaks: they run at the same time) and the
+# processor seconds per photo. CASES="floor one-core ..." runs only those.
 #
 #   bench/batch.sh [path/to/velamark-batch] [folder of JPEGs]
 #
-# Without a folder, PHOTOS (default 12) photos of 6000 x 4000 are generated.
-# Without a program, a Release build is made in build/rel-batch. Needs
-# ImageMagick and libjpeg-turbo-progs (djpeg, cjpeg).
+# Without a folder, PHOTOS (default 6) photos of SIZE (default 6000x4000)
+# are generated. Without a program, a Release build is made in
+# build/rel-batch. Needs ImageMagick, libjpeg-turbo-progs (djpeg, cjpeg,
+# jpegtran) and libvips-tools.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 batch="${1:-}"
@@ -26,20 +36,22 @@ if [[ -z "$batch" ]]; then
     cmake --build "$root/build/rel-batch" --target velamark-batch >/dev/null
     batch="$root/build/rel-batch/bin/velamark-batch"
 fi
-for tool in convert mogrify djpeg cjpeg /usr/bin/time taskset; do
+for tool in convert mogrify djpeg cjpeg jpegtran vips vipsthumbnail /usr/bin/time taskset; do
     command -v "$tool" >/dev/null || { echo "batch.sh: $tool is missing" >&2; exit 2; }
 done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cores="$(nproc)"
+export="${EXPORT:-2048}"
 
 if [[ -z "$photos" ]]; then
     photos="$work/in"
     mkdir -p "$photos"
-    count="${PHOTOS:-12}"
-    echo "Generating $count photos of 6000x4000 ..."
-    convert -size 1500x1000 plasma:fractal -blur 0x1 -resize '6000x4000!' -quality 92 "$work/base.jpg"
+    count="${PHOTOS:-6}"
+    size="${SIZE:-6000x4000}"
+    echo "Generating $count photos of $size ..."
+    convert -size 1500x1000 plasma:fractal -blur 0x1 -resize "$size!" -quality 92 "$work/base.jpg"
     for i in $(seq -w 1 "$count"); do cp "$work/base.jpg" "$photos/photo$i.jpg"; done
 fi
 count=$(ls "$photos"/*.jpg | wc -l)
@@ -84,8 +96,28 @@ median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2
 floor_run() {
     for f in "$photos"/*.jpg; do djpeg "$f" | cjpeg -quality 85 >"$work/out/$(basename "$f")"; done
 }
-export -f floor_run
-export photos work
+floor_half_run() {
+    for f in "$photos"/*.jpg; do djpeg -scale 1/2 "$f" | cjpeg -quality 85 >"$work/out/$(basename "$f")"; done
+}
+jpegtran_run() {
+    for f in "$photos"/*.jpg; do jpegtran -copy all -outfile "$work/out/$(basename "$f")" "$f"; done
+}
+# The mark as libvips composites it: the same text, made once as a picture.
+convert -background none -fill white -font DejaVu-Sans -pointsize 120 label:"$text" "$work/mark.png"
+vips_run() {
+    local f w h mw mh
+    read -r mw mh < <(vipsheader -f width "$work/mark.png"; vipsheader -f height "$work/mark.png")
+    for f in "$photos"/*.jpg; do
+        w=$(vipsheader -f width "$f"); h=$(vipsheader -f height "$f")
+        vips composite2 "$f" "$work/mark.png" "$work/out/$(basename "$f")[Q=85]" over \
+            --x $((w - mw - 40)) --y $((h - mh - 40))
+    done
+}
+vips_export_run() {
+    VIPS_CONCURRENCY=1 vipsthumbnail --size "$export" -o "$work/out/%s.jpg[Q=85]" "$photos"/*.jpg
+}
+export -f floor_run floor_half_run jpegtran_run vips_run vips_export_run
+export photos work export
 
 run_case() { # label, kind
     local label="$1" kind="$2" r k secs=() kb=() cpus=()
@@ -93,7 +125,15 @@ run_case() { # label, kind
         rm -rf "$work/out"; mkdir -p "$work/out"
         case "$kind" in
         floor) timed "$label.$r" taskset -c 0 bash -c floor_run ;;
+        floor-half) timed "$label.$r" taskset -c 0 bash -c floor_half_run ;;
+        jpegtran) timed "$label.$r" taskset -c 0 bash -c jpegtran_run ;;
         one) timed "$label.$r" taskset -c 0 "${ours[@]}" --jobs 1 --dest "$work/out" "$photos" ;;
+        jobs2) timed "$label.$r" "${ours[@]}" --jobs 2 --dest "$work/out" "$photos" ;;
+        jobs8) timed "$label.$r" "${ours[@]}" --jobs 8 --dest "$work/out" "$photos" ;;
+        export) timed "$label.$r" taskset -c 0 "${ours[@]}" --jobs 1 --set "_oImageSize.Text=${export}x$export" \
+                    --set outInterpolation.ItemIndex=6 --dest "$work/out" "$photos" ;;
+        vips) timed "$label.$r" bash -c vips_run ;;
+        vips-export) timed "$label.$r" taskset -c 0 bash -c vips_export_run ;;
         keep) timed "$label.$r" taskset -c 0 "${ours[@]}" --jobs 1 --keep-jpeg-quality --dest "$work/out" "$photos" ;;
         all) timed "$label.$r" "${ours[@]}" --dest "$work/out" "$photos" ;;
         shards)
@@ -119,28 +159,47 @@ run_case() { # label, kind
         kb+=("$(peak "$work/$label.$r.time")")
         cpus+=("$(cpu "$work/$label.$r.time")")
     done
-    echo "$label $(printf '%s\n' "${secs[@]}" | median) $(printf '%s\n' "${kb[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)" >>"$work/results"
+    echo "$label $(printf '%s\n' "${secs[@]}" | median) $(printf '%s\n' "${kb[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)" \
+        "$(cat "$work/out"/* | wc -c)" >>"$work/results"
 }
 
 echo "$count photos, $rounds rounds each, $cores cores"
-for c in "floor floor" "one-core one" "all-cores all" "shards shards" "keep-blocks keep" "ImageMagick magick"; do
-    set -- $c
+all_cases="floor:floor one-core:one two-workers:jobs2 eight-workers:jobs8 all-cores:all shards:shards
+    jpegtran:jpegtran keep-blocks:keep libvips:vips ImageMagick:magick floor-half:floor-half export:export
+    vips-export:vips-export"
+for c in $all_cases; do
+    set -- ${c/:/ }
+    [[ -z "${CASES:-}" || " $CASES " == *" $1 "* ]] || continue
     echo "  $1 ..."
     run_case "$1" "$2"
 done
 
-awk -v n="$count" '
-{ label[NR] = $1; s[$1] = $2; kb[$1] = $3; c[$1] = $4 }
+awk -v n="$count" -v source_bytes="$(cat "$photos"/*.jpg | wc -c)" '
+function ratio(a, b, what, aim) {
+    if ((a in s) && (b in s)) printf "%-32s %6.2f  (aim: %s)\n", what, (what ~ /peak/ ? kb[a] / kb[b] : c[a] / c[b]), aim
+}
+{ label[NR] = $1; s[$1] = $2; kb[$1] = $3; c[$1] = $4; bytes[$1] = $5 }
 END {
-    printf "%-12s %10s %12s %14s %10s %14s\n", "run", "s/photo", "photos/s", "vs one core", "peak MB", "cpu s/photo"
+    printf "%-14s %10s %12s %12s %10s %14s\n", "run", "s/photo", "photos/s", "vs one core", "peak MB", "cpu s/photo"
     for (i = 1; i <= NR; i++) {
         l = label[i]
-        printf "%-12s %10.3f %12.2f %14.2f %10.1f %14.3f\n", l, s[l] / n, n / s[l], s["one-core"] / s[l], kb[l] / 1024, c[l] / n
+        printf "%-14s %10.3f %12.2f %12.2f %10.1f %14.3f\n", l, s[l] / n, n / s[l],
+            ("one-core" in s) ? s["one-core"] / s[l] : 0, kb[l] / 1024, c[l] / n
     }
-    printf "\none core / floor:              %.2f  (aim: at most 1.3)\n", s["one-core"] / s["floor"]
-    printf "all cores / one core:          %.2f  (aim: at least 1.8 on 2 cores)\n", s["one-core"] / s["all-cores"]
-    printf "shards / one core:             %.2f\n", s["one-core"] / s["shards"]
-    printf "all cores / ImageMagick:       %.2f  (aim: at least 4)\n", s["ImageMagick"] / s["all-cores"]
-    printf "peak all cores / ImageMagick:  %.2f  (aim: at most 0.5)\n", kb["all-cores"] / kb["ImageMagick"]
-    printf "keep blocks / one core:        %.2f  (aim: at least 3)\n", s["one-core"] / s["keep-blocks"]
+    print ""
+    ratio("one-core", "floor", "cpu one core / floor:", "at most 1.2")
+    if (("one-core" in s) && ("all-cores" in s))
+        printf "%-32s %6.2f  (aim: at least 1.9 on 2 cores)\n", "all cores / one core (wall):", s["one-core"] / s["all-cores"]
+    if (("libvips" in s) && ("all-cores" in s))
+        printf "%-32s %6.2f\n", "libvips / all cores (wall):", s["libvips"] / s["all-cores"]
+    if (("ImageMagick" in s) && ("all-cores" in s))
+        printf "%-32s %6.2f\n", "ImageMagick / all cores (wall):", s["ImageMagick"] / s["all-cores"]
+    ratio("eight-workers", "two-workers", "peak eight / two workers:", "at most 2")
+    ratio("two-workers", "libvips", "peak two workers / libvips:", "memory of a streaming library")
+    ratio("keep-blocks", "jpegtran", "cpu keep blocks / jpegtran:", "")
+    ratio("keep-blocks", "one-core", "cpu keep blocks / one core:", "at most 0.33")
+    if ("keep-blocks" in s)
+        printf "%-32s %6.3f  (aim: within 1%%)\n", "keep blocks size / sources:", bytes["keep-blocks"] / source_bytes
+    ratio("export", "floor-half", "cpu export / floor-half:", "at most 1.3")
+    ratio("export", "vips-export", "cpu export / vipsthumbnail:", "")
 }' "$work/results"
