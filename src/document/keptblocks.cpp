@@ -3,21 +3,6 @@
 #include "document/outputoptions.h"
 #include "imaging/myimage.h"
 
-#include <QtEndian>
-
-namespace {
-
-bool turnedByOrientationTag(const TMyImage& image)
-{
-    const TRawPropertyItem* item = image.propertyItem(274);
-    if (!item || item->value.size() < 2)
-        return false;
-    const quint16 orientation = qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(item->value.constData()));
-    return orientation >= 2 && orientation <= 8;
-}
-
-} // namespace
-
 QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize& output, const TOutputOptions& options,
                           int frameCount, int frameIndex)
 {

@@ -14,11 +14,19 @@ class TOutputOptions;
 
 TRotateFlipType rotateFlipOf(TRotation rotation);
 
-// Why the photo gave no picture: the limit it is beyond, when its size was the reason.
-QString decodeFailure(const TMyImage& image);
+// The density of a bitmap (as QImage holds it) for a photo's dots per inch.
+int dotsPerMeter(float dpi);
+
+// Why the photo gave no picture: the limit it is beyond, when its size was
+// the reason (the image's sizeRefusal), else that it could not be decoded.
+QString decodeFailure(const TSizeRefusal& refusal);
 
 // Photo, canvas, shadow and frame as one output bitmap; null when it cannot be allocated.
 QImage composeOutput(TMyImage& image, const TRect& crop, const QSize& output, const TOutputOptions& options);
+
+// The JPEG reduction (1, 2, 4 or 8, done inside the decoder) that
+// reduceForOutput decodes the crop at for that output.
+int reductionFor(const TRect& crop, const QSize& output);
 
 // Replaces a JPEG that is much larger than the output by a decode at reduced
 // scale, with the crop scaled to match: a 24-megapixel photo saved at

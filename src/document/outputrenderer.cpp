@@ -1,5 +1,6 @@
 #include "document/outputrenderer.h"
 
+#include "document/bandedchoice.h"
 #include "document/imagefile.h"
 #include "document/keptblocks.h"
 #include "document/outputcompose.h"
@@ -10,7 +11,7 @@
 #include "platform/regularfile.h"
 #include "platform/straightdraw.h"
 
-#include <cmath>
+#include <utility>
 
 TOutputRenderer::TOutputRenderer(TOutputOptions& options, TWatermarkStack& stack)
     : m_options(options)
@@ -70,6 +71,7 @@ bool TOutputRenderer::render()
     m_photoDamage.clear();
     m_keepQualityNote.clear();
     m_keptBlocks = false;
+    m_bandScale = 0;
     if (!m_imageFile) {
         m_bitmap = QImage();
         m_frameCount = 0;
@@ -85,7 +87,7 @@ bool TOutputRenderer::render()
     TMyImage image = m_frameSource ? *m_frameSource : TMyImage(m_imageFile->fullPath());
     image.setInterpolationMode(m_options.interpolationMode());
     if (image.isNull()) {
-        m_renderError = decodeFailure(image);
+        m_renderError = decodeFailure(image.sizeRefusal());
         return false;
     }
     if (!renderImage(image))
@@ -117,20 +119,17 @@ bool TOutputRenderer::renderImage(TMyImage& image)
             QStringLiteral("The output size \"%1\" gives no picture for this photo").arg(m_options.imageSize());
         return false;
     }
-    if (m_options.keepJpegQuality()) {
-        m_keepQualityNote = keepBlocksRefusal(image, crop, *output, m_options, m_frameCount, m_frameIndex);
-        if (m_keepQualityNote.isEmpty()) {
-            // The save reads the photo's blocks itself; the pixels are never needed whole.
-            m_bitmap = QImage();
-            m_keptBlocks = true;
-            m_keptSize = *output;
-            return true;
-        }
+    if (leavesUndecoded(image, crop, *output)) {
+        // The pixels are never needed whole.
+        m_bitmap = QImage();
+        m_photoPalette.clear();
+        m_undecodedSize = *output;
+        return true;
     }
     TRect source = crop;
     if (!reduceForOutput(image, source, *output, m_frameIndex, m_options.interpolationMode())
         && image.decode() != stOk) {
-        m_renderError = decodeFailure(image);
+        m_renderError = decodeFailure(image.sizeRefusal());
         return false;
     }
     m_photoDamage = image.damage();
@@ -146,9 +145,20 @@ bool TOutputRenderer::renderImage(TMyImage& image)
         return false;
     }
     // Encoders that write a density (JFIF) take it from the picture.
-    m_bitmap.setDotsPerMeterX(int(std::lround(m_photoDpiX / 0.0254)));
-    m_bitmap.setDotsPerMeterY(int(std::lround(m_photoDpiY / 0.0254)));
+    m_bitmap.setDotsPerMeterX(dotsPerMeter(m_photoDpiX));
+    m_bitmap.setDotsPerMeterY(dotsPerMeter(m_photoDpiY));
     return true;
+}
+
+bool TOutputRenderer::leavesUndecoded(const TMyImage& image, const TRect& crop, const QSize& output)
+{
+    if (m_options.keepJpegQuality()) {
+        m_keepQualityNote = keepBlocksRefusal(image, crop, output, m_options, m_frameCount, m_frameIndex);
+        m_keptBlocks = m_keepQualityNote.isEmpty();
+    }
+    if (m_bandsAllowed)
+        m_bandScale = bandedScale(image, crop, output, m_options, m_frameCount, m_frameIndex);
+    return m_keptBlocks || m_bandScale > 0;
 }
 
 bool TOutputRenderer::renderDecoded(const QString& why)
@@ -157,6 +167,14 @@ bool TOutputRenderer::renderDecoded(const QString& why)
     const bool rendered = render();
     m_options.setKeepJpegQuality(true);
     m_keepQualityNote = why;
+    return rendered;
+}
+
+bool TOutputRenderer::renderWhole()
+{
+    const bool allowed = std::exchange(m_bandsAllowed, false);
+    const bool rendered = render();
+    m_bandsAllowed = allowed;
     return rendered;
 }
 
@@ -185,6 +203,7 @@ void TOutputRenderer::adoptRender(TImageFile* file, const TRenderResult& result)
     m_renderError.clear();
     m_keepQualityNote.clear();
     m_keptBlocks = false;
+    m_bandScale = 0;
     m_imageFile = file;
     m_bitmap = result.bitmap;
     m_frameIndex = result.frameIndex;
@@ -225,19 +244,28 @@ void TOutputRenderer::composite(QImage& target, bool withWatermarks)
 // kept aside to be put back.
 std::vector<TOutputRenderer::TPatch> TOutputRenderer::drawWatermarksInPlace()
 {
-    m_stack.redrawWatermarks();
     std::vector<TPatch> patches;
-    const QRect bounds = m_bitmap.rect();
-    for (const auto& watermark : m_stack.watermarks()) {
-        if (!watermark->visible() || watermark->layerBitmap().isNull())
-            continue;
-        const QRect covered = layerDestination(watermark->location()).toQRect().intersected(bounds);
-        if (covered.isEmpty())
-            continue;
+    for (const TPlacedLayer& layer : placedWatermarks()) {
+        const QRect covered = QRect(layer.at, layer.pixels.size()).intersected(m_bitmap.rect());
         patches.push_back({covered.topLeft(), m_bitmap.copy(covered)});
-        drawLayerOver(m_bitmap, watermark->location(), watermark->layerBitmap(), watermark->masterAlpha());
+        blendOver(m_bitmap, layer.at, layer.pixels, layer.pixels.rect(), false);
     }
     return patches;
+}
+
+std::vector<TPlacedLayer> TOutputRenderer::placedWatermarks()
+{
+    m_stack.redrawWatermarks();
+    std::vector<TPlacedLayer> placed;
+    const QRect bounds(QPoint(0, 0), outputSize());
+    for (const auto& watermark : m_stack.watermarks()) {
+        if (!watermark->visible())
+            continue;
+        TPlacedLayer layer = placedLayer(watermark->location(), watermark->layerBitmap(), watermark->masterAlpha());
+        if (!layer.pixels.isNull() && QRect(layer.at, layer.pixels.size()).intersects(bounds))
+            placed.push_back(std::move(layer));
+    }
+    return placed;
 }
 
 void TOutputRenderer::restorePatches(const std::vector<TPatch>& patches)

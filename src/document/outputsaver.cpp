@@ -1,16 +1,18 @@
 #include "document/outputsaver.h"
 
+#include "document/bandedoutput.h"
 #include "document/encoderadvisor.h"
 #include "document/framewriter.h"
 #include "document/imagefile.h"
+#include "document/outputcompose.h"
 #include "document/outputoptions.h"
 #include "document/outputrenderer.h"
 #include "document/watermarkstack.h"
 #include "imaging/codeccatalogue.h"
 #include "imaging/filepropertyitems.h"
 #include "imaging/imageencoder.h"
+#include "imaging/jpegbandwriter.h"
 #include "imaging/jpegblockrewrite.h"
-#include "imaging/jpegcodec.h"
 #include "imaging/jpegencoding.h"
 #include "imaging/jxlencoding.h"
 #include "imaging/metadatablocks.h"
@@ -75,7 +77,16 @@ bool TOutputSaver::writeOutputFiles(TAtomicFileGroup& files, const QString& file
     // A JPEG XL can hold the kept JPEG itself, losslessly, instead of pixels.
     const bool keepsJpeg =
         encoder.format == ifJpeg || (encoder.format == ifJxl && askAdvisor(ecJpegRecompression, 0) != 0);
-    if (m_renderer.keptBlocks()) {
+    if (m_renderer.bandScale() > 0) {
+        QString why;
+        if (encoder.format == ifJpeg)
+            return writeBanded(files, fileName, encoder, withWatermarks, why) ? files.finish(error) : fail(why);
+        // Bands stream to a JPEG only: any other output takes the whole picture.
+        if (!m_renderer.renderWhole())
+            return fail(m_renderer.renderError());
+        if (!m_renderer.photoDamage().isEmpty())
+            return fail(QStringLiteral("the photo is damaged: %1").arg(m_renderer.photoDamage()));
+    } else if (m_renderer.keptBlocks()) {
         bool saved = false;
         QString refusal;
         if (keepsJpeg && saveKeepingBlocks(files, fileName, encoder, withWatermarks, saved, refusal, error))
@@ -161,17 +172,57 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
         error = QStringLiteral("The picture could not be encoded as %1").arg(encoder.formatDescription);
         return false;
     }
-    if (isJpeg)
+    if (isJpeg) {
+        // The thumbnail comes from the encoded picture, as it does where the picture is never whole.
+        metadata.output = QImage();
+        metadata.pixelSize = working.size();
         embedMetadata(bytes, metadata);
-    QString why;
-    if (!files.addBytes(fileName, bytes, &why)) {
-        error = QStringLiteral("%1 could not be written: %2").arg(QFileInfo(fileName).fileName(), why);
-        return false;
     }
+    if (!addOutput(files, fileName, bytes, error))
+        return false;
     settings.jpegQuality = jpegQuality;
     // Frame files carry pixels only, as a JPEG's frame files do.
     settings.metadata = TMetadataBlocks();
     return frameWriter.writeFurtherFrames(files, fileName, encoder, settings, error);
+}
+
+// The same file as writeDecoded gives, made without the whole picture.
+bool TOutputSaver::writeBanded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
+                               bool withWatermarks, QString& error)
+{
+    const QByteArray photoBytes = readWholeFile(m_renderer.imageFile()->fullPath());
+    const std::vector<TPlacedLayer> layers =
+        withWatermarks ? m_renderer.placedWatermarks() : std::vector<TPlacedLayer>();
+    const TJpegWriteSettings settings{encodeSettings(encoder.format, photoBytes).jpegQuality,
+                                      dotsPerMeter(m_renderer.photoDpiX()), dotsPerMeter(m_renderer.photoDpiY())};
+    TBandedOutput output(photoBytes, m_renderer.bandScale(), layers);
+    QByteArray bytes;
+    switch (output.encode(settings, bytes)) {
+    case TBandedOutcome::Undecodable:
+        error = decodeFailure(TSizeRefusal());
+        return false;
+    case TBandedOutcome::Damaged:
+        error = QStringLiteral("the photo is damaged: %1").arg(output.damage());
+        return false;
+    case TBandedOutcome::Unencodable:
+        error = QStringLiteral("The picture could not be encoded as %1").arg(encoder.formatDescription);
+        return false;
+    case TBandedOutcome::Encoded:
+        break;
+    }
+    TOutputMetadata metadata = photoMetadata(photoBytes);
+    metadata.pixelSize = m_renderer.outputSize();
+    embedMetadata(bytes, metadata);
+    return addOutput(files, fileName, bytes, error);
+}
+
+bool TOutputSaver::addOutput(TAtomicFileGroup& files, const QString& fileName, const QByteArray& bytes, QString& error)
+{
+    QString why;
+    if (files.addBytes(fileName, bytes, &why))
+        return true;
+    error = QStringLiteral("%1 could not be written: %2").arg(QFileInfo(fileName).fileName(), why);
+    return false;
 }
 
 bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
@@ -211,8 +262,6 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
     QByteArray bytes = rewrite.bytes;
     TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.pixelSize = size;
-    // An eighth of the picture is plenty for the EXIF thumbnail and costs no full decode.
-    metadata.output = decodeJpeg(bytes, qMax(1, size.width() / 8), qMax(1, size.height() / 8), MaxDecodedPixels).image;
     embedMetadata(bytes, metadata);
     if (encoder.format == ifJxl) {
         QByteArray jxl;

@@ -61,6 +61,10 @@ private:
                            bool withWatermarks, bool& saved, QString& refusal, QString* error);
     bool writeDecoded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
                       QString& error);
+    bool writeBanded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
+                     QString& error);
+    // The output's own file joins the group; false with the error worded for the log.
+    static bool addOutput(TAtomicFileGroup& files, const QString& fileName, const QByteArray& bytes, QString& error);
     TOutputMetadata photoMetadata(const QByteArray& photoBytes) const;
     TEncodeSettings encodeSettings(TImageFormat format, const QByteArray& photoBytes) const;
     quint32 askAdvisor(TEncoderCategory category, quint32 value) const;

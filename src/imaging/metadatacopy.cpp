@@ -1,8 +1,10 @@
 #include "imaging/metadatacopy.h"
 
 #include "imaging/exivmetadata.h"
+#include "imaging/jpegcodec.h"
 #include "imaging/jpegencoding.h"
 #include "imaging/metadatafilter.h"
+#include "imaging/myimage.h"
 #include "platform/exivlock.h"
 
 #include <exiv2/exiv2.hpp>
@@ -46,13 +48,15 @@ bool hadThumbnail(const Exiv2::ExifData& exif)
     return thumb.copy().size_ > 0;
 }
 
-void renewThumbnail(Exiv2::ExifData& exif, const QImage& output)
+constexpr int kThumbnailSide = 160;
+
+void renewThumbnail(Exiv2::ExifData& exif, const QImage& picture)
 {
     Exiv2::ExifThumb thumb(exif);
     thumb.erase();
-    if (output.isNull())
+    if (picture.isNull())
         return;
-    const QImage small = output.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage small = picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray jpeg;
     if (encodeJpeg(small, 75, jpeg))
         thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
@@ -63,7 +67,17 @@ QSize savedSize(const TOutputMetadata& m)
     return m.pixelSize.isValid() ? m.pixelSize : m.output.size();
 }
 
-void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m, bool withThumbnail)
+// What the thumbnail shows: the output when given, else the encoded JPEG
+// decoded at the smallest DCT scale still as large as the thumbnail.
+QImage thumbnailPicture(const TOutputMetadata& m, const QByteArray& encoded)
+{
+    if (!m.output.isNull())
+        return m.output;
+    const QSize fit = savedSize(m).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+    return decodeJpeg(encoded, fit.width(), fit.height(), MaxDecodedPixels).image;
+}
+
+void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m, const std::function<QImage()>& thumbnailPicture)
 {
     const bool thumbnail = hadThumbnail(exif);
     for (const char* key : kImageStructureKeys)
@@ -81,8 +95,8 @@ void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m, bool withThumb
         if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end())
             exif["Exif.Photo.PixelYDimension"] = uint32_t(size.height());
     }
-    if (thumbnail && withThumbnail)
-        renewThumbnail(exif, m.output);
+    if (thumbnail && thumbnailPicture)
+        renewThumbnail(exif, thumbnailPicture());
     else if (thumbnail)
         Exiv2::ExifThumb(exif).erase();
 }
@@ -129,14 +143,14 @@ void readSource(const QByteArray& bytes, Exiv2::ExifData& exif, Exiv2::IptcData&
 
 } // namespace
 
-TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, bool withThumbnail)
+TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, const std::function<QImage()>& thumbnailPicture)
 {
     const TExivLock exiv;
     TExivMetadata prepared;
     readSource(metadata.sourceFileBytes, prepared.exif, prepared.iptc, prepared.xmp);
     try {
         filterMetadata(prepared, metadata.scope);
-        prepareExif(prepared.exif, metadata, withThumbnail);
+        prepareExif(prepared.exif, metadata, thumbnailPicture);
         prepareXmp(prepared.xmp, metadata);
     } catch (...) {
         prepared = TExivMetadata();
@@ -147,7 +161,7 @@ TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, bool withTh
 bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
 {
     const TExivLock exiv;
-    const TExivMetadata prepared = prepareOutputMetadata(metadata, true);
+    const TExivMetadata prepared = prepareOutputMetadata(metadata, [&] { return thumbnailPicture(metadata, encoded); });
     try {
         auto target = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()),
                                                 long(encoded.size()));

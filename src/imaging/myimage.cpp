@@ -661,15 +661,30 @@ void TMyImage::setStopCheck(std::function<bool()> check)
 
 // ---- free operations ----
 
+namespace {
+
+// The EXIF orientation tag's value, 0 when the file has none.
+quint16 exifOrientation(const TMyImage& image)
+{
+    const TRawPropertyItem* item = image.propertyItem(274);
+    if (!item || item->value.size() < 2)
+        return 0;
+    return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(item->value.constData()));
+}
+
+} // namespace
+
+bool turnedByOrientationTag(const TMyImage& image)
+{
+    const quint16 orientation = exifOrientation(image);
+    return orientation >= 2 && orientation <= 8;
+}
+
 void applyExifOrientation(TMyImage& image)
 {
     if (decoderOrientsItself(image.rawFormat()))
         return;
-    const TRawPropertyItem* item = image.propertyItem(274);
-    if (!item || item->value.size() < 2)
-        return;
-    const quint16 orientation = qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(item->value.constData()));
-    switch (orientation) {
+    switch (exifOrientation(image)) {
     case 2: image.rotateFlip(RotateNoneFlipX); break;
     case 3: image.rotateFlip(Rotate180FlipNone); break;
     case 4: image.rotateFlip(RotateNoneFlipY); break;

@@ -1,0 +1,42 @@
+#include "document/bandedchoice.h"
+
+#include "document/outputcompose.h"
+#include "document/outputoptions.h"
+#include "imaging/jpegbandreader.h"
+#include "imaging/jpegcodec.h"
+#include "imaging/myimage.h"
+
+namespace {
+
+bool plainPicture(const TMyImage& image, const TRect& crop, const TOutputOptions& options)
+{
+    const TRect canvas = options.canvas();
+    return crop == image.bounds() && options.rotation() == tr0 && !turnedByOrientationTag(image) && !canvas.left
+           && !canvas.top && !canvas.right && !canvas.bottom && !options.dropShadow() && !options.hasFrame()
+           && options.jpegSizeLimit() <= 0 && !options.keepJpegQuality();
+}
+
+// The scale of the decode the whole way makes, when that decode is the output itself.
+int scaleGivingOutput(TJpegBandReader& reader, const TRect& crop, const QSize& output)
+{
+    const QSize stored = reader.size();
+    const int reduction = reductionFor(crop, output);
+    // A reduced decode is resampled to the reduced size, unless it has that size already.
+    const QSize reduced(stored.width() / reduction, stored.height() / reduction);
+    const int scale = reduction == 1 ? 1 : jpegScaleDenominator(stored, reduced.width(), reduced.height());
+    return reader.scaledSize(scale) == reduced && reduced == output ? scale : 0;
+}
+
+} // namespace
+
+int bandedScale(const TMyImage& image, const TRect& crop, const QSize& output, const TOutputOptions& options,
+                int frameCount, int frameIndex)
+{
+    if (image.rawFormat() != ifJpeg || frameCount > 1 || frameIndex != 0 || !plainPicture(image, crop, options))
+        return 0;
+    const QByteArray bytes = image.encodedBytes();
+    TJpegBandReader reader(bytes);
+    if (!reader.isDecodable() || !reader.isSequential() || reader.size() != QSize(image.width(), image.height()))
+        return 0;
+    return scaleGivingOutput(reader, crop, output);
+}
