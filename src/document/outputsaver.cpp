@@ -19,24 +19,12 @@
 #include "imaging/propertyitems.h"
 #include "platform/atomicfilegroup.h"
 #include "platform/blend.h"
-#include "platform/regularfile.h"
 #include "platform/straightdraw.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
-
-QByteArray readWholeFile(const QString& path)
-{
-    if (!notRegularFileReason(path).isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes)
-        return {};
-    return file.readAll();
-}
 
 TFloatRect shifted(const TFloatRect& r, QPoint by)
 {
@@ -118,7 +106,7 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
         return false;
     }
 
-    const QByteArray photoBytes = readWholeFile(m_renderer.imageFile()->fullPath());
+    const QByteArray photoBytes = m_renderer.imageFile()->source().encodedBytes();
     TEncodeSettings settings = encodeSettings(encoder.format, photoBytes);
     TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.output = working;
@@ -177,12 +165,11 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
 bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
                                      bool withWatermarks, bool& saved, QString& refusal, QString* error)
 {
-    QFile file(m_renderer.imageFile()->fullPath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes) {
+    const QByteArray photoBytes = m_renderer.imageFile()->source().encodedBytes();
+    if (photoBytes.isEmpty()) {
         refusal = QStringLiteral("the photo cannot be read again");
         return false;
     }
-    const QByteArray photoBytes = file.readAll();
     const QSize size = m_renderer.outputSize();
     QList<QRect> marks;
     std::vector<const TWatermark*> drawn;
