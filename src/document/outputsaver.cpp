@@ -10,7 +10,6 @@
 #include "imaging/filepropertyitems.h"
 #include "imaging/imageencoder.h"
 #include "imaging/jpegblockrewrite.h"
-#include "imaging/jpegcodec.h"
 #include "imaging/jpegencoding.h"
 #include "imaging/jxlencoding.h"
 #include "imaging/metadatablocks.h"
@@ -186,11 +185,14 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
             drawn.push_back(watermark.get());
         }
     }
-    const TJpegBlockRewrite rewrite = rewriteJpegBlocks(photoBytes, marks, [&](QImage& pixels, QPoint origin) {
+    const auto paint = [&](QImage& pixels, QPoint origin) {
         for (const TWatermark* watermark : drawn)
             drawLayerOver(pixels, shifted(watermark->location(), origin), watermark->layerBitmap(),
                           watermark->masterAlpha());
-    });
+    };
+    // The EXIF thumbnail is made anew only where the photo had one; an eighth
+    // of the picture, from the coefficients in hand, is plenty for it.
+    const TJpegBlockRewrite rewrite = rewriteJpegBlocks(photoBytes, marks, paint, hasExifThumbnail(photoBytes));
     if (rewrite.bytes.isEmpty()) {
         refusal = rewrite.refusal;
         return false;
@@ -198,8 +200,7 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
     QByteArray bytes = rewrite.bytes;
     TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.pixelSize = size;
-    // An eighth of the picture is plenty for the EXIF thumbnail and costs no full decode.
-    metadata.output = decodeJpeg(bytes, qMax(1, size.width() / 8), qMax(1, size.height() / 8), MaxDecodedPixels).image;
+    metadata.output = rewrite.thumbnail;
     embedMetadata(bytes, metadata);
     if (encoder.format == ifJxl) {
         QByteArray jxl;
