@@ -67,6 +67,8 @@ TBatchJobResult renderAndSave(TWatermarkView& view, const TBatchJob& job)
     // The worker's own file object: its attribute document, built here, gives
     // the macros this photo's list position.
     TImageFile file(job.sourcePath);
+    // One read of the photo serves its decode, its macros and its save.
+    file.holdSource();
     file.setIndex(job.position);
     if (job.setFrame)
         view.options().setFrameFile(job.frameFile);

@@ -79,15 +79,13 @@ bool TOutputRenderer::render()
         m_uprightSize = QSize();
         return false;
     }
-    const QString notRegular = notRegularFileReason(m_imageFile->fullPath());
-    if (!notRegular.isEmpty()) {
-        m_renderError = QStringLiteral("The photo cannot be read: %1").arg(notRegular);
-        return false;
-    }
-    TMyImage image = m_frameSource ? *m_frameSource : TMyImage(m_imageFile->fullPath());
+    TMyImage image = m_frameSource ? *m_frameSource : m_imageFile->source();
     image.setInterpolationMode(m_options.interpolationMode());
     if (image.isNull()) {
-        m_renderError = decodeFailure(image.sizeRefusal());
+        // The source refuses what is no regular file without opening it; the file system says why.
+        const QString notRegular = notRegularFileReason(m_imageFile->fullPath());
+        m_renderError = notRegular.isEmpty() ? decodeFailure(image.sizeRefusal())
+                                             : QStringLiteral("The photo cannot be read: %1").arg(notRegular);
         return false;
     }
     if (!renderImage(image))
@@ -183,7 +181,7 @@ bool TOutputRenderer::blocksCouldBeKept() const
     if (!m_imageFile || !m_renderError.isEmpty())
         return false;
     // Turned or rotated photos are refused below, so the photo's stored size is the upright one.
-    const TMyImage image(m_imageFile->fullPath());
+    const TMyImage image = m_imageFile->source();
     if (image.isNull())
         return false;
     const TRect crop = m_options.computeCropRect(image.width(), image.height());

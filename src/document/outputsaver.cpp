@@ -21,24 +21,12 @@
 #include "imaging/propertyitems.h"
 #include "platform/atomicfilegroup.h"
 #include "platform/blend.h"
-#include "platform/regularfile.h"
 #include "platform/straightdraw.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
-
-QByteArray readWholeFile(const QString& path)
-{
-    if (!notRegularFileReason(path).isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes)
-        return {};
-    return file.readAll();
-}
 
 TFloatRect shifted(const TFloatRect& r, QPoint by)
 {
@@ -129,7 +117,7 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
         return false;
     }
 
-    const QByteArray photoBytes = readWholeFile(m_renderer.imageFile()->fullPath());
+    const QByteArray photoBytes = m_renderer.imageFile()->source().encodedBytes();
     TEncodeSettings settings = encodeSettings(encoder.format, photoBytes);
     TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.output = working;
@@ -190,7 +178,7 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
 bool TOutputSaver::writeBanded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
                                bool withWatermarks, QString& error)
 {
-    const QByteArray photoBytes = readWholeFile(m_renderer.imageFile()->fullPath());
+    const QByteArray photoBytes = m_renderer.imageFile()->source().encodedBytes();
     const std::vector<TPlacedLayer> layers =
         withWatermarks ? m_renderer.placedWatermarks() : std::vector<TPlacedLayer>();
     const TJpegWriteSettings settings{encodeSettings(encoder.format, photoBytes).jpegQuality,
@@ -228,12 +216,11 @@ bool TOutputSaver::addOutput(TAtomicFileGroup& files, const QString& fileName, c
 bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
                                      bool withWatermarks, bool& saved, QString& refusal, QString* error)
 {
-    QFile file(m_renderer.imageFile()->fullPath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes) {
+    const QByteArray photoBytes = m_renderer.imageFile()->source().encodedBytes();
+    if (photoBytes.isEmpty()) {
         refusal = QStringLiteral("the photo cannot be read again");
         return false;
     }
-    const QByteArray photoBytes = file.readAll();
     const QSize size = m_renderer.outputSize();
     QList<QRect> marks;
     std::vector<const TWatermark*> drawn;
@@ -250,11 +237,14 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
             drawn.push_back(watermark.get());
         }
     }
-    const TJpegBlockRewrite rewrite = rewriteJpegBlocks(photoBytes, marks, [&](QImage& pixels, QPoint origin) {
+    const auto paint = [&](QImage& pixels, QPoint origin) {
         for (const TWatermark* watermark : drawn)
             drawLayerOver(pixels, shifted(watermark->location(), origin), watermark->layerBitmap(),
                           watermark->masterAlpha());
-    });
+    };
+    // The EXIF thumbnail is made anew only where the photo had one; an eighth
+    // of the picture, from the coefficients in hand, is plenty for it.
+    const TJpegBlockRewrite rewrite = rewriteJpegBlocks(photoBytes, marks, paint, hasExifThumbnail(photoBytes));
     if (rewrite.bytes.isEmpty()) {
         refusal = rewrite.refusal;
         return false;
@@ -262,6 +252,7 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
     QByteArray bytes = rewrite.bytes;
     TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.pixelSize = size;
+    metadata.output = rewrite.thumbnail;
     embedMetadata(bytes, metadata);
     if (encoder.format == ifJxl) {
         QByteArray jxl;

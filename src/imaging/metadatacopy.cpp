@@ -182,3 +182,15 @@ bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
         return false;
     }
 }
+
+bool hasExifThumbnail(const QByteArray& photoBytes)
+{
+    const TExivLock exiv;
+    TExivMetadata photo;
+    readSource(photoBytes, photo.exif, photo.iptc, photo.xmp);
+    try {
+        return hadThumbnail(photo.exif);
+    } catch (...) {
+        return false;
+    }
+}

@@ -28,3 +28,7 @@ struct TOutputMetadata {
 // watermark). Returns false and leaves the bytes as
 // they were when the metadata cannot be written.
 bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata);
+
+// Whether the photo's file carries an EXIF thumbnail: only then does
+// embedMetadata make one anew from the output.
+bool hasExifThumbnail(const QByteArray& photoBytes);
