@@ -7,13 +7,20 @@
 class TMyImage;
 class TOutputOptions;
 
-// The DCT scale (1, 2, 4 or 8) at which the save streams the photo in bands
-// of rows from its file to a JPEG (TBandedOutput); 0 when the photo goes the
-// whole way, decoded into the output bitmap. Bands serve where the output is
-// the picture the whole way would decode, untouched but for the watermarks:
-// a grey, RGB or YCbCr JPEG stored in one sequential scan, upright, neither
-// cropped nor turned, without canvas, shadow or frame, at its own size or
-// at exactly the size the reduced decode gives, and no file size limit
-// (which would encode it several times).
-int bandedScale(const TMyImage& image, const TRect& crop, const QSize& output, const TOutputOptions& options,
-                int frameCount, int frameIndex);
+// How the save streams a photo in bands of rows from its file to a JPEG
+// (TBandedOutput): the DCT scale of the decode (1, 2, 4 or 8), and whether
+// every band is mirrored left to right.
+struct TBandPlan {
+    int scale = 0; // 0: the photo goes the whole way, decoded into the output bitmap
+    bool mirrored = false;
+};
+
+// The plan for the photo, where bands can give the output the whole way
+// would: the picture decoded, untouched but for the watermarks. That is a
+// grey, RGB or YCbCr JPEG stored in one sequential scan, not cropped, turned
+// or flipped upside down (a mirror left to right, by its orientation tag or
+// the output's flip, is done band by band), without canvas, shadow or frame,
+// at its own size or at exactly the size the reduced decode gives, and no
+// file size limit (which would encode it several times).
+TBandPlan planBands(const TMyImage& image, const TRect& crop, const QSize& output, const TOutputOptions& options,
+                    int frameCount, int frameIndex);

@@ -13,9 +13,9 @@ constexpr int kGroupsPerBand = 4;
 
 } // namespace
 
-TBandedOutput::TBandedOutput(const QByteArray& photo, int scale, const std::vector<TPlacedLayer>& layers)
+TBandedOutput::TBandedOutput(const QByteArray& photo, const TBandPlan& plan, const std::vector<TPlacedLayer>& layers)
     : m_photo(photo)
-    , m_scale(scale)
+    , m_plan(plan)
     , m_layers(layers)
 {}
 
@@ -23,7 +23,7 @@ TBandedOutcome TBandedOutput::encode(const TJpegWriteSettings& settings, QByteAr
 {
     out.clear();
     TJpegBandReader reader(m_photo);
-    if (!reader.isDecodable() || !reader.start(m_scale))
+    if (!reader.isDecodable() || !reader.start(m_plan.scale))
         return TBandedOutcome::Undecodable;
     m_icc = reader.iccProfile();
     if (!m_icc.isEmpty())
@@ -37,7 +37,7 @@ TBandedOutcome TBandedOutput::encode(const TJpegWriteSettings& settings, QByteAr
         const int rows = reader.readRows(band);
         if (rows == 0)
             break;
-        QImage part = srgbRows(band, rows);
+        QImage part = uprightRows(band, rows);
         drawLayers(part, top);
         if (!writer.writeRows(part, rows))
             return TBandedOutcome::Unencodable;
@@ -52,14 +52,15 @@ TBandedOutcome TBandedOutput::encode(const TJpegWriteSettings& settings, QByteAr
     return TBandedOutcome::Encoded;
 }
 
-QImage TBandedOutput::srgbRows(QImage& band, int rows) const
+QImage TBandedOutput::uprightRows(QImage& band, int rows) const
 {
     // A view of the rows read, so that the conversion works in the band's own memory.
     QImage part(band.bits(), band.width(), rows, band.bytesPerLine(), QImage::Format_ARGB32);
-    // As the whole way's decode attaches the profile and converts.
+    // As the whole way's decode attaches the profile and converts, then mirrors.
     if (!m_icc.isEmpty())
         part.setColorSpace(m_space);
-    return toSrgbArgb32(std::move(part), m_icc);
+    part = toSrgbArgb32(std::move(part), m_icc);
+    return m_plan.mirrored ? std::move(part).mirrored(true, false) : part;
 }
 
 void TBandedOutput::drawLayers(QImage& rows, int top) const

@@ -12,7 +12,7 @@ QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize&
         return QStringLiteral("the photo has more than one frame");
     if (options.rotation() != tr0)
         return QStringLiteral("the output is rotated or flipped");
-    if (turnedByOrientationTag(image))
+    if (const int orientation = exifOrientation(image); orientation >= 2 && orientation <= 8)
         return QStringLiteral("the photo's orientation tag turns it");
     if (crop != image.bounds() || output != QSize(image.width(), image.height()))
         return QStringLiteral("the output is cropped or resized");

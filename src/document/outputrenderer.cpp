@@ -1,6 +1,5 @@
 #include "document/outputrenderer.h"
 
-#include "document/bandedchoice.h"
 #include "document/imagefile.h"
 #include "document/keptblocks.h"
 #include "document/outputcompose.h"
@@ -71,7 +70,7 @@ bool TOutputRenderer::render()
     m_photoDamage.clear();
     m_keepQualityNote.clear();
     m_keptBlocks = false;
-    m_bandScale = 0;
+    m_bandPlan = TBandPlan();
     if (!m_imageFile) {
         m_bitmap = QImage();
         m_frameCount = 0;
@@ -155,8 +154,8 @@ bool TOutputRenderer::leavesUndecoded(const TMyImage& image, const TRect& crop, 
         m_keptBlocks = m_keepQualityNote.isEmpty();
     }
     if (m_bandsAllowed)
-        m_bandScale = bandedScale(image, crop, output, m_options, m_frameCount, m_frameIndex);
-    return m_keptBlocks || m_bandScale > 0;
+        m_bandPlan = planBands(image, crop, output, m_options, m_frameCount, m_frameIndex);
+    return m_keptBlocks || m_bandPlan.scale > 0;
 }
 
 bool TOutputRenderer::renderDecoded(const QString& why)
@@ -201,7 +200,7 @@ void TOutputRenderer::adoptRender(TImageFile* file, const TRenderResult& result)
     m_renderError.clear();
     m_keepQualityNote.clear();
     m_keptBlocks = false;
-    m_bandScale = 0;
+    m_bandPlan = TBandPlan();
     m_imageFile = file;
     m_bitmap = result.bitmap;
     m_frameIndex = result.frameIndex;

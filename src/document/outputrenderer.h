@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/bandedchoice.h"
 #include "platform/rect.h"
 #include "platform/straightdraw.h"
 #include "watermark/model/watermark.h"
@@ -48,11 +49,11 @@ public:
     // streams it in bands of rows (document/bandedchoice says where); off
     // unless set. Only a batch worker sets it: a window shows the bitmap.
     void setBandsAllowed(bool allowed) { m_bandsAllowed = allowed; }
-    // The DCT scale at which the last render left the photo to the save's
-    // bands; 0 when it did not.
-    int bandScale() const { return m_bandScale; }
+    // How the save streams the photo the last render left to its bands;
+    // scale 0 when it did not.
+    const TBandPlan& bandPlan() const { return m_bandPlan; }
     // The size of the output: the bitmap's, or the undecoded photo's.
-    QSize outputSize() const { return m_keptBlocks || m_bandScale > 0 ? m_undecodedSize : m_bitmap.size(); }
+    QSize outputSize() const { return m_keptBlocks || m_bandPlan.scale > 0 ? m_undecodedSize : m_bitmap.size(); }
     // Dots per inch of the photo as decoded by the last render, for the save.
     float photoDpiX() const { return m_photoDpiX; }
     float photoDpiY() const { return m_photoDpiY; }
@@ -146,7 +147,7 @@ private:
     QImage m_bitmap;
     bool m_keptBlocks = false;
     bool m_bandsAllowed = false;
-    int m_bandScale = 0;
+    TBandPlan m_bandPlan;
     QSize m_undecodedSize;
     float m_photoDpiX = 96;
     float m_photoDpiY = 96;

@@ -65,7 +65,7 @@ bool TOutputSaver::writeOutputFiles(TAtomicFileGroup& files, const QString& file
     // A JPEG XL can hold the kept JPEG itself, losslessly, instead of pixels.
     const bool keepsJpeg =
         encoder.format == ifJpeg || (encoder.format == ifJxl && askAdvisor(ecJpegRecompression, 0) != 0);
-    if (m_renderer.bandScale() > 0) {
+    if (m_renderer.bandPlan().scale > 0) {
         QString why;
         if (encoder.format == ifJpeg)
             return writeBanded(files, fileName, encoder, withWatermarks, why) ? files.finish(error) : fail(why);
@@ -183,7 +183,7 @@ bool TOutputSaver::writeBanded(TAtomicFileGroup& files, const QString& fileName,
         withWatermarks ? m_renderer.placedWatermarks() : std::vector<TPlacedLayer>();
     const TJpegWriteSettings settings{encodeSettings(encoder.format, photoBytes).jpegQuality,
                                       dotsPerMeter(m_renderer.photoDpiX()), dotsPerMeter(m_renderer.photoDpiY())};
-    TBandedOutput output(photoBytes, m_renderer.bandScale(), layers);
+    TBandedOutput output(photoBytes, m_renderer.bandPlan(), layers);
     QByteArray bytes;
     switch (output.encode(settings, bytes)) {
     case TBandedOutcome::Undecodable:

@@ -661,23 +661,12 @@ void TMyImage::setStopCheck(std::function<bool()> check)
 
 // ---- free operations ----
 
-namespace {
-
-// The EXIF orientation tag's value, 0 when the file has none.
-quint16 exifOrientation(const TMyImage& image)
+int exifOrientation(const TMyImage& image)
 {
     const TRawPropertyItem* item = image.propertyItem(274);
     if (!item || item->value.size() < 2)
         return 0;
     return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(item->value.constData()));
-}
-
-} // namespace
-
-bool turnedByOrientationTag(const TMyImage& image)
-{
-    const quint16 orientation = exifOrientation(image);
-    return orientation >= 2 && orientation <= 8;
 }
 
 void applyExifOrientation(TMyImage& image)

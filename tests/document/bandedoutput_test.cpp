@@ -25,6 +25,7 @@ struct TSourceShape {
     bool grey = false;
     bool progressive = false;
     QByteArray icc;
+    quint32 flat = 0; // one colour for the whole picture; 0 for noise
 };
 
 QImage noisyPhoto(int w, int h)
@@ -135,12 +136,28 @@ void addHalfOutside(TWatermarkView& view)
     mark->setLocation({-25, -12, 90, 41});
 }
 
+using TSettle = std::function<void(TWatermarkView&, const QString& photo)>;
+
+TSettle orientation(int value)
+{
+    return [value](TWatermarkView&, const QString& photo) {
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Orientation"] = uint16_t(value);
+        writeExif(photo, exif);
+    };
+}
+
+TSettle rotation(TRotation value)
+{
+    return [value](TWatermarkView& view, const QString&) { view.options().setRotation(value); };
+}
+
 struct TBandCase {
     const char* name;
     QSize size;
     TSourceShape shape;
     std::function<void(TWatermarkView&, const QSize&)> marks;
-    bool cameraExif = false;
+    TSettle settle = [](TWatermarkView&, const QString&) {};
     bool withWatermarks = true;
     int quality = 85;
 };
@@ -149,106 +166,120 @@ std::vector<TBandCase> bandCases()
 {
     const QByteArray adobeRgb = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
     auto text = [](TWatermarkView& v, const QSize&) { addText(v, wpMiddleCenter, 70); };
+    auto corner = [](TWatermarkView& v, const QSize&) { addHalfOutside(v); };
+    auto camera = [](TWatermarkView&, const QString& photo) { writeCameraExif(photo); };
+    auto nothing = [](TWatermarkView&, const QString&) {};
+    // clang-format off
     return {
         {"text across every band, 4:2:0", {203, 157}, {}, text},
         {"picture at 55 % opacity, 4:4:4", {190, 131}, {1}, [](TWatermarkView& v, const QSize&) { addPicture(v, 55); }},
         {"tiled text", {160, 120}, {}, addTiled},
-        {"reaching past the corner, quality 92",
-         {120, 90},
-         {},
-         [](TWatermarkView& v, const QSize&) { addHalfOutside(v); },
-         false,
-         true,
-         92},
+        {"reaching past the corner, quality 92", {120, 90}, {}, corner, nothing, true, 92},
         {"grey photo", {150, 99}, {1, true}, text},
         {"Adobe RGB profile", {130, 70}, {2, false, false, adobeRgb}, text},
-        {"camera EXIF with a thumbnail", {170, 110}, {}, text, true},
-        {"saved without its watermarks", {100, 60}, {}, text, false, false},
-        {"several marks on one band",
-         {240, 20},
-         {},
-         [](TWatermarkView& v, const QSize& s) {
+        {"camera EXIF with a thumbnail", {170, 110}, {}, text, camera},
+        {"saved without its watermarks", {100, 60}, {}, text, nothing, false},
+        {"several marks on one band", {240, 20}, {}, [](TWatermarkView& v, const QSize& s) {
              addText(v, wpTopLeft, 20);
              addPicture(v, 100);
              addTiled(v, s);
          }},
+        {"mirrored by its orientation tag", {131, 77}, {}, corner, orientation(2)},
+        {"mirrored output", {131, 77}, {1}, corner, rotation(trFlipH)},
+        {"mirrored twice", {131, 77}, {}, corner, [](TWatermarkView& v, const QString& photo) {
+             orientation(2)(v, photo);
+             rotation(trFlipH)(v, photo);
+         }},
     };
+    // clang-format on
 }
 
-class BandedOutputTest : public ::testing::Test {
-protected:
-    BandedOutputTest() { view.stack().setFormatExpander(&asWritten); }
-
-    QString writeSource(const TBandCase& c)
+// One photo in a view of its own, saved with or without bands.
+class TBandedSave {
+public:
+    TBandedSave(const QString& folder, const TBandCase& c)
+        : m_folder(folder)
     {
-        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
-        writeBytes(path, encodeSource(noisyPhoto(c.size.width(), c.size.height()), c.shape));
-        if (c.cameraExif)
-            writeCameraExif(path);
-        return path;
+        m_view.stack().setFormatExpander(&m_asWritten);
+        const QString photo = folder + QStringLiteral("/photo.jpg");
+        const QImage picture = c.shape.flat ? filled(c.size.width(), c.size.height(), c.shape.flat)
+                                            : noisyPhoto(c.size.width(), c.size.height());
+        writeBytes(photo, encodeSource(picture, c.shape));
+        c.settle(m_view, photo);
+        m_file = std::make_unique<TImageFile>(photo);
+        m_view.renderer().setImageFile(m_file.get());
+        c.marks(m_view, c.size);
     }
 
+    TWatermarkView& view() { return m_view; }
+
     // The output file as the save writes it, from a render with or without bands.
-    QByteArray save(bool bands, bool withWatermarks, int& scale)
+    QByteArray save(bool bands, bool withWatermarks, int& scale, const QString& extension = QStringLiteral("jpg"))
     {
-        view.renderer().setBandsAllowed(bands);
-        view.renderer().render();
-        scale = view.renderer().bandScale();
-        const QString out = dir.filePath(bands ? QStringLiteral("banded.jpg") : QStringLiteral("whole.jpg"));
+        m_view.renderer().setBandsAllowed(bands);
+        m_view.renderer().render();
+        scale = m_view.renderer().bandPlan().scale;
+        const QString out = m_folder + (bands ? QStringLiteral("/banded.") : QStringLiteral("/whole.")) + extension;
         QString error;
-        EXPECT_TRUE(view.saver().saveImage(out, *findEncoderByExtension(out), withWatermarks, &error))
+        EXPECT_TRUE(m_view.saver().saveImage(out, *findEncoderByExtension(out), withWatermarks, &error))
             << error.toStdString();
         return readBytes(out);
     }
 
-    QTemporaryDir dir;
-    TFormatAnswer asWritten;
-    TWatermarkView view;
-    std::unique_ptr<TImageFile> file;
+    std::vector<TWatermarkFit> fits()
+    {
+        std::vector<TWatermarkFit> fits;
+        for (const auto& mark : m_view.stack().watermarks())
+            fits.push_back(watermarkFit(*mark, m_view.renderer().outputSize()));
+        return fits;
+    }
+
+private:
+    QString m_folder;
+    TFormatAnswer m_asWritten;
+    TWatermarkView m_view;
+    std::unique_ptr<TImageFile> m_file;
 };
 
 } // namespace
 
-TEST_F(BandedOutputTest, BandsGiveTheBytesOfTheWholePicture)
+TEST(BandedOutput, BandsGiveTheBytesOfTheWholePicture)
 {
     for (const TBandCase& c : bandCases()) {
         SCOPED_TRACE(c.name);
-        view.stack().clearWatermarks();
-        file = std::make_unique<TImageFile>(writeSource(c));
-        view.renderer().setImageFile(file.get());
-        c.marks(view, c.size);
+        QTemporaryDir dir;
+        TBandedSave photo(dir.path(), c);
         const TEncoderAnswer quality([&](TEncoderParameter& p) { p.value = quint32(c.quality); });
-        view.saver().setEncoderAdvisor(&quality);
+        photo.view().saver().setEncoderAdvisor(&quality);
 
         int wholeScale = -1;
-        const QByteArray whole = save(false, c.withWatermarks, wholeScale);
-        std::vector<TWatermarkFit> wholeFits;
-        for (const auto& mark : view.stack().watermarks())
-            wholeFits.push_back(watermarkFit(*mark, view.renderer().outputSize()));
+        const QByteArray whole = photo.save(false, c.withWatermarks, wholeScale);
+        const std::vector<TWatermarkFit> wholeFits = photo.fits();
         int bandScale = -1;
-        const QByteArray banded = save(true, c.withWatermarks, bandScale);
+        const QByteArray banded = photo.save(true, c.withWatermarks, bandScale);
         EXPECT_EQ(wholeScale, 0);
         EXPECT_EQ(bandScale, 1) << "the photo streams in bands";
-        EXPECT_TRUE(view.renderer().bitmap().isNull()) << "nothing is decoded whole";
-        EXPECT_EQ(view.renderer().outputSize(), c.size);
+        EXPECT_TRUE(photo.view().renderer().bitmap().isNull()) << "nothing is decoded whole";
+        EXPECT_EQ(photo.view().renderer().outputSize(), c.size);
         ASSERT_FALSE(banded.isEmpty());
         EXPECT_TRUE(banded == whole) << "sizes " << banded.size() << " and " << whole.size();
-        for (size_t i = 0; i < wholeFits.size(); ++i)
-            EXPECT_EQ(watermarkFit(*view.stack().watermarks()[i], view.renderer().outputSize()), wholeFits[i]);
-        view.saver().setEncoderAdvisor(nullptr);
+        EXPECT_EQ(photo.fits(), wholeFits) << "the watermarks sit on the output alike";
+        photo.view().saver().setEncoderAdvisor(nullptr);
     }
 }
 
-TEST_F(BandedOutputTest, TheOutputCarriesTheCameraTagsAndAThumbnailOfItself)
+TEST(BandedOutput, TheOutputCarriesTheCameraTagsAndAThumbnailOfItself)
 {
-    const QString path = dir.filePath(QStringLiteral("grey.jpg"));
-    writeBytes(path, encodeSource(filled(170, 110, 0xFF808080), {}));
-    writeCameraExif(path);
-    file = std::make_unique<TImageFile>(path);
-    view.renderer().setImageFile(file.get());
-    addText(view, wpMiddleCenter, 90);
+    QTemporaryDir dir;
+    TSourceShape grey;
+    grey.flat = 0xFF808080;
+    TBandedSave photo(dir.path(), {"grey camera photo",
+                                   {170, 110},
+                                   grey,
+                                   [](TWatermarkView& v, const QSize&) { addText(v, wpMiddleCenter, 90); },
+                                   [](TWatermarkView&, const QString& path) { writeCameraExif(path); }});
     int scale = 0;
-    const QByteArray banded = save(true, true, scale);
+    const QByteArray banded = photo.save(true, true, scale);
     ASSERT_EQ(scale, 1);
     auto image =
         Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(banded.constData()), long(banded.size()));
@@ -266,67 +297,57 @@ TEST_F(BandedOutputTest, TheOutputCarriesTheCameraTagsAndAThumbnailOfItself)
     EXPECT_GT(coloured, 100) << "the thumbnail shows the watermarked output";
 }
 
-TEST_F(BandedOutputTest, WhatBandsCannotDoGoesTheWholeWay)
+TEST(BandedOutput, WhatBandsCannotDoGoesTheWholeWay)
 {
-    struct Case {
-        const char* name;
-        TSourceShape shape;
-        std::function<void(TWatermarkView&, const QString& photo)> settle;
-    };
+    QTemporaryDir dir;
     const QString framePath = dir.filePath(QStringLiteral("frame.png"));
     ASSERT_TRUE(filled(20, 20, 0x80FFFFFF).save(framePath));
-    auto options = [](std::function<void(TOutputOptions&)> set) {
+    auto options = [](std::function<void(TOutputOptions&)> set) -> TSettle {
         return [set](TWatermarkView& v, const QString&) { set(v.options()); };
     };
     const TWatermarkFill white{0xFFFFFFFF, 0xFFFFFFFF, 100, 0};
+    TSourceShape progressive;
+    progressive.progressive = true;
+    const auto none = [](TWatermarkView&, const QSize&) {};
     // clang-format off
-    const std::vector<Case> cases = {
-        {"progressive scans", {2, false, true}, options([](TOutputOptions&) {})},
-        {"turned by its orientation tag", {}, [](TWatermarkView&, const QString& photo) {
-             Exiv2::ExifData exif;
-             exif["Exif.Image.Orientation"] = uint16_t(6);
-             writeExif(photo, exif);
-         }},
-        {"turned output", {}, options([](TOutputOptions& o) { o.setRotation(tr90); })},
-        {"mirrored output", {}, options([](TOutputOptions& o) { o.setRotation(trFlipH); })},
-        {"cropped", {}, options([](TOutputOptions& o) { o.setCropRatio(1.0); })},
-        {"resized", {}, options([](TOutputOptions& o) { o.setImageSize(QStringLiteral("70%")); })},
-        {"canvas", {}, options([=](TOutputOptions& o) { o.setCanvas(4, 0, 0, 0, white); })},
-        {"drop shadow", {}, options([](TOutputOptions& o) { o.setDropShadow(true); })},
-        {"frame", {}, options([=](TOutputOptions& o) { o.setFrameFile(framePath); })},
-        {"file size limit", {}, options([](TOutputOptions& o) { o.setJpegSizeLimit(40); })},
-        {"kept blocks", {}, options([](TOutputOptions& o) { o.setKeepJpegQuality(true); })},
+    const std::vector<TBandCase> cases = {
+        {"progressive scans", {160, 96}, progressive, none},
+        {"turned by its orientation tag", {160, 96}, {}, none, orientation(6)},
+        {"upside down by its orientation tag", {160, 96}, {}, none, orientation(4)},
+        {"turned output", {160, 96}, {}, none, rotation(tr90)},
+        {"output upside down", {160, 96}, {}, none, rotation(trFlipV)},
+        {"cropped", {160, 96}, {}, none, options([](TOutputOptions& o) { o.setCropRatio(1.0); })},
+        {"resized", {160, 96}, {}, none, options([](TOutputOptions& o) { o.setImageSize(QStringLiteral("70%")); })},
+        {"canvas", {160, 96}, {}, none, options([=](TOutputOptions& o) { o.setCanvas(4, 0, 0, 0, white); })},
+        {"drop shadow", {160, 96}, {}, none, options([](TOutputOptions& o) { o.setDropShadow(true); })},
+        {"frame", {160, 96}, {}, none, options([=](TOutputOptions& o) { o.setFrameFile(framePath); })},
+        {"file size limit", {160, 96}, {}, none, options([](TOutputOptions& o) { o.setJpegSizeLimit(40); })},
+        {"kept blocks", {160, 96}, {}, none, options([](TOutputOptions& o) { o.setKeepJpegQuality(true); })},
     };
     // clang-format on
-    for (const Case& c : cases) {
+    for (const TBandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TWatermarkView fresh;
-        const QString photo = dir.filePath(QStringLiteral("refused.jpg"));
-        writeBytes(photo, encodeSource(noisyPhoto(160, 96), c.shape));
-        c.settle(fresh, photo);
-        fresh.renderer().setBandsAllowed(true);
-        TImageFile refused(photo);
-        fresh.renderer().setImageFile(&refused);
-        EXPECT_EQ(fresh.renderer().bandScale(), 0);
-        EXPECT_FALSE(fresh.renderer().outputSize().isEmpty());
+        TBandedSave photo(dir.path(), c);
+        photo.view().renderer().setBandsAllowed(true);
+        photo.view().renderer().render();
+        EXPECT_EQ(photo.view().renderer().bandPlan().scale, 0);
+        EXPECT_FALSE(photo.view().renderer().outputSize().isEmpty());
     }
 }
 
-TEST_F(BandedOutputTest, AnOutputOtherThanJpegTakesTheWholePicture)
+TEST(BandedOutput, AnOutputOtherThanJpegTakesTheWholePicture)
 {
-    const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
-    writeBytes(photo, encodeSource(noisyPhoto(64, 48), {}));
-    file = std::make_unique<TImageFile>(photo);
-    addText(view, wpMiddleCenter, 50);
-    view.renderer().setBandsAllowed(true);
-    view.renderer().setImageFile(file.get());
-    ASSERT_EQ(view.renderer().bandScale(), 1);
+    QTemporaryDir dir;
+    TBandedSave photo(dir.path(),
+                      {"small", {64, 48}, {}, [](TWatermarkView& v, const QSize&) { addText(v, wpMiddleCenter, 50); }});
+    photo.view().renderer().setBandsAllowed(true);
+    photo.view().renderer().render();
+    ASSERT_EQ(photo.view().renderer().bandPlan().scale, 1);
     const QString banded = dir.filePath(QStringLiteral("banded.png"));
-    ASSERT_TRUE(view.saver().saveImage(banded, *findEncoderByExtension(banded), true));
+    ASSERT_TRUE(photo.view().saver().saveImage(banded, *findEncoderByExtension(banded), true));
+    EXPECT_EQ(photo.view().renderer().bandPlan().scale, 0);
 
-    view.renderer().setBandsAllowed(false);
-    view.renderer().render();
-    const QString whole = dir.filePath(QStringLiteral("whole.png"));
-    ASSERT_TRUE(view.saver().saveImage(whole, *findEncoderByExtension(whole), true));
-    EXPECT_TRUE(readBytes(banded) == readBytes(whole));
+    int scale = -1;
+    const QByteArray whole = photo.save(false, true, scale, QStringLiteral("png"));
+    EXPECT_TRUE(readBytes(banded) == whole);
 }
