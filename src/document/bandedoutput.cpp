@@ -49,6 +49,7 @@ TBandedOutcome TBandedOutput::encode(const TJpegWriteSettings& settings, QByteAr
     if (!writer.finish())
         return TBandedOutcome::Unencodable;
     out = writer.takeBytes();
+    m_headerLength = writer.headerLength();
     return TBandedOutcome::Encoded;
 }
 

@@ -36,6 +36,9 @@ public:
     TBandedOutcome encode(const TJpegWriteSettings& settings, QByteArray& out);
     // libjpeg's text of the damage, after an encode that found the photo damaged.
     QString damage() const { return m_damage; }
+    // Bytes of the encoded output before its picture data's own markers
+    // (TJpegBandWriter::headerLength): where its metadata goes.
+    qsizetype headerLength() const { return m_headerLength; }
 
 private:
     // The first rows of the band, turned into sRGB (and mirrored) where they are.
@@ -49,4 +52,5 @@ private:
     QByteArray m_icc;
     QColorSpace m_space; // the profile as Qt reads it
     QString m_damage;
+    qsizetype m_headerLength = 0;
 };

@@ -166,7 +166,7 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
         metadata.pixelSize = working.size();
         embedMetadata(bytes, metadata);
     }
-    if (!addOutput(files, fileName, bytes, error))
+    if (!addOutput(files, fileName, {bytes}, error))
         return false;
     settings.jpegQuality = jpegQuality;
     // Frame files carry pixels only, as a JPEG's frame files do.
@@ -200,14 +200,16 @@ bool TOutputSaver::writeBanded(TAtomicFileGroup& files, const QString& fileName,
     }
     TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.pixelSize = m_renderer.outputSize();
-    embedMetadata(bytes, metadata);
-    return addOutput(files, fileName, bytes, error);
+    // The picture data goes to the file as it is, never copied: only the header takes the metadata.
+    const QByteArray header = jpegHeaderWithMetadata(bytes, output.headerLength(), metadata);
+    return addOutput(files, fileName, {header, QByteArrayView(bytes).sliced(output.headerLength())}, error);
 }
 
-bool TOutputSaver::addOutput(TAtomicFileGroup& files, const QString& fileName, const QByteArray& bytes, QString& error)
+bool TOutputSaver::addOutput(TAtomicFileGroup& files, const QString& fileName,
+                             std::initializer_list<QByteArrayView> pieces, QString& error)
 {
     QString why;
-    if (files.addBytes(fileName, bytes, &why))
+    if (files.addBytes(fileName, pieces, &why))
         return true;
     error = QStringLiteral("%1 could not be written: %2").arg(QFileInfo(fileName).fileName(), why);
     return false;
@@ -262,7 +264,7 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
         }
         bytes = jxl;
     }
-    saved = files.addBytes(fileName, bytes, error);
+    saved = files.addBytes(fileName, {bytes}, error);
     return true;
 }
 

@@ -4,10 +4,12 @@
 #include "imaging/imageencoder.h"
 #include "imaging/imageformats.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <initializer_list>
 
 class QByteArray;
 class TAtomicFileGroup;
@@ -64,7 +66,8 @@ private:
     bool writeBanded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
                      QString& error);
     // The output's own file joins the group; false with the error worded for the log.
-    static bool addOutput(TAtomicFileGroup& files, const QString& fileName, const QByteArray& bytes, QString& error);
+    static bool addOutput(TAtomicFileGroup& files, const QString& fileName,
+                          std::initializer_list<QByteArrayView> pieces, QString& error);
     TOutputMetadata photoMetadata(const QByteArray& photoBytes) const;
     TEncodeSettings encodeSettings(TImageFormat format, const QByteArray& photoBytes) const;
     quint32 askAdvisor(TEncoderCategory category, quint32 value) const;

@@ -64,6 +64,7 @@ struct TJpegCompressState {
     QByteArray bytes;
     TJpegWriteSettings settings;
     std::vector<JSAMPROW> rows;
+    qsizetype headerLength = 0;
     bool failed = false;
     bool finished = false;
 
@@ -93,6 +94,7 @@ bool startCompress(TJpegCompressState& c, const TJpegWriteSettings& settings)
     c.cinfo.X_density = UINT16(qBound(1, qRound(settings.dotsPerMeterX * 0.0254), 65535));
     c.cinfo.Y_density = UINT16(qBound(1, qRound(settings.dotsPerMeterY * 0.0254), 65535));
     jpeg_start_compress(&c.cinfo, TRUE);
+    c.headerLength = c.bytes.size() - qsizetype(c.dest.base.free_in_buffer);
     return true;
 }
 
@@ -153,6 +155,11 @@ bool TJpegBandWriter::finish()
     d->failed = d->failed || d->cinfo.next_scanline < d->cinfo.image_height || !finishCompress(*d);
     d->finished = !d->failed;
     return d->finished;
+}
+
+qsizetype TJpegBandWriter::headerLength() const
+{
+    return d->headerLength;
 }
 
 QByteArray TJpegBandWriter::takeBytes()

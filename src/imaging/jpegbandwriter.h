@@ -38,6 +38,9 @@ public:
     bool finish();
     // The encoded file once finished, left empty here.
     QByteArray takeBytes();
+    // Bytes the start wrote, the start of image and the JFIF segment: where
+    // metadata segments go (jpegHeaderWithMetadata).
+    qsizetype headerLength() const;
 
 private:
     std::unique_ptr<TJpegCompressState> d;

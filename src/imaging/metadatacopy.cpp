@@ -158,29 +158,55 @@ TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, const std::
     return prepared;
 }
 
-bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
+namespace {
+
+// Target (a JPEG or TIFF file) with the metadata written in by Exiv2; empty
+// when it cannot be. The thumbnail's picture comes from picture.
+QByteArray writtenWith(const QByteArray& target, const TOutputMetadata& metadata, const QByteArray& picture)
 {
     const TExivLock exiv;
-    const TExivMetadata prepared = prepareOutputMetadata(metadata, [&] { return thumbnailPicture(metadata, encoded); });
+    const TExivMetadata prepared = prepareOutputMetadata(metadata, [&] { return thumbnailPicture(metadata, picture); });
     try {
-        auto target = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()),
-                                                long(encoded.size()));
-        target->readMetadata();
-        target->setExifData(mergedOver(target->exifData(), prepared.exif));
-        target->setIptcData(prepared.iptc);
-        target->setXmpData(prepared.xmp);
-        target->writeMetadata();
-        Exiv2::BasicIo& io = target->io();
+        auto image =
+            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(target.constData()), long(target.size()));
+        image->readMetadata();
+        image->setExifData(mergedOver(image->exifData(), prepared.exif));
+        image->setIptcData(prepared.iptc);
+        image->setXmpData(prepared.xmp);
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
         io.open();
-        Exiv2::DataBuf written = io.read(long(io.size()));
+        // Mapped rather than read: a large output is copied once, not twice.
+        const Exiv2::byte* written = io.mmap();
+        QByteArray bytes(reinterpret_cast<const char*>(written), qsizetype(io.size()));
+        io.munmap();
         io.close();
-        if (written.size_ <= 0)
-            return false;
-        encoded = QByteArray(reinterpret_cast<const char*>(written.pData_), qsizetype(written.size_));
-        return true;
+        return bytes;
     } catch (...) {
-        return false;
+        return QByteArray();
     }
+}
+
+} // namespace
+
+bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
+{
+    QByteArray written = writtenWith(encoded, metadata, encoded);
+    if (written.isEmpty())
+        return false;
+    encoded = std::move(written);
+    return true;
+}
+
+QByteArray jpegHeaderWithMetadata(const QByteArray& encoded, qsizetype headerLength, const TOutputMetadata& metadata)
+{
+    // Exiv2 puts its segments after the JFIF segment and copies the rest of
+    // the file as it stands, so the header ended by an end-of-image marker
+    // stands in for the whole file.
+    const QByteArrayView endOfImage("\xFF\xD9", 2);
+    const QByteArray header = encoded.left(headerLength);
+    const QByteArray written = writtenWith(header + endOfImage.toByteArray(), metadata, encoded);
+    return written.endsWith(endOfImage) ? written.chopped(endOfImage.size()) : header;
 }
 
 bool hasExifThumbnail(const QByteArray& photoBytes)

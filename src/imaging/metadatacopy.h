@@ -29,6 +29,14 @@ struct TOutputMetadata {
 // they were when the metadata cannot be written.
 bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata);
 
+// embedMetadata for a JPEG encoded by libjpeg, without a second copy of its
+// picture data: its first headerLength bytes (the start of image and the JFIF
+// segment, TJpegBandWriter::headerLength) with the metadata's segments after
+// them. The file is these bytes followed by the rest of encoded, and equals
+// what embedMetadata makes of it. Just the header when the metadata cannot be
+// written.
+QByteArray jpegHeaderWithMetadata(const QByteArray& encoded, qsizetype headerLength, const TOutputMetadata& metadata);
+
 // Whether the photo's file carries an EXIF thumbnail: only then does
 // embedMetadata make one anew from the output.
 bool hasExifThumbnail(const QByteArray& photoBytes);

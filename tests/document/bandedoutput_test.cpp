@@ -184,6 +184,13 @@ std::vector<TBandCase> bandCases()
              addPicture(v, 100);
              addTiled(v, s);
          }},
+        {"EXIF, IPTC and XMP", {90, 60}, {}, text, [](TWatermarkView&, const QString& photo) {
+             writeBytes(photo, withMetadata(readBytes(photo), 2));
+         }},
+        {"EXIF without the location", {90, 60}, {}, text, [](TWatermarkView& v, const QString& photo) {
+             writeBytes(photo, withMetadata(readBytes(photo), 3));
+             v.options().setMetadataScope(TMetadataScope::NoLocation);
+         }},
         {"mirrored by its orientation tag", {131, 77}, {}, corner, orientation(2)},
         {"mirrored output", {131, 77}, {1}, corner, rotation(trFlipH)},
         {"mirrored twice", {131, 77}, {}, corner, [](TWatermarkView& v, const QString& photo) {
