@@ -17,12 +17,13 @@ QString megapixels(qint64 pixels)
     return QString::number(tenths / 10.0, 'f', std::fmod(tenths, 10.0) == 0.0 ? 0 : 1);
 }
 
-// The largest JPEG reduction (1/2, 1/4 or 1/8, done inside the decoder) that
-// still leaves twice the output's pixels in the crop for the final filter.
+// The largest JPEG reduction (1/2, 1/4 or 1/8, done inside the decoder's
+// inverse transform) that still leaves the crop at least the output's size:
+// the final filter then only ever shrinks, from the fewest pixels.
 int reductionFor(const TRect& crop, const QSize& output)
 {
     for (int factor : {8, 4, 2})
-        if (crop.width() / factor >= 2 * output.width() && crop.height() / factor >= 2 * output.height())
+        if (crop.width() / factor >= output.width() && crop.height() / factor >= output.height())
             return factor;
     return 1;
 }
