@@ -31,12 +31,12 @@ void drawWithShadow(TMyImage& image, const TRect& crop, QImage& target, const TR
 
 } // namespace
 
-// The largest reduction that still leaves twice the output's pixels in the
-// crop for the final filter.
+// The largest reduction that still leaves the crop at least the output's
+// size: the final filter then only ever shrinks, from the fewest pixels.
 int reductionFor(const TRect& crop, const QSize& output)
 {
     for (int factor : {8, 4, 2})
-        if (crop.width() / factor >= 2 * output.width() && crop.height() / factor >= 2 * output.height())
+        if (crop.width() / factor >= output.width() && crop.height() / factor >= output.height())
             return factor;
     return 1;
 }

@@ -152,6 +152,11 @@ TSettle rotation(TRotation value)
     return [value](TWatermarkView& view, const QString&) { view.options().setRotation(value); };
 }
 
+TSettle outputSize(const char* size)
+{
+    return [size](TWatermarkView& view, const QString&) { view.options().setImageSize(QString::fromLatin1(size)); };
+}
+
 struct TBandCase {
     const char* name;
     QSize size;
@@ -160,6 +165,7 @@ struct TBandCase {
     TSettle settle = [](TWatermarkView&, const QString&) {};
     bool withWatermarks = true;
     int quality = 85;
+    int scale = 1; // of the decode, which is the output
 };
 
 std::vector<TBandCase> bandCases()
@@ -191,6 +197,12 @@ std::vector<TBandCase> bandCases()
              writeBytes(photo, withMetadata(readBytes(photo), 3));
              v.options().setMetadataScope(TMetadataScope::NoLocation);
          }},
+        {"half its sides, 4:2:0", {400, 320}, {}, text, outputSize("50%"), true, 85, 2},
+        {"a quarter, 4:4:4, mirrored", {480, 256}, {1}, corner, [](TWatermarkView& v, const QString& photo) {
+             outputSize("120x64")(v, photo);
+             rotation(trFlipH)(v, photo);
+         }, true, 85, 4},
+        {"an eighth, grey", {640, 512}, {1, true}, text, outputSize("80x64"), true, 85, 8},
         {"mirrored by its orientation tag", {131, 77}, {}, corner, orientation(2)},
         {"mirrored output", {131, 77}, {1}, corner, rotation(trFlipH)},
         {"mirrored twice", {131, 77}, {}, corner, [](TWatermarkView& v, const QString& photo) {
@@ -265,9 +277,9 @@ TEST(BandedOutput, BandsGiveTheBytesOfTheWholePicture)
         int bandScale = -1;
         const QByteArray banded = photo.save(true, c.withWatermarks, bandScale);
         EXPECT_EQ(wholeScale, 0);
-        EXPECT_EQ(bandScale, 1) << "the photo streams in bands";
+        EXPECT_EQ(bandScale, c.scale) << "the photo streams in bands";
         EXPECT_TRUE(photo.view().renderer().bitmap().isNull()) << "nothing is decoded whole";
-        EXPECT_EQ(photo.view().renderer().outputSize(), c.size);
+        EXPECT_EQ(photo.view().renderer().outputSize(), c.size / c.scale);
         ASSERT_FALSE(banded.isEmpty());
         EXPECT_TRUE(banded == whole) << "sizes " << banded.size() << " and " << whole.size();
         EXPECT_EQ(photo.fits(), wholeFits) << "the watermarks sit on the output alike";
@@ -324,7 +336,9 @@ TEST(BandedOutput, WhatBandsCannotDoGoesTheWholeWay)
         {"turned output", {160, 96}, {}, none, rotation(tr90)},
         {"output upside down", {160, 96}, {}, none, rotation(trFlipV)},
         {"cropped", {160, 96}, {}, none, options([](TOutputOptions& o) { o.setCropRatio(1.0); })},
-        {"resized", {160, 96}, {}, none, options([](TOutputOptions& o) { o.setImageSize(QStringLiteral("70%")); })},
+        {"resized", {160, 96}, {}, none, outputSize("70%")},
+        {"half of an odd size", {161, 97}, {}, none, outputSize("50%")},
+        {"just under half", {160, 96}, {}, none, outputSize("79x47")},
         {"canvas", {160, 96}, {}, none, options([=](TOutputOptions& o) { o.setCanvas(4, 0, 0, 0, white); })},
         {"drop shadow", {160, 96}, {}, none, options([](TOutputOptions& o) { o.setDropShadow(true); })},
         {"frame", {160, 96}, {}, none, options([=](TOutputOptions& o) { o.setFrameFile(framePath); })},
