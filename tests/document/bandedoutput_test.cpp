@@ -26,6 +26,7 @@ struct TSourceShape {
     bool progressive = false;
     QByteArray icc;
     quint32 flat = 0; // one colour for the whole picture; 0 for noise
+    int dpi = 0;      // the JFIF density; 0 for none
 };
 
 QImage noisyPhoto(int w, int h)
@@ -58,6 +59,11 @@ QByteArray encodeSource(const QImage& picture, const TSourceShape& shape)
     cinfo.comp_info[0].v_samp_factor = shape.lumaSampling;
     if (shape.progressive)
         jpeg_simple_progression(&cinfo);
+    if (shape.dpi) {
+        cinfo.density_unit = 1;
+        cinfo.X_density = UINT16(shape.dpi);
+        cinfo.Y_density = UINT16(shape.dpi);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     if (!shape.icc.isEmpty())
         jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(shape.icc.constData()),
@@ -182,7 +188,7 @@ std::vector<TBandCase> bandCases()
         {"tiled text", {160, 120}, {}, addTiled},
         {"reaching past the corner, quality 92", {120, 90}, {}, corner, nothing, true, 92},
         {"grey photo", {150, 99}, {1, true}, text},
-        {"Adobe RGB profile", {130, 70}, {2, false, false, adobeRgb}, text},
+        {"Adobe RGB profile, 300 dpi", {130, 70}, {2, false, false, adobeRgb, 0, 300}, text},
         {"camera EXIF with a thumbnail", {170, 110}, {}, text, camera},
         {"saved without its watermarks", {100, 60}, {}, text, nothing, false},
         {"several marks on one band", {240, 20}, {}, [](TWatermarkView& v, const QSize& s) {
