@@ -4,6 +4,7 @@
 #include "app/watermarknotes.h"
 #include "document/imagefile.h"
 #include "document/watermarkview.h"
+#include "imaging/codeccatalogue.h"
 
 #include <new>
 
@@ -66,17 +67,23 @@ TBatchJobResult renderAndSave(TWatermarkView& view, const TBatchJob& job)
     // The worker's own file object: its attribute document, built here, gives
     // the macros this photo's list position.
     TImageFile file(job.sourcePath);
+    // One read of the photo serves its decode, its macros and its save.
+    file.holdSource();
     file.setIndex(job.position);
     if (job.setFrame)
         view.options().setFrameFile(job.frameFile);
+    // A JPEG output may stream from a JPEG photo in bands, never holding the picture whole.
+    view.renderer().setBandsAllowed(job.encoder && job.encoder->format == ifJpeg);
     if (renderPhoto(view, file, result.error) && job.encoder) {
         auto files = std::make_unique<TAtomicFileGroup>();
         if (view.saver().writeOutputFiles(*files, job.outputPath, *job.encoder, job.withWatermarks, &result.error))
             result.files = std::move(files);
+    }
+    if (result.files) {
         result.outputSize = view.renderer().outputSize();
-        if (result.files && view.options().keepJpegQuality())
+        if (view.options().keepJpegQuality())
             result.keepQualityNote = view.renderer().keepQualityNote();
-        if (result.files && job.withWatermarks)
+        if (job.withWatermarks)
             result.watermarkNotes = watermarkNotes(view);
     }
     // The decoded photo goes before the next one is taken up.

@@ -63,7 +63,7 @@ struct TBatchJobResult {
     // decided again. Null when the photo was not written.
     std::unique_ptr<TAtomicFileGroup> files;
     QString error;             // why it was not written
-    QSize outputSize;
+    QSize outputSize;          // of the written output
     QString keepQualityNote;   // why the photo's JPEG blocks could not be kept
     QStringList watermarkNotes; // watermarks cut off by the output or empty on this photo
 };

@@ -100,7 +100,7 @@ bool TFrameWriter::writeFurtherFrames(TAtomicFileGroup& files, const QString& fi
             return false;
         }
         QString why;
-        if (!files.addBytes(names.at(frame), bytes, &why)) {
+        if (!files.addBytes(names.at(frame), {bytes}, &why)) {
             error = QStringLiteral("%1 could not be written: %2").arg(frameFile, why);
             return false;
         }

@@ -82,7 +82,8 @@ TXmlDocument* TImageFile::attributeDocument() const
         // Building is logically const: the document and the metadata
         // snapshot are both caches of what the file holds.
         TPropertyItems& items = const_cast<TPropertyItems&>(m_propertyItems);
-        TAttributeFileFacts facts = readAttributeFileFacts(m_fullPath, items.count() == 0 ? &items : nullptr);
+        TAttributeFileFacts facts =
+            readAttributeFileFacts(m_fullPath, source().encodedBytes(), items.count() == 0 ? &items : nullptr);
         const QString description = fileTypeDescription();
         if (!description.isEmpty())
             facts.typeDescription = description;
@@ -103,6 +104,16 @@ void TImageFile::adoptAttributeDocument(std::unique_ptr<TXmlDocument> document)
 void TImageFile::setNewFileName(const QString& name)
 {
     setAttributeNewFileName(*attributeDocument(), name);
+}
+
+TMyImage TImageFile::source() const
+{
+    return m_source ? *m_source : TMyImage(m_fullPath);
+}
+
+void TImageFile::holdSource()
+{
+    m_source = TMyImage(m_fullPath);
 }
 
 int TImageFile::inputWidth() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/myimage.h"
 #include "imaging/propertyitems.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 class TThumbnailQueue;
 class TXmlDocument;
@@ -106,6 +108,15 @@ public:
     // NewFileName becomes this file's folder followed by the file-name part of name.
     void setNewFileName(const QString& name);
 
+    // The file as read from disk: its bytes and header, or the reason it
+    // could not be read (capped at MaxEncodedBytes). Read again on every call
+    // unless holdSource() kept it.
+    TMyImage source() const;
+    // Reads the file once and keeps it while this object lives: the decode,
+    // the attribute document and the save of one photo then share that read,
+    // and a change on disk meanwhile reaches none of them.
+    void holdSource();
+
     // The metadata snapshot, empty until the attribute document fills it.
     TPropertyItems& propertyItems() { return m_propertyItems; }
     const TPropertyItems& propertyItems() const { return m_propertyItems; }
@@ -133,6 +144,7 @@ private:
     bool m_thumbRequested = false;
     TPropertyItems m_propertyItems;
     mutable std::unique_ptr<TXmlDocument> m_attributeDocument;
+    std::optional<TMyImage> m_source;
 };
 
 // The macros of a text expanded against the file's attribute document (built

@@ -3,21 +3,6 @@
 #include "document/outputoptions.h"
 #include "imaging/myimage.h"
 
-#include <QtEndian>
-
-namespace {
-
-bool turnedByOrientationTag(const TMyImage& image)
-{
-    const TRawPropertyItem* item = image.propertyItem(274);
-    if (!item || item->value.size() < 2)
-        return false;
-    const quint16 orientation = qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(item->value.constData()));
-    return orientation >= 2 && orientation <= 8;
-}
-
-} // namespace
-
 QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize& output, const TOutputOptions& options,
                           int frameCount, int frameIndex)
 {
@@ -27,7 +12,7 @@ QString keepBlocksRefusal(const TMyImage& image, const TRect& crop, const QSize&
         return QStringLiteral("the photo has more than one frame");
     if (options.rotation() != tr0)
         return QStringLiteral("the output is rotated or flipped");
-    if (turnedByOrientationTag(image))
+    if (const int orientation = exifOrientation(image); orientation >= 2 && orientation <= 8)
         return QStringLiteral("the photo's orientation tag turns it");
     if (crop != image.bounds() || output != QSize(image.width(), image.height()))
         return QStringLiteral("the output is cropped or resized");

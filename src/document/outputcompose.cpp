@@ -17,16 +17,6 @@ QString megapixels(qint64 pixels)
     return QString::number(tenths / 10.0, 'f', std::fmod(tenths, 10.0) == 0.0 ? 0 : 1);
 }
 
-// The largest JPEG reduction (1/2, 1/4 or 1/8, done inside the decoder) that
-// still leaves twice the output's pixels in the crop for the final filter.
-int reductionFor(const TRect& crop, const QSize& output)
-{
-    for (int factor : {8, 4, 2})
-        if (crop.width() / factor >= 2 * output.width() && crop.height() / factor >= 2 * output.height())
-            return factor;
-    return 1;
-}
-
 // The photo drawn smaller inside the inner rectangle, with a soft shadow to
 // its right and below.
 void drawWithShadow(TMyImage& image, const TRect& crop, QImage& target, const TRect& inner)
@@ -40,6 +30,21 @@ void drawWithShadow(TMyImage& image, const TRect& crop, QImage& target, const TR
 }
 
 } // namespace
+
+// The largest reduction that still leaves the crop at least the output's
+// size: the final filter then only ever shrinks, from the fewest pixels.
+int reductionFor(const TRect& crop, const QSize& output)
+{
+    for (int factor : {8, 4, 2})
+        if (crop.width() / factor >= output.width() && crop.height() / factor >= output.height())
+            return factor;
+    return 1;
+}
+
+int dotsPerMeter(float dpi)
+{
+    return int(std::lround(dpi / 0.0254));
+}
 
 TRotateFlipType rotateFlipOf(TRotation rotation)
 {
@@ -60,9 +65,8 @@ TRotateFlipType rotateFlipOf(TRotation rotation)
     return RotateNoneFlipNone;
 }
 
-QString decodeFailure(const TMyImage& image)
+QString decodeFailure(const TSizeRefusal& refusal)
 {
-    const TSizeRefusal refusal = image.sizeRefusal();
     if (refusal.pixels > 0)
         return QStringLiteral("The photo is too large: %1 megapixels, the limit is %2 megapixels")
             .arg(megapixels(refusal.pixels), megapixels(MaxDecodedPixels));

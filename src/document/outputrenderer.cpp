@@ -10,7 +10,7 @@
 #include "platform/regularfile.h"
 #include "platform/straightdraw.h"
 
-#include <cmath>
+#include <utility>
 
 TOutputRenderer::TOutputRenderer(TOutputOptions& options, TWatermarkStack& stack)
     : m_options(options)
@@ -70,6 +70,7 @@ bool TOutputRenderer::render()
     m_photoDamage.clear();
     m_keepQualityNote.clear();
     m_keptBlocks = false;
+    m_bandPlan = TBandPlan();
     if (!m_imageFile) {
         m_bitmap = QImage();
         m_frameCount = 0;
@@ -77,15 +78,13 @@ bool TOutputRenderer::render()
         m_uprightSize = QSize();
         return false;
     }
-    const QString notRegular = notRegularFileReason(m_imageFile->fullPath());
-    if (!notRegular.isEmpty()) {
-        m_renderError = QStringLiteral("The photo cannot be read: %1").arg(notRegular);
-        return false;
-    }
-    TMyImage image = m_frameSource ? *m_frameSource : TMyImage(m_imageFile->fullPath());
+    TMyImage image = m_frameSource ? *m_frameSource : m_imageFile->source();
     image.setInterpolationMode(m_options.interpolationMode());
     if (image.isNull()) {
-        m_renderError = decodeFailure(image);
+        // The source refuses what is no regular file without opening it; the file system says why.
+        const QString notRegular = notRegularFileReason(m_imageFile->fullPath());
+        m_renderError = notRegular.isEmpty() ? decodeFailure(image.sizeRefusal())
+                                             : QStringLiteral("The photo cannot be read: %1").arg(notRegular);
         return false;
     }
     if (!renderImage(image))
@@ -117,20 +116,17 @@ bool TOutputRenderer::renderImage(TMyImage& image)
             QStringLiteral("The output size \"%1\" gives no picture for this photo").arg(m_options.imageSize());
         return false;
     }
-    if (m_options.keepJpegQuality()) {
-        m_keepQualityNote = keepBlocksRefusal(image, crop, *output, m_options, m_frameCount, m_frameIndex);
-        if (m_keepQualityNote.isEmpty()) {
-            // The save reads the photo's blocks itself; the pixels are never needed whole.
-            m_bitmap = QImage();
-            m_keptBlocks = true;
-            m_keptSize = *output;
-            return true;
-        }
+    if (leavesUndecoded(image, crop, *output)) {
+        // The pixels are never needed whole.
+        m_bitmap = QImage();
+        m_photoPalette.clear();
+        m_undecodedSize = *output;
+        return true;
     }
     TRect source = crop;
     if (!reduceForOutput(image, source, *output, m_frameIndex, m_options.interpolationMode())
         && image.decode() != stOk) {
-        m_renderError = decodeFailure(image);
+        m_renderError = decodeFailure(image.sizeRefusal());
         return false;
     }
     m_photoDamage = image.damage();
@@ -146,9 +142,20 @@ bool TOutputRenderer::renderImage(TMyImage& image)
         return false;
     }
     // Encoders that write a density (JFIF) take it from the picture.
-    m_bitmap.setDotsPerMeterX(int(std::lround(m_photoDpiX / 0.0254)));
-    m_bitmap.setDotsPerMeterY(int(std::lround(m_photoDpiY / 0.0254)));
+    m_bitmap.setDotsPerMeterX(dotsPerMeter(m_photoDpiX));
+    m_bitmap.setDotsPerMeterY(dotsPerMeter(m_photoDpiY));
     return true;
+}
+
+bool TOutputRenderer::leavesUndecoded(const TMyImage& image, const TRect& crop, const QSize& output)
+{
+    if (m_options.keepJpegQuality()) {
+        m_keepQualityNote = keepBlocksRefusal(image, crop, output, m_options, m_frameCount, m_frameIndex);
+        m_keptBlocks = m_keepQualityNote.isEmpty();
+    }
+    if (m_bandsAllowed)
+        m_bandPlan = planBands(image, crop, output, m_options, m_frameCount, m_frameIndex);
+    return m_keptBlocks || m_bandPlan.scale > 0;
 }
 
 bool TOutputRenderer::renderDecoded(const QString& why)
@@ -160,12 +167,20 @@ bool TOutputRenderer::renderDecoded(const QString& why)
     return rendered;
 }
 
+bool TOutputRenderer::renderWhole()
+{
+    const bool allowed = std::exchange(m_bandsAllowed, false);
+    const bool rendered = render();
+    m_bandsAllowed = allowed;
+    return rendered;
+}
+
 bool TOutputRenderer::blocksCouldBeKept() const
 {
     if (!m_imageFile || !m_renderError.isEmpty())
         return false;
     // Turned or rotated photos are refused below, so the photo's stored size is the upright one.
-    const TMyImage image(m_imageFile->fullPath());
+    const TMyImage image = m_imageFile->source();
     if (image.isNull())
         return false;
     const TRect crop = m_options.computeCropRect(image.width(), image.height());
@@ -185,6 +200,7 @@ void TOutputRenderer::adoptRender(TImageFile* file, const TRenderResult& result)
     m_renderError.clear();
     m_keepQualityNote.clear();
     m_keptBlocks = false;
+    m_bandPlan = TBandPlan();
     m_imageFile = file;
     m_bitmap = result.bitmap;
     m_frameIndex = result.frameIndex;
@@ -225,19 +241,28 @@ void TOutputRenderer::composite(QImage& target, bool withWatermarks)
 // kept aside to be put back.
 std::vector<TOutputRenderer::TPatch> TOutputRenderer::drawWatermarksInPlace()
 {
-    m_stack.redrawWatermarks();
     std::vector<TPatch> patches;
-    const QRect bounds = m_bitmap.rect();
-    for (const auto& watermark : m_stack.watermarks()) {
-        if (!watermark->visible() || watermark->layerBitmap().isNull())
-            continue;
-        const QRect covered = layerDestination(watermark->location()).toQRect().intersected(bounds);
-        if (covered.isEmpty())
-            continue;
+    for (const TPlacedLayer& layer : placedWatermarks()) {
+        const QRect covered = QRect(layer.at, layer.pixels.size()).intersected(m_bitmap.rect());
         patches.push_back({covered.topLeft(), m_bitmap.copy(covered)});
-        drawLayerOver(m_bitmap, watermark->location(), watermark->layerBitmap(), watermark->masterAlpha());
+        blendOver(m_bitmap, layer.at, layer.pixels, layer.pixels.rect(), false);
     }
     return patches;
+}
+
+std::vector<TPlacedLayer> TOutputRenderer::placedWatermarks()
+{
+    m_stack.redrawWatermarks();
+    std::vector<TPlacedLayer> placed;
+    const QRect bounds(QPoint(0, 0), outputSize());
+    for (const auto& watermark : m_stack.watermarks()) {
+        if (!watermark->visible())
+            continue;
+        TPlacedLayer layer = placedLayer(watermark->location(), watermark->layerBitmap(), watermark->masterAlpha());
+        if (!layer.pixels.isNull() && QRect(layer.at, layer.pixels.size()).intersects(bounds))
+            placed.push_back(std::move(layer));
+    }
+    return placed;
 }
 
 void TOutputRenderer::restorePatches(const std::vector<TPatch>& patches)

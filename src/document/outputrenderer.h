@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/bandedchoice.h"
+#include "platform/rect.h"
+#include "platform/straightdraw.h"
 #include "watermark/model/watermark.h"
 
 #include <QImage>
@@ -37,12 +40,20 @@ public:
     void setFrameIndex(int index);
     int frameCount() const { return m_frameCount; }
     // The output bitmap (straight ARGB32); empty without a photo, and while
-    // the photo's JPEG blocks are kept (nothing is decoded then).
+    // the photo's JPEG blocks are kept or left to the save's bands (nothing
+    // is decoded then).
     const QImage& bitmap() const { return m_bitmap; }
     // Whether the last render kept the photo's JPEG blocks instead of decoding it.
     bool keptBlocks() const { return m_keptBlocks; }
-    // The size of the output: the bitmap's, or the kept photo's.
-    QSize outputSize() const { return m_keptBlocks ? m_keptSize : m_bitmap.size(); }
+    // Whether a render may leave a JPEG photo undecoded for a JPEG save that
+    // streams it in bands of rows (document/bandedchoice says where); off
+    // unless set. Only a batch worker sets it: a window shows the bitmap.
+    void setBandsAllowed(bool allowed) { m_bandsAllowed = allowed; }
+    // How the save streams the photo the last render left to its bands;
+    // scale 0 when it did not.
+    const TBandPlan& bandPlan() const { return m_bandPlan; }
+    // The size of the output: the bitmap's, or the undecoded photo's.
+    QSize outputSize() const { return m_keptBlocks || m_bandPlan.scale > 0 ? m_undecodedSize : m_bitmap.size(); }
     // Dots per inch of the photo as decoded by the last render, for the save.
     float photoDpiX() const { return m_photoDpiX; }
     float photoDpiY() const { return m_photoDpiY; }
@@ -63,6 +74,8 @@ public:
     // A render that decodes the photo even where its JPEG blocks could be
     // kept; why becomes the keep-quality note.
     bool renderDecoded(const QString& why);
+    // A render that decodes the photo even where bands are allowed.
+    bool renderWhole();
     // Whether a render keeping the photo's JPEG blocks would keep them for
     // the current settings, read from the photo's header alone: a save that
     // can use the blocks (a JPEG XL recompressing the JPEG) asks it after a
@@ -111,6 +124,9 @@ public:
     // The visible watermarks drawn straight into the output bitmap; the
     // patches put back what they covered.
     std::vector<TPatch> drawWatermarksInPlace();
+    // The visible watermarks redrawn and placed as they are drawn over the
+    // output, in z-order; those that draw nothing on it are left out.
+    std::vector<TPlacedLayer> placedWatermarks();
     void restorePatches(const std::vector<TPatch>& patches);
 
 signals:
@@ -119,6 +135,9 @@ signals:
 private:
     // False with the render error when the photo gives no picture.
     bool renderImage(TMyImage& image);
+    // Whether the save reads the photo itself (its kept blocks or its bands),
+    // so that nothing is decoded now.
+    bool leavesUndecoded(const TMyImage& image, const TRect& crop, const QSize& output);
 
     TOutputOptions& m_options;
     TWatermarkStack& m_stack;
@@ -127,7 +146,9 @@ private:
     int m_frameCount = 0;
     QImage m_bitmap;
     bool m_keptBlocks = false;
-    QSize m_keptSize;
+    bool m_bandsAllowed = false;
+    TBandPlan m_bandPlan;
+    QSize m_undecodedSize;
     float m_photoDpiX = 96;
     float m_photoDpiY = 96;
     QList<QRgb> m_photoPalette;

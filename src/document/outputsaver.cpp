@@ -1,16 +1,18 @@
 #include "document/outputsaver.h"
 
+#include "document/bandedoutput.h"
 #include "document/encoderadvisor.h"
 #include "document/framewriter.h"
 #include "document/imagefile.h"
+#include "document/outputcompose.h"
 #include "document/outputoptions.h"
 #include "document/outputrenderer.h"
 #include "document/watermarkstack.h"
 #include "imaging/codeccatalogue.h"
 #include "imaging/filepropertyitems.h"
 #include "imaging/imageencoder.h"
+#include "imaging/jpegbandwriter.h"
 #include "imaging/jpegblockrewrite.h"
-#include "imaging/jpegcodec.h"
 #include "imaging/jpegencoding.h"
 #include "imaging/jxlencoding.h"
 #include "imaging/metadatablocks.h"
@@ -19,24 +21,12 @@
 #include "imaging/propertyitems.h"
 #include "platform/atomicfilegroup.h"
 #include "platform/blend.h"
-#include "platform/regularfile.h"
 #include "platform/straightdraw.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
-
-QByteArray readWholeFile(const QString& path)
-{
-    if (!notRegularFileReason(path).isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes)
-        return {};
-    return file.readAll();
-}
 
 TFloatRect shifted(const TFloatRect& r, QPoint by)
 {
@@ -75,7 +65,16 @@ bool TOutputSaver::writeOutputFiles(TAtomicFileGroup& files, const QString& file
     // A JPEG XL can hold the kept JPEG itself, losslessly, instead of pixels.
     const bool keepsJpeg =
         encoder.format == ifJpeg || (encoder.format == ifJxl && askAdvisor(ecJpegRecompression, 0) != 0);
-    if (m_renderer.keptBlocks()) {
+    if (m_renderer.bandPlan().scale > 0) {
+        QString why;
+        if (encoder.format == ifJpeg)
+            return writeBanded(files, fileName, encoder, withWatermarks, why) ? files.finish(error) : fail(why);
+        // Bands stream to a JPEG only: any other output takes the whole picture.
+        if (!m_renderer.renderWhole())
+            return fail(m_renderer.renderError());
+        if (!m_renderer.photoDamage().isEmpty())
+            return fail(QStringLiteral("the photo is damaged: %1").arg(m_renderer.photoDamage()));
+    } else if (m_renderer.keptBlocks()) {
         bool saved = false;
         QString refusal;
         if (keepsJpeg && saveKeepingBlocks(files, fileName, encoder, withWatermarks, saved, refusal, error))
@@ -118,7 +117,7 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
         return false;
     }
 
-    const QByteArray photoBytes = readWholeFile(m_renderer.imageFile()->fullPath());
+    const QByteArray photoBytes = m_renderer.imageFile()->source().encodedBytes();
     TEncodeSettings settings = encodeSettings(encoder.format, photoBytes);
     TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.output = working;
@@ -161,28 +160,69 @@ bool TOutputSaver::writeDecoded(TAtomicFileGroup& files, const QString& fileName
         error = QStringLiteral("The picture could not be encoded as %1").arg(encoder.formatDescription);
         return false;
     }
-    if (isJpeg)
+    if (isJpeg) {
+        // The thumbnail comes from the encoded picture, as it does where the picture is never whole.
+        metadata.output = QImage();
+        metadata.pixelSize = working.size();
         embedMetadata(bytes, metadata);
-    QString why;
-    if (!files.addBytes(fileName, bytes, &why)) {
-        error = QStringLiteral("%1 could not be written: %2").arg(QFileInfo(fileName).fileName(), why);
-        return false;
     }
+    if (!addOutput(files, fileName, {bytes}, error))
+        return false;
     settings.jpegQuality = jpegQuality;
     // Frame files carry pixels only, as a JPEG's frame files do.
     settings.metadata = TMetadataBlocks();
     return frameWriter.writeFurtherFrames(files, fileName, encoder, settings, error);
 }
 
+// The same file as writeDecoded gives, made without the whole picture.
+bool TOutputSaver::writeBanded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
+                               bool withWatermarks, QString& error)
+{
+    const QByteArray photoBytes = m_renderer.imageFile()->source().encodedBytes();
+    const std::vector<TPlacedLayer> layers =
+        withWatermarks ? m_renderer.placedWatermarks() : std::vector<TPlacedLayer>();
+    const TJpegWriteSettings settings{encodeSettings(encoder.format, photoBytes).jpegQuality,
+                                      dotsPerMeter(m_renderer.photoDpiX()), dotsPerMeter(m_renderer.photoDpiY())};
+    TBandedOutput output(photoBytes, m_renderer.bandPlan(), layers);
+    QByteArray bytes;
+    switch (output.encode(settings, bytes)) {
+    case TBandedOutcome::Undecodable:
+        error = decodeFailure(TSizeRefusal());
+        return false;
+    case TBandedOutcome::Damaged:
+        error = QStringLiteral("the photo is damaged: %1").arg(output.damage());
+        return false;
+    case TBandedOutcome::Unencodable:
+        error = QStringLiteral("The picture could not be encoded as %1").arg(encoder.formatDescription);
+        return false;
+    case TBandedOutcome::Encoded:
+        break;
+    }
+    TOutputMetadata metadata = photoMetadata(photoBytes);
+    metadata.pixelSize = m_renderer.outputSize();
+    // The picture data goes to the file as it is, never copied: only the header takes the metadata.
+    const QByteArray header = jpegHeaderWithMetadata(bytes, output.headerLength(), metadata);
+    return addOutput(files, fileName, {header, QByteArrayView(bytes).sliced(output.headerLength())}, error);
+}
+
+bool TOutputSaver::addOutput(TAtomicFileGroup& files, const QString& fileName,
+                             std::initializer_list<QByteArrayView> pieces, QString& error)
+{
+    QString why;
+    if (files.addBytes(fileName, pieces, &why))
+        return true;
+    error = QStringLiteral("%1 could not be written: %2").arg(QFileInfo(fileName).fileName(), why);
+    return false;
+}
+
 bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder,
                                      bool withWatermarks, bool& saved, QString& refusal, QString* error)
 {
-    QFile file(m_renderer.imageFile()->fullPath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxEncodedBytes) {
+    const QByteArray photoBytes = m_renderer.imageFile()->source().encodedBytes();
+    if (photoBytes.isEmpty()) {
         refusal = QStringLiteral("the photo cannot be read again");
         return false;
     }
-    const QByteArray photoBytes = file.readAll();
     const QSize size = m_renderer.outputSize();
     QList<QRect> marks;
     std::vector<const TWatermark*> drawn;
@@ -199,11 +239,14 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
             drawn.push_back(watermark.get());
         }
     }
-    const TJpegBlockRewrite rewrite = rewriteJpegBlocks(photoBytes, marks, [&](QImage& pixels, QPoint origin) {
+    const auto paint = [&](QImage& pixels, QPoint origin) {
         for (const TWatermark* watermark : drawn)
             drawLayerOver(pixels, shifted(watermark->location(), origin), watermark->layerBitmap(),
                           watermark->masterAlpha());
-    });
+    };
+    // The EXIF thumbnail is made anew only where the photo had one; an eighth
+    // of the picture, from the coefficients in hand, is plenty for it.
+    const TJpegBlockRewrite rewrite = rewriteJpegBlocks(photoBytes, marks, paint, hasExifThumbnail(photoBytes));
     if (rewrite.bytes.isEmpty()) {
         refusal = rewrite.refusal;
         return false;
@@ -211,8 +254,7 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
     QByteArray bytes = rewrite.bytes;
     TOutputMetadata metadata = photoMetadata(photoBytes);
     metadata.pixelSize = size;
-    // An eighth of the picture is plenty for the EXIF thumbnail and costs no full decode.
-    metadata.output = decodeJpeg(bytes, qMax(1, size.width() / 8), qMax(1, size.height() / 8), MaxDecodedPixels).image;
+    metadata.output = rewrite.thumbnail;
     embedMetadata(bytes, metadata);
     if (encoder.format == ifJxl) {
         QByteArray jxl;
@@ -222,7 +264,7 @@ bool TOutputSaver::saveKeepingBlocks(TAtomicFileGroup& files, const QString& fil
         }
         bytes = jxl;
     }
-    saved = files.addBytes(fileName, bytes, error);
+    saved = files.addBytes(fileName, {bytes}, error);
     return true;
 }
 

@@ -4,10 +4,12 @@
 #include "imaging/imageencoder.h"
 #include "imaging/imageformats.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <initializer_list>
 
 class QByteArray;
 class TAtomicFileGroup;
@@ -61,6 +63,11 @@ private:
                            bool withWatermarks, bool& saved, QString& refusal, QString* error);
     bool writeDecoded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
                       QString& error);
+    bool writeBanded(TAtomicFileGroup& files, const QString& fileName, const TCodecInfo& encoder, bool withWatermarks,
+                     QString& error);
+    // The output's own file joins the group; false with the error worded for the log.
+    static bool addOutput(TAtomicFileGroup& files, const QString& fileName,
+                          std::initializer_list<QByteArrayView> pieces, QString& error);
     TOutputMetadata photoMetadata(const QByteArray& photoBytes) const;
     TEncodeSettings encodeSettings(TImageFormat format, const QByteArray& photoBytes) const;
     quint32 askAdvisor(TEncoderCategory category, quint32 value) const;

@@ -1,6 +1,7 @@
 #include "imaging/jpegblockrewrite.h"
 
 #include "imaging/jpegcodec.h"
+#include "imaging/jpegdcthumbnail.h"
 #include "imaging/jpegerrors.h"
 
 #include <cstdlib>
@@ -40,6 +41,8 @@ struct Rewrite {
     QImage pixels;
     QString refusal;
     int replaced = 0;
+    bool withThumbnail = false;
+    QImage thumbnail;
 
     Rewrite()
     {
@@ -260,22 +263,27 @@ bool runStages(Rewrite& r, const QByteArray& jpeg, const TJpegRegionPainter& pai
         encodeMarkedRegion(r);
         replaceMarkedBlocks(r);
     }
+    if (r.withThumbnail)
+        makeJpegDcThumbnail(r.photo, r.photoArrays, r.thumbnail);
     writeOutput(r);
     return true;
 }
 
 } // namespace
 
-TJpegBlockRewrite rewriteJpegBlocks(const QByteArray& jpeg, const QList<QRect>& marks, const TJpegRegionPainter& paint)
+TJpegBlockRewrite rewriteJpegBlocks(const QByteArray& jpeg, const QList<QRect>& marks, const TJpegRegionPainter& paint,
+                                    bool withThumbnail)
 {
     TJpegBlockRewrite result;
     Rewrite r;
     r.marks = marks;
+    r.withThumbnail = withThumbnail;
     if (!runStages(r, jpeg, paint) || !r.outputBytes) {
         result.refusal = r.refusal.isEmpty() ? QStringLiteral("the photo's blocks could not be written") : r.refusal;
         return result;
     }
     result.bytes = QByteArray(reinterpret_cast<const char*>(r.outputBytes), qsizetype(r.outputSize));
     result.blocksReplaced = r.replaced;
+    result.thumbnail = r.thumbnail;
     return result;
 }

@@ -23,9 +23,12 @@ struct TJpegBlockRewrite {
     QByteArray bytes;   // the new JPEG; empty when refused
     QString refusal;    // why the photo's blocks cannot be kept (the caller then re-encodes it whole)
     int blocksReplaced = 0;
+    QImage thumbnail; // the new JPEG at an eighth of its size, when asked for (see jpegdcthumbnail.h)
 };
 
 // marks are rectangles in photo pixels; blocks whose area meets one of them
 // are replaced. The output carries the photo's JFIF or Adobe marker but no
-// other metadata: the caller writes that.
-TJpegBlockRewrite rewriteJpegBlocks(const QByteArray& jpeg, const QList<QRect>& marks, const TJpegRegionPainter& paint);
+// other metadata: the caller writes that. withThumbnail also makes the
+// thumbnail, from the coefficients in hand.
+TJpegBlockRewrite rewriteJpegBlocks(const QByteArray& jpeg, const QList<QRect>& marks, const TJpegRegionPainter& paint,
+                                    bool withThumbnail = false);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // JPEG straight through libjpeg-turbo: rows are decoded into and encoded from
@@ -22,6 +23,11 @@ struct TJpegDecoded {
 // decodes at full size. More than maxPixels at full size fails without
 // allocating. A failure leaves a null image.
 TJpegDecoded decodeJpeg(const QByteArray& bytes, int minWidth, int minHeight, qint64 maxPixels);
+
+// The DCT scale denominator (1, 2, 4 or 8) decodeJpeg decodes at for that
+// least size: the smallest scale that still gives at least minWidth x
+// minHeight; 1 when either is 0.
+int jpegScaleDenominator(QSize stored, int minWidth, int minHeight);
 
 // Encodes as baseline JPEG at quality 1..100 with libjpeg's default 2 x 2
 // chroma sampling. ARGB32 and RGB32 rows go to the encoder as they are (alpha

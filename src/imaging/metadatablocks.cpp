@@ -13,7 +13,7 @@ TMetadataBlocks metadataBlocks(const TOutputMetadata& metadata)
     blocks.hadColorProfile = !embeddedIccProfile(metadata.sourceFileBytes).isEmpty();
     const TExivLock exiv;
     // A thumbnail is a JPEG's custom; the web's formats are shown by their own decoders.
-    TExivMetadata prepared = prepareOutputMetadata(metadata, false);
+    TExivMetadata prepared = prepareOutputMetadata(metadata);
     try {
         if (!prepared.exif.empty()) {
             Exiv2::Blob blob;

@@ -1,8 +1,10 @@
 #include "imaging/metadatacopy.h"
 
 #include "imaging/exivmetadata.h"
+#include "imaging/jpegcodec.h"
 #include "imaging/jpegencoding.h"
 #include "imaging/metadatafilter.h"
+#include "imaging/myimage.h"
 #include "platform/exivlock.h"
 
 #include <exiv2/exiv2.hpp>
@@ -46,13 +48,15 @@ bool hadThumbnail(const Exiv2::ExifData& exif)
     return thumb.copy().size_ > 0;
 }
 
-void renewThumbnail(Exiv2::ExifData& exif, const QImage& output)
+constexpr int kThumbnailSide = 160;
+
+void renewThumbnail(Exiv2::ExifData& exif, const QImage& picture)
 {
     Exiv2::ExifThumb thumb(exif);
     thumb.erase();
-    if (output.isNull())
+    if (picture.isNull())
         return;
-    const QImage small = output.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage small = picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray jpeg;
     if (encodeJpeg(small, 75, jpeg))
         thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
@@ -63,7 +67,17 @@ QSize savedSize(const TOutputMetadata& m)
     return m.pixelSize.isValid() ? m.pixelSize : m.output.size();
 }
 
-void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m, bool withThumbnail)
+// What the thumbnail shows: the output when given, else the encoded JPEG
+// decoded at the smallest DCT scale still as large as the thumbnail.
+QImage thumbnailPicture(const TOutputMetadata& m, const QByteArray& encoded)
+{
+    if (!m.output.isNull())
+        return m.output;
+    const QSize fit = savedSize(m).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+    return decodeJpeg(encoded, fit.width(), fit.height(), MaxDecodedPixels).image;
+}
+
+void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m, const std::function<QImage()>& thumbnailPicture)
 {
     const bool thumbnail = hadThumbnail(exif);
     for (const char* key : kImageStructureKeys)
@@ -81,8 +95,8 @@ void prepareExif(Exiv2::ExifData& exif, const TOutputMetadata& m, bool withThumb
         if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end())
             exif["Exif.Photo.PixelYDimension"] = uint32_t(size.height());
     }
-    if (thumbnail && withThumbnail)
-        renewThumbnail(exif, m.output);
+    if (thumbnail && thumbnailPicture)
+        renewThumbnail(exif, thumbnailPicture());
     else if (thumbnail)
         Exiv2::ExifThumb(exif).erase();
 }
@@ -129,14 +143,14 @@ void readSource(const QByteArray& bytes, Exiv2::ExifData& exif, Exiv2::IptcData&
 
 } // namespace
 
-TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, bool withThumbnail)
+TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, const std::function<QImage()>& thumbnailPicture)
 {
     const TExivLock exiv;
     TExivMetadata prepared;
     readSource(metadata.sourceFileBytes, prepared.exif, prepared.iptc, prepared.xmp);
     try {
         filterMetadata(prepared, metadata.scope);
-        prepareExif(prepared.exif, metadata, withThumbnail);
+        prepareExif(prepared.exif, metadata, thumbnailPicture);
         prepareXmp(prepared.xmp, metadata);
     } catch (...) {
         prepared = TExivMetadata();
@@ -144,26 +158,64 @@ TExivMetadata prepareOutputMetadata(const TOutputMetadata& metadata, bool withTh
     return prepared;
 }
 
-bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
+namespace {
+
+// Target (a JPEG or TIFF file) with the metadata written in by Exiv2; empty
+// when it cannot be. The thumbnail's picture comes from picture.
+QByteArray writtenWith(const QByteArray& target, const TOutputMetadata& metadata, const QByteArray& picture)
 {
     const TExivLock exiv;
-    const TExivMetadata prepared = prepareOutputMetadata(metadata, true);
+    const TExivMetadata prepared = prepareOutputMetadata(metadata, [&] { return thumbnailPicture(metadata, picture); });
     try {
-        auto target = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()),
-                                                long(encoded.size()));
-        target->readMetadata();
-        target->setExifData(mergedOver(target->exifData(), prepared.exif));
-        target->setIptcData(prepared.iptc);
-        target->setXmpData(prepared.xmp);
-        target->writeMetadata();
-        Exiv2::BasicIo& io = target->io();
+        auto image =
+            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(target.constData()), long(target.size()));
+        image->readMetadata();
+        image->setExifData(mergedOver(image->exifData(), prepared.exif));
+        image->setIptcData(prepared.iptc);
+        image->setXmpData(prepared.xmp);
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
         io.open();
-        Exiv2::DataBuf written = io.read(long(io.size()));
+        // Mapped rather than read: a large output is copied once, not twice.
+        const Exiv2::byte* written = io.mmap();
+        QByteArray bytes(reinterpret_cast<const char*>(written), qsizetype(io.size()));
+        io.munmap();
         io.close();
-        if (written.size_ <= 0)
-            return false;
-        encoded = QByteArray(reinterpret_cast<const char*>(written.pData_), qsizetype(written.size_));
-        return true;
+        return bytes;
+    } catch (...) {
+        return QByteArray();
+    }
+}
+
+} // namespace
+
+bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
+{
+    QByteArray written = writtenWith(encoded, metadata, encoded);
+    if (written.isEmpty())
+        return false;
+    encoded = std::move(written);
+    return true;
+}
+
+QByteArray jpegHeaderWithMetadata(const QByteArray& encoded, qsizetype headerLength, const TOutputMetadata& metadata)
+{
+    // Exiv2 puts its segments after the JFIF segment and copies the rest of
+    // the file as it stands, so the header ended by an end-of-image marker
+    // stands in for the whole file.
+    const QByteArrayView endOfImage("\xFF\xD9", 2);
+    const QByteArray header = encoded.left(headerLength);
+    const QByteArray written = writtenWith(header + endOfImage.toByteArray(), metadata, encoded);
+    return written.endsWith(endOfImage) ? written.chopped(endOfImage.size()) : header;
+}
+
+bool hasExifThumbnail(const QByteArray& photoBytes)
+{
+    const TExivLock exiv;
+    TExivMetadata photo;
+    readSource(photoBytes, photo.exif, photo.iptc, photo.xmp);
+    try {
+        return hadThumbnail(photo.exif);
     } catch (...) {
         return false;
     }

@@ -661,15 +661,19 @@ void TMyImage::setStopCheck(std::function<bool()> check)
 
 // ---- free operations ----
 
+int exifOrientation(const TMyImage& image)
+{
+    const TRawPropertyItem* item = image.propertyItem(274);
+    if (!item || item->value.size() < 2)
+        return 0;
+    return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(item->value.constData()));
+}
+
 void applyExifOrientation(TMyImage& image)
 {
     if (decoderOrientsItself(image.rawFormat()))
         return;
-    const TRawPropertyItem* item = image.propertyItem(274);
-    if (!item || item->value.size() < 2)
-        return;
-    const quint16 orientation = qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(item->value.constData()));
-    switch (orientation) {
+    switch (exifOrientation(image)) {
     case 2: image.rotateFlip(RotateNoneFlipX); break;
     case 3: image.rotateFlip(Rotate180FlipNone); break;
     case 4: image.rotateFlip(RotateNoneFlipY); break;

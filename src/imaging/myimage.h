@@ -222,6 +222,8 @@ private:
 // 3 rotate 180, 4 flip vertical, 5 rotate 90 + mirror, 6 rotate 90,
 // 7 rotate 270 + mirror, 8 rotate 270; anything else leaves it.
 void applyExifOrientation(TMyImage& image);
+// The value of the file's EXIF orientation tag (1 to 8 by the standard), 0 when it has none.
+int exifOrientation(const TMyImage& image);
 
 // Proportional fit of inner into outer, optionally centred in it.
 TRect fitRect(const TRect& inner, const TRect& outer, bool centre);

@@ -160,7 +160,7 @@ TTiffMetadata::TTiffMetadata(const TOutputMetadata& metadata)
     // The blocks are made under the lock that read them: the XMP's namespaces
     // are the photo's own only there.
     const TExivLock exiv;
-    TExivMetadata prepared = prepareOutputMetadata(metadata, false);
+    TExivMetadata prepared = prepareOutputMetadata(metadata);
     d->exif = std::move(prepared.exif);
     try {
         if (!prepared.iptc.empty()) {

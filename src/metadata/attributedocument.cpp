@@ -9,10 +9,9 @@
 #include "metadata/filenameparts.h"
 #include "metadata/propertyvalue.h"
 #include "metadata/varvalue.h"
-#include "platform/regularfile.h"
 #include "platform/xmlvalues.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -91,7 +90,7 @@ bool needsOwnDecoder(const QString& path, const QByteArray& qtFormat)
 
 } // namespace
 
-TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* items)
+TAttributeFileFacts readAttributeFileFacts(const QString& path, const QByteArray& contents, TPropertyItems* items)
 {
     TAttributeFileFacts facts;
     const QFileInfo info(path);
@@ -102,10 +101,11 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* 
     facts.accessed = info.lastRead();
     facts.created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
 
-    // Only a regular file is opened: a FIFO would block the reader for ever.
-    if (!notRegularFileReason(path).isEmpty())
-        return facts;
-    QImageReader reader(path);
+    // Told by the contents alone, as the decode tells it: a misnamed file is what it holds.
+    QBuffer buffer;
+    buffer.setData(contents);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QByteArray format = reader.format().toLower();
     const QSize size = reader.size();
     if (size.isValid()) {
@@ -113,8 +113,9 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* 
         facts.height = size.height();
     }
     facts.carriesExif = format == "jpeg" || format == "jpg" || format == "tiff" || format == "tif";
-    if (needsOwnDecoder(path, format) && facts.size > 0 && facts.size <= kMaxMetadataFileSize) {
-        const TMyImage image(path);
+    const qint64 bytes = contents.size();
+    if (needsOwnDecoder(path, format) && bytes > 0 && bytes <= kMaxMetadataFileSize) {
+        const TMyImage image(contents);
         if (!image.isNull()) {
             facts.width = image.width();
             facts.height = image.height();
@@ -124,19 +125,16 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* 
     // A TIFF's density is its resolution tags, read below; other pictures
     // tell theirs from the header (JPEG) or by decoding, if not too large.
     const bool tiff = format == "tiff" || format == "tif";
-    if (!tiff && !format.isEmpty() && facts.size > 0 && facts.size <= kMaxDensityFileSize) {
-        const TMyImage image(path);
+    if (!tiff && !format.isEmpty() && bytes > 0 && bytes <= kMaxDensityFileSize) {
+        const TMyImage image(contents);
         facts.dpiX = image.horizontalResolution();
         facts.dpiY = image.verticalResolution();
     }
 
     if (items) {
         QList<TRawPropertyItem> raw;
-        if (facts.carriesExif && facts.size > 0 && facts.size <= kMaxMetadataFileSize) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                raw = readFilePropertyItems(file.readAll());
-        }
+        if (facts.carriesExif && bytes > 0 && bytes <= kMaxMetadataFileSize)
+            raw = readFilePropertyItems(contents);
         items->setItems(raw);
         items->setHasExif(facts.carriesExif);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/xmldocument.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -29,12 +30,13 @@ struct TAttributeFileFacts {
     double dpiY = 96.0;
 };
 
-// Reads the facts of a file: its times and size, the MIME description of its
-// type, its pixel size and container format from the header; and, when items
-// is given, replaces its metadata items by the file's (JPEG and TIFF only,
-// files over 512 MB are not read for metadata). Never fails: what cannot be
-// read stays empty or zero.
-TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* items);
+// The facts of a file: its times and size from the file system, the MIME
+// description of its type; its pixel size and container format from
+// contents, the bytes of the file as read by the caller; and, when items is
+// given, replaces its metadata items by the file's (JPEG and TIFF only, files
+// over 512 MB are not read for metadata). Never fails: what cannot be read
+// (nothing of empty contents) stays empty or zero.
+TAttributeFileFacts readAttributeFileFacts(const QString& path, const QByteArray& contents, TPropertyItems* items);
 
 // Builds the attribute document: root "Photo", group "File" with Today,
 // Index (-1), FileName, NewFileName (= FileName), Type, Extension, Location,

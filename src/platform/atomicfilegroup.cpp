@@ -9,20 +9,22 @@ QIODevice* TAtomicFileGroup::add(const QString& target, QString* error)
     return m_files.back()->device();
 }
 
-bool TAtomicFileGroup::addBytes(const QString& target, const QByteArray& bytes, QString* error)
+bool TAtomicFileGroup::addBytes(const QString& target, std::initializer_list<QByteArrayView> pieces, QString* error)
 {
     QIODevice* device = add(target, error);
     if (!device)
         return false;
     // A write the disk cuts short sets no error; the next one fails and says why (the disk is full).
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 n = device->write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            if (error)
-                *error = device->errorString();
-            return false;
+    for (const QByteArrayView bytes : pieces) {
+        for (qsizetype written = 0; written < bytes.size();) {
+            const qint64 n = device->write(bytes.constData() + written, bytes.size() - written);
+            if (n <= 0) {
+                if (error)
+                    *error = device->errorString();
+                return false;
+            }
+            written += qsizetype(n);
         }
-        written += qsizetype(n);
     }
     return true;
 }

@@ -2,9 +2,11 @@
 
 #include "platform/atomicfile.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -21,8 +23,9 @@ public:
     // A new member; its device, valid until finish, or null with *error when
     // its temporary file cannot be made.
     QIODevice* add(const QString& target, QString* error = nullptr);
-    // A new member holding these bytes; false with *error when they cannot be written.
-    bool addBytes(const QString& target, const QByteArray& bytes, QString* error = nullptr);
+    // A new member holding these pieces of bytes one after another; false
+    // with *error when they cannot be written.
+    bool addBytes(const QString& target, std::initializer_list<QByteArrayView> pieces, QString* error = nullptr);
     // Every member's bytes on the disk, still under temporary names; false
     // with the first failure when any write failed.
     bool finish(QString* error = nullptr);

@@ -44,14 +44,19 @@ TRect layerDestination(const TFloatRect& location)
             int(std::lround(location.bottom))};
 }
 
-void drawLayerOver(QImage& target, const TFloatRect& location, const QImage& layer, int masterAlpha)
+TPlacedLayer placedLayer(const TFloatRect& location, const QImage& layer, int masterAlpha)
 {
     if (masterAlpha <= 0 || layer.isNull())
-        return;
+        return {};
     const TRect dst = layerDestination(location);
     if (dst.isEmpty())
-        return;
+        return {};
     const QImage scaled = stretchedTo(layer.convertToFormat(QImage::Format_ARGB32), dst.width(), dst.height());
-    const QImage faded = withMasterAlpha(scaled, masterAlpha);
-    blendOver(target, QPoint(dst.left, dst.top), faded, faded.rect(), false);
+    return {QPoint(dst.left, dst.top), withMasterAlpha(scaled, masterAlpha)};
+}
+
+void drawLayerOver(QImage& target, const TFloatRect& location, const QImage& layer, int masterAlpha)
+{
+    const TPlacedLayer placed = placedLayer(location, layer, masterAlpha);
+    blendOver(target, placed.at, placed.pixels, placed.pixels.rect(), false);
 }

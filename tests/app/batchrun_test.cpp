@@ -183,6 +183,26 @@ TEST(BatchRun, ConvertMirrorsTheSourceTreeAndLogsTheRun)
     EXPECT_EQ(log.last(), QString(36, QLatin1Char('*')));
 }
 
+// The window shows its photo again after a run; a front end that shows no
+// view (the batch command) must not decode one once the last output is written.
+TEST(BatchRun, OnlyAFrontEndThatShowsTheViewRendersItsPhotoAgain)
+{
+    for (const bool shows : {true, false}) {
+        SCOPED_TRACE(shows ? "shows the view" : "shows nothing");
+        TBatchFixture f;
+        writeImage(f.source + "/a.jpg", 40, 30);
+        writeImage(f.source + "/b.jpg", 20, 10);
+        f.scan();
+        int renders = 0;
+        QObject::connect(&f.view.renderer(), &TOutputRenderer::imageLoaded, [&] { ++renders; });
+        TBatchSettings settings = f.settings(TBatchMode::Convert);
+        settings.showPhotoAfterwards = shows;
+        EXPECT_EQ(f.run(settings).succeeded, 2);
+        EXPECT_EQ(renders, shows ? 1 : 0);
+        EXPECT_EQ(f.view.renderer().imageFile(), shows ? f.list.fileAt(0) : nullptr);
+    }
+}
+
 TEST(BatchRun, UncheckedItemsArePassedOver)
 {
     TBatchFixture f;

@@ -1,10 +1,14 @@
+#include "app/attributesource.h"
 #include "app/batchlog.h"
 #include "app/batchrun.h"
+#include "app/batchworkers.h"
 #include "app/inputlist.h"
 #include "app/options.h"
 #include "app/runstate.h"
 #include "document/watermarkview.h"
+#include "imaging/codeccatalogue.h"
 #include "imaging/filetypelists.h"
+#include "imaging/jpegencoding.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
 
@@ -157,4 +161,49 @@ TEST(BatchWorkers, ThePhotosLineSaysWhichWatermarksTheOutputCutsOffOrLeavesEmpty
         "e-square.bmp\te-square.png\tSucceeded\twatermark 3 is empty on this photo",
     };
     EXPECT_EQ(run.logLines, expected);
+}
+
+namespace {
+
+// One photo through a worker's view, as a run of the watermark file gives it.
+TBatchJobResult processAlone(const QString& photo, const QString& marks, const QString& output)
+{
+    TWatermarkView run;
+    EXPECT_TRUE(run.file().setWatermarkFile(marks));
+    const TBatchViewRecipe recipe = TBatchViewRecipe::of(run, true, false);
+    TWatermarkView worker;
+    recipe.applyTo(worker);
+    TAttributeSource attributes;
+    attributes.connectView(worker);
+    recipe.restoreWatermarks(worker);
+    TBatchJob job;
+    job.sourcePath = photo;
+    job.outputPath = output;
+    job.encoder = findEncoderByExtension(output);
+    return processBatchJob(worker, job);
+}
+
+} // namespace
+
+TEST(BatchWorkers, AJpegSavedInBandsIsReportedAsTheWholePictureIs)
+{
+    QTemporaryDir dir;
+    writePhotos(dir.path());
+    const QString marks = writeWatermarkFile(dir.path());
+    QByteArray jpeg;
+    ASSERT_TRUE(encodeJpeg(randomAlphaShape(160, 120, 4), 90, jpeg));
+    writeBytes(dir.filePath(QStringLiteral("f-garbled.jpg")), withScanGarbage(jpeg, 40));
+    writeBytes(dir.filePath(QStringLiteral("g-cut.jpg")), jpeg.left(jpeg.size() / 2));
+    writeBytes(dir.filePath(QStringLiteral("h-header.jpg")), jpeg.left(400));
+    for (const char* name :
+         {"a-wide.jpg", "c-tiny.jpg", "d-turned.jpg", "f-garbled.jpg", "g-cut.jpg", "h-header.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString photo = dir.filePath(QString::fromLatin1(name));
+        const TBatchJobResult banded = processAlone(photo, marks, dir.filePath(QStringLiteral("out.jpg")));
+        const TBatchJobResult whole = processAlone(photo, marks, dir.filePath(QStringLiteral("out.png")));
+        EXPECT_EQ(banded.files != nullptr, whole.files != nullptr);
+        EXPECT_EQ(banded.error, whole.error);
+        EXPECT_EQ(banded.outputSize, whole.outputSize);
+        EXPECT_EQ(banded.watermarkNotes, whole.watermarkNotes);
+    }
 }

@@ -41,6 +41,22 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+QColor meanColour(const QImage& image, const QRect& area)
+{
+    qint64 red = 0;
+    qint64 green = 0;
+    qint64 blue = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+        }
+    const qint64 count = qMax<qint64>(1, qint64(area.width()) * area.height());
+    return QColor(int(red / count), int(green / count), int(blue / count));
+}
+
 const TCodecInfo& encoderFor(const QString& name)
 {
     return *findEncoderByExtension(name);
@@ -260,5 +276,51 @@ TEST(KeepJpegQuality, ADamagedPhotoFailsInsteadOfBeingSaved)
         EXPECT_FALSE(f.view.saver().saveImage(out, encoderFor(out), true, &error));
         EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
         EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+// The kept JPEG's EXIF thumbnail is made anew, of the marked output, only
+// where the photo had one.
+TEST(KeepJpegQuality, TheOutputHasAThumbnailOnlyWhereThePhotoHadOne)
+{
+    for (const bool hadOne : {true, false}) {
+        SCOPED_TRACE(hadOne ? "with a thumbnail" : "without");
+        KeepFixture f;
+        const QString source = f.jpegPhoto();
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "Nikon";
+        if (hadOne) {
+            QImage old(16, 12, QImage::Format_RGB32);
+            old.fill(Qt::darkRed);
+            QByteArray thumbnail;
+            ASSERT_TRUE(encodeJpegImage(old, 75, thumbnail));
+            Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnail.constData()),
+                                                    long(thumbnail.size()));
+        }
+        writeExif(source, exif);
+        f.show(source);
+        const QString out = f.dir.filePath(QStringLiteral("out.jpg"));
+        ASSERT_TRUE(f.view.saver().saveImage(out, encoderFor(out), true));
+        ASSERT_TRUE(f.view.renderer().keptBlocks());
+
+        const QByteArray saved = readFile(out);
+        auto image =
+            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(saved.constData()), long(saved.size()));
+        image->readMetadata();
+        EXPECT_EQ(image->exifData()["Exif.Image.Make"].toString(), "Nikon");
+        const Exiv2::DataBuf thumb = Exiv2::ExifThumbC(image->exifData()).copy();
+        if (!hadOne) {
+            EXPECT_EQ(thumb.size_, 0);
+            continue;
+        }
+        const QImage thumbnail = QImage::fromData(thumb.pData_, int(thumb.size_), "jpeg");
+        ASSERT_EQ(thumbnail.size(), QSize(160, 120));
+        // Over the mark, noise averages out: the thumbnail shows what the output shows there.
+        const QRect mark = f.markRect();
+        const QColor small = meanColour(thumbnail, QRect(mark.topLeft() / 2, mark.size() / 2));
+        const QColor whole = meanColour(QImage(out), mark);
+        EXPECT_NEAR(small.red(), whole.red(), 12);
+        EXPECT_NEAR(small.green(), whole.green(), 12);
+        EXPECT_NEAR(small.blue(), whole.blue(), 12);
     }
 }

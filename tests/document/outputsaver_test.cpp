@@ -24,6 +24,8 @@
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QImage noisy(int w, int h)
@@ -357,6 +359,50 @@ TEST_F(OutputSaverTest, FurtherFramesBecomeWebFormatFiles)
         ASSERT_TRUE(view.saver().saveImage(dir.filePath(name), encoderFor(qPrintable(name)), true));
         const QString lastFrame = dir.filePath(QStringLiteral("photo_frame_2.") + QLatin1String(suffix));
         EXPECT_GT(QFileInfo(lastFrame).size(), 0);
+    }
+}
+
+// A batch holds the photo's first read: whatever happens to the file on disk
+// afterwards, its header, macros, decode, kept blocks and copied metadata all
+// come from that one read.
+TEST_F(OutputSaverTest, AHeldSourceServesEveryPartOfThePhoto)
+{
+    const QString other = dir.filePath(QStringLiteral("other.jpg"));
+    writeImage(other, 32, 24, Qt::red);
+    Exiv2::ExifData otherExif;
+    otherExif["Exif.Image.Make"] = "Canon";
+    writeExif(other, otherExif);
+    const std::function<void(const QString&)> changes[] = {
+        [&](const QString& path) { writeBytes(path, readBytes(other)); },
+        [](const QString& path) { QFile::remove(path); },
+    };
+    for (const auto& change : changes) {
+        const QString path = dir.filePath(QStringLiteral("held.jpg"));
+        QByteArray jpeg;
+        ASSERT_TRUE(encodeJpeg(noisy(64, 48), 90, jpeg));
+        writeBytes(path, jpeg);
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "Nikon";
+        writeExif(path, exif);
+        file = std::make_unique<TImageFile>(path);
+        file->holdSource();
+        change(path);
+
+        EXPECT_EQ(expandMacros(QStringLiteral("{EXIF|Make}"), *file), "Nikon");
+        EXPECT_EQ(file->inputWidth(), 64);
+        for (const bool keepBlocks : {false, true}) {
+            SCOPED_TRACE(keepBlocks ? "kept blocks" : "decoded");
+            view.options().setKeepJpegQuality(keepBlocks);
+            view.renderer().setImageFile(nullptr);
+            view.renderer().setImageFile(file.get());
+            ASSERT_EQ(view.renderer().renderError(), QString());
+            EXPECT_EQ(view.renderer().keptBlocks(), keepBlocks);
+            const QString out = dir.filePath(QStringLiteral("out.jpg"));
+            ASSERT_TRUE(view.saver().saveImage(out, encoderFor("out.jpg"), true));
+            EXPECT_EQ(QImage(out).size(), QSize(64, 48));
+            EXPECT_EQ(exifValue(out, "Exif.Image.Make"), "Nikon");
+        }
+        view.renderer().setImageFile(nullptr);
     }
 }
 

@@ -153,3 +153,21 @@ TEST(JpegBlockRewrite, RefusesPhotosWhoseBlocksCannotBeKept)
         EXPECT_TRUE(r.refusal.contains(c.says)) << r.refusal.toStdString();
     }
 }
+
+// The output's thumbnail comes with the rewrite only when asked, and shows
+// the marked blocks.
+TEST(JpegBlockRewrite, MakesTheOutputsThumbnailOnlyWhenAsked)
+{
+    const QByteArray photo = photoJpeg(200, 150);
+    const QRect mark(48, 40, 64, 48);
+    const auto paint = [&](QImage& pixels, QPoint origin) { paintWhite(mark, pixels, origin); };
+    EXPECT_TRUE(rewriteJpegBlocks(photo, {mark}, paint).thumbnail.isNull());
+
+    const TJpegBlockRewrite r = rewriteJpegBlocks(photo, {mark}, paint, true);
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    ASSERT_EQ(r.thumbnail.size(), QSize(25, 19));
+    const QPoint underMark = mark.center() / 8;
+    EXPECT_LT(qGreen(decodeJpeg(photo, 25, 19, 1 << 24).image.pixel(underMark)), 235) << "the photo is not white there";
+    const QRgb marked = r.thumbnail.pixel(underMark);
+    EXPECT_GE(qMin(qMin(qRed(marked), qGreen(marked)), qBlue(marked)), 235) << "the mark shows";
+}

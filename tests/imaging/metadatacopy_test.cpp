@@ -1,8 +1,10 @@
 #include "imaging/jpegencoding.h"
 #include "imaging/metadatacopy.h"
 #include "platform/exifreader.h"
+#include "platform/exivlock.h"
 #include "testsupport.h"
 
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -33,6 +35,25 @@ TCopy copyOf(const QByteArray& photo)
     EXPECT_TRUE(embedMetadata(copy.output, metadata));
     copy.items = int(readPropertyItems(photo).size());
     return copy;
+}
+
+QByteArray withExifThumbnail(const QByteArray& jpeg)
+{
+    QByteArray thumb;
+    EXPECT_TRUE(encodeJpeg(QImage(16, 12, QImage::Format_RGB32), 70, thumb));
+    const TExivLock exiv;
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
+    image->readMetadata();
+    Exiv2::ExifData exif = image->exifData();
+    Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumb.constData()),
+                                            long(thumb.size()));
+    image->setExifData(exif);
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.open();
+    const Exiv2::DataBuf written = io.read(long(io.size()));
+    io.close();
+    return QByteArray(reinterpret_cast<const char*>(written.pData_), qsizetype(written.size_));
 }
 
 std::vector<QByteArray> photos()
@@ -94,5 +115,29 @@ TEST(MetadataCopy, ThreadsAndOrderChangeNoByte)
                     EXPECT_TRUE(copies[size_t(t)][size_t(i)] == expected[size_t(i)])
                         << threads << " threads, round " << round << ", thread " << t << ", photo " << i;
         }
+    }
+}
+
+TEST(MetadataCopy, AHeaderWithTheMetadataBeforeTheRestIsTheEmbeddedFile)
+{
+    std::vector<QByteArray> sources = photos();
+    // One photo with a thumbnail of its own, made anew from the output's bytes.
+    sources.push_back(withExifThumbnail(jpegWithMetadata(kPhotos)));
+    QImage picture(200, 120, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    QByteArray encoded;
+    ASSERT_TRUE(encodeJpeg(picture, 80, encoded));
+    for (size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(i);
+        TOutputMetadata metadata;
+        metadata.sourceFileBytes = sources[i];
+        metadata.software = QStringLiteral("Velamark Ruruzazidave");
+        metadata.pixelSize = picture.size();
+        QByteArray embedded = encoded;
+        ASSERT_TRUE(embedMetadata(embedded, metadata));
+        const QByteArray header = jpegHeaderWithMetadata(encoded, 20, metadata);
+        EXPECT_GT(header.size(), 100);
+        EXPECT_TRUE(header + encoded.mid(20) == embedded);
+        EXPECT_EQ(hasExifThumbnail(embedded), i == sources.size() - 1);
     }
 }

@@ -61,7 +61,7 @@ TEST(AttributeDocument, FileGroupOfAJpegWithMetadata)
     addExif(path);
 
     TPropertyItems items;
-    const TAttributeFileFacts facts = readAttributeFileFacts(path, &items);
+    const TAttributeFileFacts facts = readAttributeFileFacts(path, readBytes(path), &items);
     EXPECT_TRUE(facts.carriesExif);
     EXPECT_EQ(facts.width, 40);
     EXPECT_EQ(facts.height, 30);
@@ -117,7 +117,7 @@ TEST(AttributeDocument, ExifGroupInDecoderOrder)
     const QString path = writeImage(dir, "p.jpg", "JPEG", QSize(8, 8));
     addExif(path);
     TPropertyItems items;
-    const auto document = buildAttributeDocument(readAttributeFileFacts(path, &items), items);
+    const auto document = buildAttributeDocument(readAttributeFileFacts(path, readBytes(path), &items), items);
     const TXmlNode* exif = document->root()->nodeByName("EXIF");
     ASSERT_TRUE(exif);
     EXPECT_EQ(childNames(exif), QStringList({"Camera", "Image", "PictureTakenCondition", "GPS"}));
@@ -168,7 +168,7 @@ TEST(AttributeDocument, PngHasNoExifGroupAndNewFileNameKeepsTheFolder)
     QTemporaryDir dir;
     const QString path = writeImage(dir, "shot.png", "PNG", QSize(5, 7));
     TPropertyItems items;
-    const auto document = buildAttributeDocument(readAttributeFileFacts(path, &items), items);
+    const auto document = buildAttributeDocument(readAttributeFileFacts(path, readBytes(path), &items), items);
     EXPECT_EQ(childNames(document->root()), QStringList({"File"}));
     EXPECT_EQ(expandMacros("{FILE|Width}x{FILE|Height} {FILE|BitDepth} {EXIF|Make}", *document), "5x7 24 ");
     setAttributeNewFileName(*document, "/somewhere/else/001.png");
@@ -199,7 +199,7 @@ TEST(AttributeDocument, ResolutionFallsBackToThePicturesOwnDensity)
         if (row.exif)
             addExif(path);
         TPropertyItems items;
-        const auto document = buildAttributeDocument(readAttributeFileFacts(path, &items), items);
+        const auto document = buildAttributeDocument(readAttributeFileFacts(path, readBytes(path), &items), items);
         EXPECT_EQ(expandMacros("{FILE|XResolution} {FILE|YResolution}", *document), QString::fromLatin1(row.expected));
     }
 }
@@ -213,12 +213,12 @@ TEST(AttributeDocument, UnreadableFileGivesAnEmptyButCompleteDocument)
     file.write("\xff\xd8\xff\xe1 not really a jpeg");
     file.close();
     TPropertyItems items;
-    const auto document = buildAttributeDocument(readAttributeFileFacts(path, &items), items);
+    const auto document = buildAttributeDocument(readAttributeFileFacts(path, readBytes(path), &items), items);
     EXPECT_EQ(document->root()->nodeByName("File")->nodeCount(), 16);
     EXPECT_EQ(expandMacros("{FILE|Width}", *document), "0");
 
     TPropertyItems none;
-    const auto missing = buildAttributeDocument(readAttributeFileFacts(dir.filePath("missing.tif"), &none), none);
+    const auto missing = buildAttributeDocument(readAttributeFileFacts(dir.filePath("missing.tif"), {}, &none), none);
     EXPECT_EQ(expandMacros("{FILE|Size|ss}", *missing), "0 Bytes");
 }
 
@@ -249,7 +249,8 @@ TEST(AttributeDocument, BuildsForEveryFileOfACorpus)
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         TPropertyItems items;
-        const auto document = buildAttributeDocument(readAttributeFileFacts(QDir(folder).filePath(name), &items), items);
+        const QString path = QDir(folder).filePath(name);
+        const auto document = buildAttributeDocument(readAttributeFileFacts(path, readBytes(path), &items), items);
         ASSERT_TRUE(document);
         const QString expanded = expandMacros(everyMacro, *document);
         const TXmlNode* exif = document->root()->nodeByName("EXIF");
@@ -283,7 +284,7 @@ TEST(AttributeDocument, TodaysFormatsGiveTheirSizeAndExif)
         ASSERT_TRUE(writeBytes(path, bytes));
 
         TPropertyItems items;
-        const TAttributeFileFacts facts = readAttributeFileFacts(path, &items);
+        const TAttributeFileFacts facts = readAttributeFileFacts(path, readBytes(path), &items);
         EXPECT_TRUE(facts.carriesExif);
         EXPECT_EQ(QSize(facts.width, facts.height), QSize(48, 32));
         const auto document = buildAttributeDocument(facts, items);

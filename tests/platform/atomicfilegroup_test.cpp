@@ -28,7 +28,7 @@ struct TGroupFixture {
     void fill(TAtomicFileGroup& group)
     {
         for (const QString& name : names)
-            ASSERT_TRUE(group.addBytes(path(name), name.toLatin1()));
+            ASSERT_TRUE(group.addBytes(path(name), {name.toLatin1()}));
         ASSERT_TRUE(group.finish());
     }
 };
@@ -107,9 +107,9 @@ TEST(AtomicFileGroup, AWriteTheDiskRefusesFailsTheGroup)
     rlimit limit = saved;
     limit.rlim_cur = 1024;
     setrlimit(RLIMIT_FSIZE, &limit);
-    const bool small = group.addBytes(f.path(QStringLiteral("a.png")), QByteArray(100, 'a'));
+    const bool small = group.addBytes(f.path(QStringLiteral("a.png")), {QByteArray(100, 'a')});
     QString error;
-    const bool large = group.addBytes(f.path(QStringLiteral("a_frame_1.png")), QByteArray(4096, 'b'), &error);
+    const bool large = group.addBytes(f.path(QStringLiteral("a_frame_1.png")), {QByteArray(4096, 'b')}, &error);
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_TRUE(small);
     EXPECT_FALSE(large);

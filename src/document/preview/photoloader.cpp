@@ -29,9 +29,9 @@ void scaleToFit(TLoadedPhoto& photo, const QSize& fitArea)
 
 // The size of the output the view will render from the photo, read from its
 // header without decoding; empty when the header does not tell.
-QSize expectedOutputSize(const TWatermarkView& view, const QString& path)
+QSize expectedOutputSize(const TWatermarkView& view, const TImageFile& file)
 {
-    TMyImage image(path);
+    TMyImage image = file.source();
     if (image.isNull())
         return {};
     applyExifOrientation(image);
@@ -67,6 +67,8 @@ TLoadedPhoto loadPhoto(const TPhotoRequest& request)
     TLoadedPhoto photo;
     photo.watermarks = request.watermarks;
     TImageFile file(request.path);
+    // One read of the photo serves its header, its attributes and its decode.
+    file.holdSource();
     file.setIndex(request.index);
     TXmlDocument given;
     const bool hasAttributes = !request.attributes.isEmpty() && given.loadFromBytes(request.attributes);
@@ -78,7 +80,7 @@ TLoadedPhoto loadPhoto(const TPhotoRequest& request)
     request.settings.applyTo(view.options());
     // The watermarks need only the output's size, known from the header: they
     // are drawn on a second core while this one decodes the photo.
-    const QSize expected = expectedOutputSize(view, request.path);
+    const QSize expected = expectedOutputSize(view, file);
     // The painter lives on the thread that paints: its watermarks' timers belong there.
     const auto paintLayers = [&request, &attributes](const QSize& output) {
         return TLayerPainter(request.watermarks, attributes).paint(output);
