@@ -99,7 +99,8 @@ void TJpegBitWriter::copyBits(const TJpegScanData& data, quint64 from, quint64 t
 
 bool TJpegBitWriter::putValue(int symbol, int value, int size, const TJpegHuffmanTable& table)
 {
-    const TJpegHuffmanTable::TCode code = table.code(symbol);
+    // A size above 15 would spill into the run of zeros in the symbol.
+    const TJpegHuffmanTable::TCode code = size <= 15 ? table.code(symbol) : TJpegHuffmanTable::TCode();
     if (code.length == 0)
         return false;
     putBits(code.bits, code.length);
