@@ -2,10 +2,14 @@
 
 #include "imaging/jpegcodec.h"
 #include "imaging/jpegdcthumbnail.h"
+#include "imaging/jpegentropysplice.h"
 #include "imaging/jpegerrors.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -20,7 +24,8 @@ constexpr J_COLOR_SPACE kRgb32Layout = JCS_EXT_XRGB;
 struct Rewrite {
     TJpegErrors photoErrors;
     TJpegErrors errors;
-    jpeg_decompress_struct photo;    // the photo's coefficients, changed in place and written out
+    // The photo's header; unless its scan is copied, its coefficients, changed and written out.
+    jpeg_decompress_struct photo;
     jpeg_compress_struct excerpt;    // the region's unchanged coefficients as a small JPEG
     jpeg_compress_struct marked;     // the region's pixels with the marks, encoded like the photo
     jpeg_decompress_struct markedIn; // ... and read back as coefficients
@@ -32,6 +37,13 @@ struct Rewrite {
     unsigned char* outputBytes = nullptr;
     unsigned long outputSize = 0;
 
+    TJpegScanGeometry geometry; // when the scan is copied: where its blocks are
+    TJpegScanData scan;
+    TJpegScanWalk walk{geometry, scan};
+    bool copiesScan = false;
+    std::vector<TJpegReplacedBlock> replacements; // coefficients in markedIn's arrays
+    QByteArray spliced;
+
     QList<QRect> marks;
     QRect region;                    // photo pixels, on the MCU grid
     int mcuX = 0;                    // the region's first MCU column and row
@@ -40,7 +52,6 @@ struct Rewrite {
     jvirt_barray_ptr* photoArrays = nullptr;
     QImage pixels;
     QString refusal;
-    int replaced = 0;
     bool withThumbnail = false;
     QImage thumbnail;
 
@@ -110,7 +121,39 @@ void copyRows(j_common_ptr fromInfo, jvirt_barray_ptr from, JDIMENSION fromX, JD
     }
 }
 
-// Stage 1: the photo's coefficients, with room for the region's.
+bool quantisedByEveryTable(const jpeg_decompress_struct& photo)
+{
+    for (int ci = 0; ci < photo.num_components; ++ci) {
+        const int t = photo.comp_info[ci].quant_tbl_no;
+        if (t < 0 || t >= NUM_QUANT_TBLS || !photo.quant_tbl_ptrs[t])
+            return false;
+        for (const UINT16 step : photo.quant_tbl_ptrs[t]->quantval) {
+            if (step == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Where the scan's blocks are, when it can be copied.
+bool walkScan(Rewrite& r, const QByteArray& jpeg)
+{
+    const qsizetype scanStart = jpeg.size() - qsizetype(r.photo.src->bytes_in_buffer);
+    return r.geometry.read(r.photo) && r.scan.read(jpeg, scanStart) && r.walk.walk();
+}
+
+// Every coefficient of the photo, through libjpeg.
+bool readCoefficients(Rewrite& r)
+{
+    r.photoArrays = jpeg_read_coefficients(&r.photo);
+    if (!r.photoErrors.damage.isEmpty()) {
+        r.refusal = QStringLiteral("the photo is damaged: %1").arg(r.photoErrors.damage);
+        return false;
+    }
+    return true;
+}
+
+// Stage 1: the photo's header and where its blocks are, or its coefficients; room for the region's.
 bool readPhoto(Rewrite& r, const QByteArray& jpeg)
 {
     jpeg_mem_src(&r.photo, reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
@@ -132,34 +175,86 @@ bool readPhoto(Rewrite& r, const QByteArray& jpeg)
         r.refusal = QStringLiteral("the photo carries a colour profile");
         return false;
     }
+    if (!quantisedByEveryTable(r.photo)) {
+        // The marked blocks are quantised with the photo's tables: a zero divides by zero.
+        r.refusal = QStringLiteral("the photo's quantisation tables are missing or hold zeros");
+        return false;
+    }
+    // A scan that cannot be walked (or is damaged) goes through libjpeg, which tells damage apart.
+    r.copiesScan = r.copiesScan && walkScan(r, jpeg);
     if (chooseRegion(r)) {
         for (int ci = 0; ci < r.photo.num_components; ++ci) {
             JDIMENSION columns = 0;
             JDIMENSION rows = 0;
             componentBlocks(r, r.photo.comp_info[ci], columns, rows);
-            // The encoder reads one MCU row of a component at a time.
-            r.regionArrays[ci] = r.photo.mem->request_virt_barray(common(r.photo), JPOOL_IMAGE, FALSE, columns, rows,
+            // The encoder reads one MCU row of a component at a time. Blocks
+            // the scan lacks (a lone component's beyond the picture) stay zero.
+            r.regionArrays[ci] = r.photo.mem->request_virt_barray(common(r.photo), JPOOL_IMAGE, TRUE, columns, rows,
                                                                   JDIMENSION(r.photo.comp_info[ci].v_samp_factor));
         }
     }
-    r.photoArrays = jpeg_read_coefficients(&r.photo);
-    if (!r.photoErrors.damage.isEmpty()) {
-        r.refusal = QStringLiteral("the photo is damaged: %1").arg(r.photoErrors.damage);
-        return false;
+    if (r.copiesScan) {
+        r.photo.mem->realize_virt_arrays(common(r.photo));
+        return true;
     }
-    return true;
+    return readCoefficients(r);
+}
+
+// The region's blocks as the photo has them, read from the scan MCU by MCU.
+void readRegionFromScan(Rewrite& r)
+{
+    std::array<JDIMENSION, MAX_COMPONENTS> x0 = {};
+    std::array<JDIMENSION, MAX_COMPONENTS> y0 = {};
+    std::array<JDIMENSION, MAX_COMPONENTS> columns = {};
+    std::array<JDIMENSION, MAX_COMPONENTS> rows = {};
+    std::vector<int> mcus;
+    for (int ci = 0; ci < r.photo.num_components; ++ci) {
+        const jpeg_component_info& comp = r.photo.comp_info[ci];
+        componentBlocks(r, comp, columns[size_t(ci)], rows[size_t(ci)]);
+        x0[size_t(ci)] = JDIMENSION(r.mcuX * comp.h_samp_factor);
+        y0[size_t(ci)] = JDIMENSION(r.mcuY * comp.v_samp_factor);
+        for (JDIMENSION y = 0; y < rows[size_t(ci)]; ++y) {
+            for (JDIMENSION x = 0; x < columns[size_t(ci)]; ++x) {
+                int mcu = 0;
+                int index = 0;
+                if (r.geometry.locate({ci, int(x0[size_t(ci)] + x), int(y0[size_t(ci)] + y)}, mcu, index))
+                    mcus.push_back(mcu);
+            }
+        }
+    }
+    std::sort(mcus.begin(), mcus.end());
+    mcus.erase(std::unique(mcus.begin(), mcus.end()), mcus.end());
+    std::array<TJpegScanWalk::TBlockBits, TJpegScanGeometry::MaxBlocksInMcu> bits;
+    JBLOCK coefficients[TJpegScanGeometry::MaxBlocksInMcu];
+    for (const int mcu : mcus) {
+        r.walk.readMcu(mcu, bits, coefficients);
+        for (int b = 0; b < r.geometry.blocksInMcu(); ++b) {
+            const TJpegScanGeometry::TBlock block = r.geometry.block(mcu, b);
+            const auto c = size_t(block.component);
+            const JDIMENSION x = JDIMENSION(block.column) - x0[c];
+            const JDIMENSION y = JDIMENSION(block.row) - y0[c];
+            if (x >= columns[c] || y >= rows[c])
+                continue;
+            JBLOCKROW row = r.photo.mem->access_virt_barray(common(r.photo), r.regionArrays[c], y, 1, TRUE)[0];
+            std::memcpy(row[x], coefficients[b], sizeof(JBLOCK));
+        }
+    }
 }
 
 // Stage 2: the region's pixels as the photo shows them, from its own blocks.
 bool decodeRegion(Rewrite& r)
 {
-    for (int ci = 0; ci < r.photo.num_components; ++ci) {
-        const jpeg_component_info& comp = r.photo.comp_info[ci];
-        JDIMENSION columns = 0;
-        JDIMENSION rows = 0;
-        componentBlocks(r, comp, columns, rows);
-        copyRows(common(r.photo), r.photoArrays[ci], JDIMENSION(r.mcuX * comp.h_samp_factor),
-                 JDIMENSION(r.mcuY * comp.v_samp_factor), common(r.photo), r.regionArrays[ci], 0, 0, columns, rows);
+    if (r.copiesScan) {
+        readRegionFromScan(r);
+    } else {
+        for (int ci = 0; ci < r.photo.num_components; ++ci) {
+            const jpeg_component_info& comp = r.photo.comp_info[ci];
+            JDIMENSION columns = 0;
+            JDIMENSION rows = 0;
+            componentBlocks(r, comp, columns, rows);
+            copyRows(common(r.photo), r.photoArrays[ci], JDIMENSION(r.mcuX * comp.h_samp_factor),
+                     JDIMENSION(r.mcuY * comp.v_samp_factor), common(r.photo), r.regionArrays[ci], 0, 0, columns, rows);
+        }
     }
     jpeg_copy_critical_parameters(&r.photo, &r.excerpt);
     r.excerpt.image_width = JDIMENSION(r.region.width());
@@ -203,8 +298,8 @@ void encodeMarkedRegion(Rewrite& r)
     jpeg_finish_compress(&r.marked);
 }
 
-// Stage 4: the blocks that meet a mark go into the photo.
-void replaceMarkedBlocks(Rewrite& r)
+// Stage 4: the blocks that meet a mark are replaced.
+void collectMarkedBlocks(Rewrite& r)
 {
     jpeg_mem_src(&r.markedIn, r.markedBytes, r.markedSize);
     jpeg_read_header(&r.markedIn, TRUE);
@@ -217,16 +312,16 @@ void replaceMarkedBlocks(Rewrite& r)
         const JDIMENSION y0 = JDIMENSION(r.mcuY * comp.v_samp_factor);
         const jpeg_component_info& markedComp = r.markedIn.comp_info[ci];
         for (JDIMENSION by = 0; by < markedComp.height_in_blocks; ++by) {
-            for (JDIMENSION bx = 0; bx < markedComp.width_in_blocks; ++bx) {
+            if (y0 + by >= comp.height_in_blocks)
+                break;
+            JBLOCKROW row = r.markedIn.mem->access_virt_barray(common(r.markedIn), markedArrays[ci], by, 1, FALSE)[0];
+            for (JDIMENSION bx = 0; bx < markedComp.width_in_blocks && x0 + bx < comp.width_in_blocks; ++bx) {
                 const QRect area(r.region.left() + int(bx) * blockW, r.region.top() + int(by) * blockH, blockW, blockH);
                 bool meets = false;
                 for (const QRect& mark : std::as_const(r.marks))
                     meets = meets || mark.intersects(area);
-                if (!meets || x0 + bx >= comp.width_in_blocks || y0 + by >= comp.height_in_blocks)
-                    continue;
-                copyRows(common(r.markedIn), markedArrays[ci], bx, by, common(r.photo), r.photoArrays[ci], x0 + bx,
-                         y0 + by, 1, 1);
-                ++r.replaced;
+                if (meets)
+                    r.replacements.push_back({{ci, int(x0 + bx), int(y0 + by)}, row[bx]});
             }
         }
     }
@@ -235,10 +330,24 @@ void replaceMarkedBlocks(Rewrite& r)
 // Stage 5: the photo's coefficients, some replaced, as a new file.
 void writeOutput(Rewrite& r)
 {
+    for (const TJpegReplacedBlock& replaced : r.replacements) {
+        JBLOCKROW row = r.photo.mem->access_virt_barray(common(r.photo), r.photoArrays[replaced.block.component],
+                                                        JDIMENSION(replaced.block.row), 1, TRUE)[0];
+        std::memcpy(row[replaced.block.column], replaced.coefficients, sizeof(JBLOCK));
+    }
     jpeg_copy_critical_parameters(&r.photo, &r.output);
     jpeg_mem_dest(&r.output, &r.outputBytes, &r.outputSize);
     jpeg_write_coefficients(&r.output, r.photoArrays);
     jpeg_finish_compress(&r.output);
+}
+
+// A copied scan leaves no coefficients in hand: the thumbnail is decoded
+// from the new JPEG at an eighth, which libjpeg does from the DC terms alone.
+QImage eighthOf(const QByteArray& jpeg, const jpeg_decompress_struct& photo)
+{
+    const int width = qMax(1, int(photo.image_width + 7) / 8);
+    const int height = qMax(1, int(photo.image_height + 7) / 8);
+    return decodeJpeg(jpeg, width, height, qint64(photo.image_width) * photo.image_height).image;
 }
 
 bool runStages(Rewrite& r, const QByteArray& jpeg, const TJpegRegionPainter& paint)
@@ -261,8 +370,17 @@ bool runStages(Rewrite& r, const QByteArray& jpeg, const TJpegRegionPainter& pai
         }
         paint(r.pixels, r.region.topLeft());
         encodeMarkedRegion(r);
-        replaceMarkedBlocks(r);
+        collectMarkedBlocks(r);
     }
+    if (r.copiesScan && spliceJpegScan(r.walk, r.replacements, r.spliced)) {
+        if (r.withThumbnail)
+            r.thumbnail = eighthOf(r.spliced, r.photo);
+        return true;
+    }
+    // The photo's tables lack a code the new blocks need.
+    r.copiesScan = false;
+    if (!r.photoArrays && !readCoefficients(r))
+        return false;
     if (r.withThumbnail)
         makeJpegDcThumbnail(r.photo, r.photoArrays, r.thumbnail);
     writeOutput(r);
@@ -272,18 +390,21 @@ bool runStages(Rewrite& r, const QByteArray& jpeg, const TJpegRegionPainter& pai
 } // namespace
 
 TJpegBlockRewrite rewriteJpegBlocks(const QByteArray& jpeg, const QList<QRect>& marks, const TJpegRegionPainter& paint,
-                                    bool withThumbnail)
+                                    bool withThumbnail, TJpegScanCopy scanCopy)
 {
     TJpegBlockRewrite result;
     Rewrite r;
     r.marks = marks;
     r.withThumbnail = withThumbnail;
-    if (!runStages(r, jpeg, paint) || !r.outputBytes) {
+    r.copiesScan = scanCopy == TJpegScanCopy::WhereItCan;
+    if (!runStages(r, jpeg, paint) || (!r.copiesScan && !r.outputBytes)) {
         result.refusal = r.refusal.isEmpty() ? QStringLiteral("the photo's blocks could not be written") : r.refusal;
         return result;
     }
-    result.bytes = QByteArray(reinterpret_cast<const char*>(r.outputBytes), qsizetype(r.outputSize));
-    result.blocksReplaced = r.replaced;
+    result.bytes =
+        r.copiesScan ? r.spliced : QByteArray(reinterpret_cast<const char*>(r.outputBytes), qsizetype(r.outputSize));
+    result.blocksReplaced = int(r.replacements.size());
+    result.scanCopied = r.copiesScan;
     result.thumbnail = r.thumbnail;
     return result;
 }

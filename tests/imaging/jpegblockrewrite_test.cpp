@@ -135,6 +135,8 @@ TEST(JpegBlockRewrite, RefusesPhotosWhoseBlocksCannotBeKept)
         jpeg_destroy_compress(&out);
         jpeg_destroy_decompress(&in);
     }
+    QByteArray zeroStep = photo;
+    zeroStep[zeroStep.indexOf("\xFF\xDB") + 5] = '\0'; // the first step of the first table
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -145,6 +147,7 @@ TEST(JpegBlockRewrite, RefusesPhotosWhoseBlocksCannotBeKept)
         {"truncated", photo.left(photo.size() / 2), QStringLiteral("damaged")},
         {"noise in the scan", withScanGarbage(photo, 400), QStringLiteral("damaged")},
         {"colour profile", withProfile, QStringLiteral("colour profile")},
+        {"a quantisation step of zero", zeroStep, QStringLiteral("quantisation tables")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
