@@ -1,7 +1,7 @@
 #include "metadata/attributedocument.h"
 
-#include "imaging/codeccatalogue.h"
 #include "imaging/filepropertyitems.h"
+#include "imaging/imageheader.h"
 #include "imaging/myimage.h"
 #include "imaging/propertyitems.h"
 #include "metadata/exifcatalogue.h"
@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeDatabase>
 
 namespace {
@@ -79,16 +78,6 @@ bool carriesExif(TImageFormat format)
     }
 }
 
-// Qt cannot size HEIF, AVIF or JPEG XL, and reads only the first directory
-// of a raw whose structure is a TIFF's (often the camera's small preview).
-bool needsOwnDecoder(const QString& path, const QByteArray& qtFormat)
-{
-    if (qtFormat.isEmpty() || qtFormat == "webp")
-        return true;
-    const QString pattern = QStringLiteral("*.") + QFileInfo(path).suffix().toUpper();
-    return cameraRawExtensions().split(QLatin1Char(';')).contains(pattern);
-}
-
 } // namespace
 
 TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* items)
@@ -105,22 +94,14 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, TPropertyItems* 
     // Only a regular file is opened: a FIFO would block the reader for ever.
     if (!notRegularFileReason(path).isEmpty())
         return facts;
-    QImageReader reader(path);
-    const QByteArray format = reader.format().toLower();
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        facts.width = size.width();
-        facts.height = size.height();
+    const TImageHeader header = readImageHeader(path);
+    const QByteArray& format = header.qtFormat;
+    if (header.size.isValid()) {
+        facts.width = header.size.width();
+        facts.height = header.size.height();
     }
-    facts.carriesExif = format == "jpeg" || format == "jpg" || format == "tiff" || format == "tif";
-    if (needsOwnDecoder(path, format) && facts.size > 0 && facts.size <= kMaxMetadataFileSize) {
-        const TMyImage image(path);
-        if (!image.isNull()) {
-            facts.width = image.width();
-            facts.height = image.height();
-            facts.carriesExif = carriesExif(image.rawFormat());
-        }
-    }
+    facts.carriesExif = header.ownFormat ? carriesExif(*header.ownFormat)
+                                         : format == "jpeg" || format == "jpg" || format == "tiff" || format == "tif";
     // A TIFF's density is its resolution tags, read below; other pictures
     // tell theirs from the header (JPEG) or by decoding, if not too large.
     const bool tiff = format == "tiff" || format == "tif";
