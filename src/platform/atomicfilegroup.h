@@ -23,10 +23,12 @@ public:
     QIODevice* add(const QString& target, QString* error = nullptr);
     // A new member holding these bytes; false with *error when they cannot be written.
     bool addBytes(const QString& target, const QByteArray& bytes, QString* error = nullptr);
-    // Every member's bytes on the disk, still under temporary names; false
-    // with the first failure when any write failed.
+    // Every member written, its write to the disk started, still under
+    // temporary names; false with the first failure when any write failed.
     bool finish(QString* error = nullptr);
-    // Puts every member in place, the first added last. Over files there only
+    // Every member's bytes on the disk; false with the first failure.
+    bool sync(QString* error = nullptr);
+    // Syncs, then puts every member in place, the first added last. Over files there only
     // when replace; otherwise a taken name gives TRenameOutcome::Taken with *takenName, and
     // the members placed before it are taken back, so that the group can be
     // placed again under other names or dropped.
