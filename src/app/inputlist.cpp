@@ -13,7 +13,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -105,17 +104,12 @@ bool TInputList::passesOrientation(int shape) const
     return !filtersOrientation() || (m_landscape && shape > 0) || (m_portrait && shape < 0) || (m_square && shape == 0);
 }
 
-// Only an orientation filter opens the files, and then only their headers,
+// Only the orientation filters open the files, and then only their headers,
 // read on the pool's threads a few at a time so that events still go through.
 // False when a cancel stopped it (the files measured so far are kept).
 bool TInputList::keepByOrientation(std::vector<std::unique_ptr<TImageFile>>& files,
                                    std::vector<std::unique_ptr<TImageFile>>& found)
 {
-    if (!filtersOrientation()) {
-        m_found += int(files.size());
-        std::move(files.begin(), files.end(), std::back_inserter(found));
-        return true;
-    }
     for (size_t first = 0; first < files.size(); first += kMeasuredPerStep) {
         if (first > 0) {
             scanStep({});
@@ -168,8 +162,14 @@ void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImage
                 break;
         }
         auto file = std::make_unique<TImageFile>(info.absoluteFilePath());
-        if (file->matchesFilter(m_fileTypeFilter))
+        if (!file->matchesFilter(m_fileTypeFilter))
+            continue;
+        if (filtersOrientation()) {
             candidates.push_back(std::move(file));
+            continue;
+        }
+        found.push_back(std::move(file));
+        ++m_found;
     }
     if (!keepByOrientation(candidates, found) || m_runState->cancelRequested())
         return;

@@ -3,6 +3,7 @@
 #include "imaging/exivmetadata.h"
 #include "imaging/jpegencoding.h"
 #include "imaging/metadatafilter.h"
+#include "platform/exivimage.h"
 #include "platform/exivlock.h"
 
 #include <exiv2/exiv2.hpp>
@@ -116,9 +117,7 @@ void readSource(const QByteArray& bytes, Exiv2::ExifData& exif, Exiv2::IptcData&
     if (bytes.isEmpty())
         return;
     try {
-        auto source = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                                long(bytes.size()));
-        source->readMetadata();
+        const auto source = readExivImage(bytes);
         exif = source->exifData();
         iptc = source->iptcData();
         xmp = source->xmpData();
@@ -149,9 +148,7 @@ bool embedMetadata(QByteArray& encoded, const TOutputMetadata& metadata)
     const TExivLock exiv;
     const TExivMetadata prepared = prepareOutputMetadata(metadata, true);
     try {
-        auto target = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()),
-                                                long(encoded.size()));
-        target->readMetadata();
+        const auto target = readExivImage(encoded);
         target->setExifData(mergedOver(target->exifData(), prepared.exif));
         target->setIptcData(prepared.iptc);
         target->setXmpData(prepared.xmp);
