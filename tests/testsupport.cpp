@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <exiv2/exiv2.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+
+#include <exiv2/exiv2.hpp>
 #include <gif_lib.h>
+
+#include <cstdio>
 #include <jpeglib.h>
 
 QString argbText(quint32 argb)

@@ -25,12 +25,17 @@ TEST(ImageHeader, TheStoredSizeOfEachKindOfFile)
         std::optional<TImageFormat> ownFormat;
         QSize size;
     };
+    // clang-format off
     const Row rows[] = {
-        {"wide.jpg", "jpeg", std::nullopt, {40, 30}}, {"tall.png", "png", std::nullopt, {10, 20}},
-        {"tall.webp", "webp", ifWebp, {12, 30}},      {"garbage.jpg", nullptr, std::nullopt, {}},
-        {"empty.jpg", nullptr, std::nullopt, {}},     {"fifo.jpg", "", std::nullopt, {}},
+        {"wide.jpg", "jpeg", std::nullopt, {40, 30}},
+        {"tall.png", "png", std::nullopt, {10, 20}},
+        {"tall.webp", "webp", ifWebp, {12, 30}},
+        {"garbage.jpg", nullptr, std::nullopt, {}},
+        {"empty.jpg", nullptr, std::nullopt, {}},
+        {"fifo.jpg", "", std::nullopt, {}},
         {"missing.jpg", nullptr, std::nullopt, {}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         const TImageHeader header = readImageHeader(dir.filePath(QLatin1String(row.file)));
