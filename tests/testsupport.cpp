@@ -8,14 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <exiv2/exiv2.hpp>
 
 #include <algorithm>
-#include <cstdlib>
-
-#include <exiv2/exiv2.hpp>
-#include <gif_lib.h>
-
 #include <cstdio>
+#include <cstdlib>
+#include <gif_lib.h>
 #include <jpeglib.h>
 
 QString argbText(quint32 argb)
