@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "platform/exivimage.h"
 #include "platform/exivlock.h"
 
 #include <QBuffer>
@@ -7,14 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <exiv2/exiv2.hpp>
 
 #include <algorithm>
-#include <cstdlib>
-
-#include <exiv2/exiv2.hpp>
-#include <gif_lib.h>
-
 #include <cstdio>
+#include <cstdlib>
+#include <gif_lib.h>
 #include <jpeglib.h>
 
 QString argbText(quint32 argb)
@@ -184,9 +183,9 @@ void writeExif(const QString& path, const Exiv2::ExifData& exif)
 
 std::string exifValue(const QString& path, const char* key)
 {
+    const TExivLock exiv;
     try {
-        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        image->readMetadata();
+        const auto image = readExivImage(readBytes(path));
         const auto it = image->exifData().findKey(Exiv2::ExifKey(key));
         return it == image->exifData().end() ? std::string("(absent)") : it->toString();
     } catch (const std::exception&) {
@@ -289,9 +288,7 @@ std::map<std::string, std::string> xmpProperties(const QByteArray& encoded)
     std::map<std::string, std::string> properties;
     const TExivLock exiv;
     try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()),
-                                               long(encoded.size()));
-        image->readMetadata();
+        const auto image = readExivImage(encoded);
         for (const Exiv2::Xmpdatum& datum : image->xmpData())
             properties[datum.key()] = datum.toString();
     } catch (const std::exception&) {
@@ -364,8 +361,7 @@ std::map<std::string, std::string> metadataOf(const QString& path)
     const TExivLock exiv;
     Exiv2::enableBMFF(true);
     try {
-        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        image->readMetadata();
+        const auto image = readExivImage(readBytes(path));
         for (const Exiv2::Exifdatum& datum : image->exifData())
             keys[datum.key()] = datum.toString();
         for (const Exiv2::Iptcdatum& datum : image->iptcData())

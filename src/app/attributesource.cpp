@@ -31,5 +31,8 @@ void TAttributeSource::connectView(TWatermarkView& view)
 
 QString TAttributeSource::formatString(TImageFile* imageFile, const QString& format)
 {
+    // A text without a macro needs no document, whose metadata read would cost more than the text.
+    if (!format.contains(QLatin1Char('{')))
+        return format;
     return expandMacros(format, documentFor(imageFile));
 }

@@ -3,9 +3,12 @@
 #include "app/attributesource.h"
 #include "app/watermarknotes.h"
 #include "document/imagefile.h"
+#include "document/watermarkhistory.h"
 #include "document/watermarkview.h"
 #include "imaging/codeccatalogue.h"
+#include "platform/xmldocument.h"
 
+#include <iterator>
 #include <new>
 
 TBatchViewRecipe TBatchViewRecipe::of(TWatermarkView& view, bool withWatermarks, bool keepJpegQuality)
@@ -36,10 +39,9 @@ void TBatchViewRecipe::applyTo(TWatermarkView& view) const
     view.saver().setEncoderAdvisor(&encoderAnswers);
 }
 
-void TBatchViewRecipe::restoreWatermarks(TWatermarkView& view) const
+std::unique_ptr<TXmlDocument> TBatchViewRecipe::watermarkDocument() const
 {
-    if (!watermarks.isEmpty())
-        view.history().loadSnapshot(watermarks);
+    return watermarks.isEmpty() ? nullptr : TWatermarkHistory::parseSnapshot(watermarks);
 }
 
 namespace {
@@ -107,7 +109,9 @@ TBatchJobResult processBatchJob(TWatermarkView& view, const TBatchJob& job)
 }
 
 TBatchWorkers::TBatchWorkers(const TBatchViewRecipe& recipe, int count)
-    : m_recipe(recipe), m_count(qMax(1, count))
+    : m_recipe(recipe)
+    , m_count(qMax(1, count))
+    , m_syncer([this](std::vector<TBatchJobResult>&& results) { deliver(std::move(results)); })
 {
     m_pool.setMaxThreadCount(m_count);
     for (int i = 0; i < m_count; ++i)
@@ -125,11 +129,22 @@ TBatchWorkers::~TBatchWorkers()
     m_pool.waitForDone();
 }
 
+bool TBatchWorkers::hasFreeWorker() const
+{
+    // A single worker takes one photo at a time, the last one's files on the
+    // disk and reported before the next is taken up.
+    if (m_count == 1 && m_inFlight > 0)
+        return false;
+    const std::lock_guard lock(m_mutex);
+    return m_busy < m_count && m_awaitingSync < m_count * awaitingSyncPerWorker;
+}
+
 void TBatchWorkers::submit(TBatchJob job)
 {
     {
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
+        ++m_busy;
     }
     ++m_inFlight;
     m_jobReady.notify_one();
@@ -138,7 +153,20 @@ void TBatchWorkers::submit(TBatchJob job)
 bool TBatchWorkers::waitForResult(int ms)
 {
     std::unique_lock lock(m_mutex);
-    return m_resultReady.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_results.empty(); });
+    const bool woken = m_resultReady.wait_for(lock, std::chrono::milliseconds(ms),
+                                              [this] { return !m_results.empty() || m_workerFreed; });
+    m_workerFreed = false;
+    return woken;
+}
+
+void TBatchWorkers::deliver(std::vector<TBatchJobResult>&& results)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_awaitingSync -= int(results.size());
+        std::move(results.begin(), results.end(), std::back_inserter(m_results));
+    }
+    m_resultReady.notify_all();
 }
 
 std::vector<TBatchJobResult> TBatchWorkers::takeResults()
@@ -159,6 +187,7 @@ void TBatchWorkers::work()
     TAttributeSource attributes;
     attributes.connectView(view);
     view.saver().setStopCheck([this] { return m_stopSaves.load(); });
+    const std::unique_ptr<TXmlDocument> watermarks = m_recipe.watermarkDocument();
     for (;;) {
         TBatchJob job;
         {
@@ -173,13 +202,22 @@ void TBatchWorkers::work()
         int peak = m_peakInHand.load();
         while (inHand > peak && !m_peakInHand.compare_exchange_weak(peak, inHand)) {
         }
-        m_recipe.restoreWatermarks(view);
+        if (watermarks)
+            view.history().loadSnapshot(*watermarks);
         TBatchJobResult result = processBatchJob(view, job);
         --m_inHand;
+        const bool written = result.files != nullptr;
         {
             const std::lock_guard lock(m_mutex);
-            m_results.push_back(std::move(result));
+            --m_busy;
+            m_workerFreed = true;
+            if (written)
+                ++m_awaitingSync;
+            else
+                m_results.push_back(std::move(result));
         }
+        if (written)
+            m_syncer.add(std::move(result));
         m_resultReady.notify_all();
     }
 }

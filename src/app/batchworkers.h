@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/batchsyncer.h"
 #include "app/encoderanswers.h"
 #include "document/outputsettings.h"
 #include "imaging/metadatascope.h"
@@ -19,6 +20,7 @@
 #include <vector>
 
 class TWatermarkView;
+class TXmlDocument;
 struct TCodecInfo;
 
 // What a worker's own view needs to render and save as the run's view does:
@@ -38,10 +40,11 @@ struct TBatchViewRecipe {
     // Everything but the watermarks. The view lives on the calling (worker)
     // thread, and asks this recipe's encoder answers: the recipe outlives it.
     void applyTo(TWatermarkView& view) const;
-    // The run's watermarks as they were when it started. Each photo starts
-    // from them, so that nothing one photo leaves in a watermark (a place
-    // worked out against it, a picture) reaches the next.
-    void restoreWatermarks(TWatermarkView& view) const;
+    // The run's watermarks as they were when it started, parsed for one
+    // worker; null for none. Each photo starts from them, so that nothing one
+    // photo leaves in a watermark (a place worked out against it, a picture)
+    // reaches the next.
+    std::unique_ptr<TXmlDocument> watermarkDocument() const;
 };
 
 // One photo handed to a worker: everything the coordinator decided for it.
@@ -72,7 +75,8 @@ struct TBatchJobResult {
 TBatchJobResult processBatchJob(TWatermarkView& view, const TBatchJob& job);
 
 // A pool of workers, each with its own view made from the recipe. Jobs are
-// taken in the order given; results come back in the order they finish.
+// taken in the order given; results come back in the order they finish, their
+// files on the disk (a syncer waits for that while the worker goes on).
 // Only the thread that made the pool submits, waits and takes results.
 class TBatchWorkers {
 public:
@@ -81,10 +85,13 @@ public:
     ~TBatchWorkers();
 
     int count() const { return m_count; }
+    // Photos submitted whose results were not taken yet.
     int inFlight() const { return m_inFlight; }
-    bool hasFreeWorker() const { return m_inFlight < m_count; }
+    // A worker free to take a photo, and not too many photos waiting for the
+    // disk; a single worker is free once its last photo's result was taken.
+    bool hasFreeWorker() const;
     void submit(TBatchJob job);
-    // Blocks at most ms; true once a result waits.
+    // Blocks at most ms; true once a result waits or a worker became free.
     bool waitForResult(int ms);
     std::vector<TBatchJobResult> takeResults();
     // A save of many frames in hand stops between frames and fails; its temporary files go.
@@ -92,20 +99,30 @@ public:
     // The most photos that were in the workers' hands at once (decoded or being written).
     int peakPhotosInHand() const { return m_peakInHand; }
 
+    // Photos per worker whose files may wait for the disk at once: each holds
+    // its files open, and a cancelled run still places them.
+    static constexpr int awaitingSyncPerWorker = 4;
+
 private:
     void work();
+    void deliver(std::vector<TBatchJobResult>&& results);
 
     const TBatchViewRecipe m_recipe;
     const int m_count;
     int m_inFlight = 0;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_jobReady;
     std::condition_variable m_resultReady;
     std::deque<TBatchJob> m_jobs;
     std::vector<TBatchJobResult> m_results;
+    int m_busy = 0;         // jobs queued or in a worker's hands
+    int m_awaitingSync = 0; // results handed to the syncer, not delivered yet
+    bool m_workerFreed = false;
     bool m_closing = false;
     std::atomic<bool> m_stopSaves{false};
     std::atomic<int> m_inHand{0};
     std::atomic<int> m_peakInHand{0};
+    // Before the pool: the workers hand it their results until they are joined.
+    TBatchSyncer m_syncer;
     QThreadPool m_pool;
 };

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +21,9 @@ constexpr int kMaxDepth = 128;
 // Files listed between two looks at the event queue, so that one flat folder
 // of thousands of photos keeps the window answering.
 constexpr int kFilesPerStep = 256;
+// Files whose headers are read between two looks at the event queue: a
+// camera raw is read whole to be sized.
+constexpr size_t kMeasuredPerStep = 32;
 // Rows either side of the shown ones whose waiting requests stay.
 constexpr int kVisibleMargin = 2;
 }
@@ -88,12 +94,39 @@ void TInputList::scanStep(const QString& caption)
 
 TInputList::~TInputList() = default;
 
-bool TInputList::passesOrientation(const TImageFile& file) const
+bool TInputList::filtersOrientation() const
 {
-    if (!m_landscape && !m_portrait && !m_square)
-        return true;
-    const int shape = file.shape();
-    return (m_landscape && shape > 0) || (m_portrait && shape < 0) || (m_square && shape == 0);
+    return m_landscape || m_portrait || m_square;
+}
+
+bool TInputList::passesOrientation(int shape) const
+{
+    return !filtersOrientation() || (m_landscape && shape > 0) || (m_portrait && shape < 0) || (m_square && shape == 0);
+}
+
+// Only the orientation filters open the files, and then only their headers,
+// read on the pool's threads a few at a time so that events still go through.
+// False when a cancel stopped it (the files measured so far are kept).
+bool TInputList::keepByOrientation(std::vector<std::unique_ptr<TImageFile>>& files,
+                                   std::vector<std::unique_ptr<TImageFile>>& found)
+{
+    for (size_t first = 0; first < files.size(); first += kMeasuredPerStep) {
+        if (first > 0) {
+            scanStep({});
+            if (m_runState->cancelRequested())
+                return false;
+        }
+        const auto begin = files.begin() + qsizetype(first);
+        const auto end = files.begin() + qsizetype(std::min(files.size(), first + kMeasuredPerStep));
+        QtConcurrent::blockingMap(begin, end, [](const std::unique_ptr<TImageFile>& file) { file->shape(); });
+        for (auto file = begin; file != end; ++file) {
+            if (!passesOrientation((*file)->shape()))
+                continue;
+            found.push_back(std::move(*file));
+            ++m_found;
+        }
+    }
+    return true;
 }
 
 void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImageFile>>& found, int depth)
@@ -111,6 +144,7 @@ void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImage
     // they are refused with a reason instead of vanishing without a word.
     const QFileInfoList items =
         dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    std::vector<std::unique_ptr<TImageFile>> candidates;
     for (const QFileInfo& info : items) {
         if (info.isDir()) {
             if (!m_recursive || depth >= kMaxDepth)
@@ -125,17 +159,20 @@ void TInputList::visit(const QString& folder, std::vector<std::unique_ptr<TImage
         if (++m_sinceEvents >= kFilesPerStep) {
             scanStep({});
             if (m_runState->cancelRequested())
-                return;
+                break;
         }
         auto file = std::make_unique<TImageFile>(info.absoluteFilePath());
         if (!file->matchesFilter(m_fileTypeFilter))
             continue;
-        // The header is read only here, when an orientation filter is on.
-        if (!passesOrientation(*file))
+        if (filtersOrientation()) {
+            candidates.push_back(std::move(file));
             continue;
+        }
         found.push_back(std::move(file));
         ++m_found;
     }
+    if (!keepByOrientation(candidates, found) || m_runState->cancelRequested())
+        return;
     // Listed so that a run reports them as skipped, with the reason.
     for (const QString& name : undecodableNames(folder)) {
         auto file = std::make_unique<TImageFile>(dir.filePath(name));

@@ -54,10 +54,10 @@ public:
     QString fileTypeFilter() const { return m_fileTypeFilter; }
     void setFileTypeFilter(const QString& filter) { m_fileTypeFilter = filter; }
 
-    // Whether a file passes the orientation filters (all off: every file;
-    // otherwise any filter that is on and matches). A size that cannot be
-    // read counts as square.
-    bool passesOrientation(const TImageFile& file) const;
+    // Whether a file of this shape (TImageFile::shape) passes the orientation
+    // filters (all off: every file; otherwise any filter that is on and
+    // matches). A size that cannot be read counts as square.
+    bool passesOrientation(int shape) const;
 
     // Empties the list and scans the folder again with busy state 2. Pending
     // events are let through at each sub-folder and every few hundred files;
@@ -124,6 +124,9 @@ private:
         bool selected = false;
     };
     void visit(const QString& folder, std::vector<std::unique_ptr<TImageFile>>& found, int depth);
+    bool filtersOrientation() const;
+    bool keepByOrientation(std::vector<std::unique_ptr<TImageFile>>& files,
+                           std::vector<std::unique_ptr<TImageFile>>& found);
     void setAllChecks(const std::function<bool(int)>& rule);
     void emitCurrentIfChanged();
     void scanStep(const QString& caption);

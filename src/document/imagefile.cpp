@@ -2,9 +2,9 @@
 
 #include "document/thumbnailmaker.h"
 #include "document/thumbnailqueue.h"
+#include "imaging/imageheader.h"
 #include "metadata/attributedocument.h"
 #include "metadata/macroexpander.h"
-#include "platform/xmlvalues.h"
 
 #include <QDir>
 #include <QMimeDatabase>
@@ -68,12 +68,13 @@ void TImageFile::readHeaderSize() const
     m_sizeRead = true;
     if (isFolder())
         return;
-    // The size the header stores, before any EXIF orientation is applied.
-    const TXmlDocument& document = *attributeDocument();
-    const TXmlNode* width = findAttributeVariable(document, QStringLiteral("File"), QStringLiteral("Width"));
-    const TXmlNode* height = findAttributeVariable(document, QStringLiteral("File"), QStringLiteral("Height"));
-    m_inputWidth = width ? parseXmlInteger(width->value(), 0) : 0;
-    m_inputHeight = height ? parseXmlInteger(height->value(), 0) : 0;
+    // The header alone, as the attribute document reads it: the orientation
+    // filters ask every file of a folder, and most never need their metadata.
+    const QSize size = readImageHeader(m_fullPath).size;
+    if (size.isValid()) {
+        m_inputWidth = size.width();
+        m_inputHeight = size.height();
+    }
 }
 
 TXmlDocument* TImageFile::attributeDocument() const

@@ -76,9 +76,24 @@ QByteArray TWatermarkHistory::takeSnapshot() const
 
 bool TWatermarkHistory::loadSnapshot(const QByteArray& snapshot, QString* error)
 {
-    TXmlDocument document;
-    limitWatermarkValues(document);
-    const bool ok = document.loadFromBytes(snapshot, error) && m_stack.readDocument(document, error);
+    const std::unique_ptr<TXmlDocument> document = parseSnapshot(snapshot, error);
+    const bool ok = document && m_stack.readDocument(*document, error);
     m_stack.markModified(false);
     return ok;
+}
+
+bool TWatermarkHistory::loadSnapshot(const TXmlDocument& snapshot, QString* error)
+{
+    const bool ok = m_stack.readDocument(snapshot, error);
+    m_stack.markModified(false);
+    return ok;
+}
+
+std::unique_ptr<TXmlDocument> TWatermarkHistory::parseSnapshot(const QByteArray& snapshot, QString* error)
+{
+    auto document = std::make_unique<TXmlDocument>();
+    limitWatermarkValues(*document);
+    if (!document->loadFromBytes(snapshot, error))
+        return nullptr;
+    return document;
 }

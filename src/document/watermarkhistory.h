@@ -5,9 +5,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 class TWatermarkStack;
+class TXmlDocument;
 
 // The undo history of the watermark stack, in snapshots of the whole
 // document. A burst of changes with less than a second between them becomes
@@ -31,6 +33,11 @@ public:
     QByteArray takeSnapshot() const;
     // Reads a snapshot into the stack, which then counts as unmodified.
     bool loadSnapshot(const QByteArray& snapshot, QString* error = nullptr);
+    // The same from a snapshot parsed once (parseSnapshot) and loaded again
+    // and again: a batch starts every photo from the run's watermarks.
+    bool loadSnapshot(const TXmlDocument& snapshot, QString* error = nullptr);
+    // Null, with the reason, when the bytes are no document.
+    static std::unique_ptr<TXmlDocument> parseSnapshot(const QByteArray& snapshot, QString* error = nullptr);
 
 private:
     void restoreSnapshot(const QByteArray& snapshot);

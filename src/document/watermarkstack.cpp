@@ -106,13 +106,13 @@ void TWatermarkStack::redrawWatermarks()
     if (m_watermarks.empty())
         return;
     for (const auto& watermark : m_watermarks)
-        TWatermarkRenderer(*watermark).redraw();
+        TWatermarkRenderer(*watermark, &m_layerCache).redraw();
     emit repaintNeeded();
 }
 
 void TWatermarkStack::redrawWatermark(TWatermark* watermark)
 {
-    TWatermarkRenderer(*watermark).redraw();
+    TWatermarkRenderer(*watermark, &m_layerCache).redraw();
 }
 
 void TWatermarkStack::updateWatermarkHandles(TWatermark* watermark)

@@ -2,6 +2,7 @@
 
 #include "watermark/model/watermark.h"
 #include "watermark/model/watermarkhost.h"
+#include "watermark/render/layercache.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -113,6 +114,8 @@ private:
     const TOutputRenderer* m_renderer;
     TFormatExpander* m_formatExpander = nullptr;
     std::vector<std::unique_ptr<TWatermark>> m_watermarks;
+    // Outlives the watermarks: a batch reads its watermarks afresh for every photo.
+    TLayerCache m_layerCache;
     TWatermark* m_selected = nullptr;
     bool m_modified = false;
     bool m_loading = false;

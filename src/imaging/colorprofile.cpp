@@ -1,13 +1,14 @@
 #include "imaging/colorprofile.h"
 
+#include "platform/exivimage.h"
 #include "platform/exivlock.h"
 
 #include <QColorSpace>
-#include <memory>
-#include <vector>
-
 #include <exiv2/exiv2.hpp>
 #include <lcms2.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -92,11 +93,9 @@ QByteArray embeddedIccProfile(const QByteArray& fileBytes)
         return QByteArray();
     const TExivLock exiv;
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-            reinterpret_cast<const Exiv2::byte*>(fileBytes.constData()), long(fileBytes.size()));
+        const Exiv2::Image::AutoPtr image = readExivImage(fileBytes);
         if (!image.get())
             return QByteArray();
-        image->readMetadata();
         if (!image->iccProfileDefined())
             return QByteArray();
         const Exiv2::DataBuf* buf = image->iccProfile();

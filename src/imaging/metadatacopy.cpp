@@ -5,6 +5,7 @@
 #include "imaging/jpegencoding.h"
 #include "imaging/metadatafilter.h"
 #include "imaging/myimage.h"
+#include "platform/exivimage.h"
 #include "platform/exivlock.h"
 
 #include <exiv2/exiv2.hpp>
@@ -130,9 +131,7 @@ void readSource(const QByteArray& bytes, Exiv2::ExifData& exif, Exiv2::IptcData&
     if (bytes.isEmpty())
         return;
     try {
-        auto source = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                                long(bytes.size()));
-        source->readMetadata();
+        const auto source = readExivImage(bytes);
         exif = source->exifData();
         iptc = source->iptcData();
         xmp = source->xmpData();
@@ -167,9 +166,9 @@ QByteArray writtenWith(const QByteArray& target, const TOutputMetadata& metadata
     const TExivLock exiv;
     const TExivMetadata prepared = prepareOutputMetadata(metadata, [&] { return thumbnailPicture(metadata, picture); });
     try {
-        auto image =
-            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(target.constData()), long(target.size()));
-        image->readMetadata();
+        const auto image = readExivImage(target);
+        if (!image)
+            return QByteArray();
         image->setExifData(mergedOver(image->exifData(), prepared.exif));
         image->setIptcData(prepared.iptc);
         image->setXmpData(prepared.xmp);

@@ -1,7 +1,7 @@
 #include "metadata/attributedocument.h"
 
-#include "imaging/codeccatalogue.h"
 #include "imaging/filepropertyitems.h"
+#include "imaging/imageheader.h"
 #include "imaging/myimage.h"
 #include "imaging/propertyitems.h"
 #include "metadata/exifcatalogue.h"
@@ -11,9 +11,7 @@
 #include "metadata/varvalue.h"
 #include "platform/xmlvalues.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeDatabase>
 
 namespace {
@@ -78,16 +76,6 @@ bool carriesExif(TImageFormat format)
     }
 }
 
-// Qt cannot size HEIF, AVIF or JPEG XL, and reads only the first directory
-// of a raw whose structure is a TIFF's (often the camera's small preview).
-bool needsOwnDecoder(const QString& path, const QByteArray& qtFormat)
-{
-    if (qtFormat.isEmpty() || qtFormat == "webp")
-        return true;
-    const QString pattern = QStringLiteral("*.") + QFileInfo(path).suffix().toUpper();
-    return cameraRawExtensions().split(QLatin1Char(';')).contains(pattern);
-}
-
 } // namespace
 
 TAttributeFileFacts readAttributeFileFacts(const QString& path, const QByteArray& contents, TPropertyItems* items)
@@ -102,26 +90,15 @@ TAttributeFileFacts readAttributeFileFacts(const QString& path, const QByteArray
     facts.created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
 
     // Told by the contents alone, as the decode tells it: a misnamed file is what it holds.
-    QBuffer buffer;
-    buffer.setData(contents);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toLower();
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        facts.width = size.width();
-        facts.height = size.height();
-    }
-    facts.carriesExif = format == "jpeg" || format == "jpg" || format == "tiff" || format == "tif";
+    const TImageHeader header = readImageHeader(path, contents);
+    const QByteArray& format = header.qtFormat;
     const qint64 bytes = contents.size();
-    if (needsOwnDecoder(path, format) && bytes > 0 && bytes <= kMaxMetadataFileSize) {
-        const TMyImage image(contents);
-        if (!image.isNull()) {
-            facts.width = image.width();
-            facts.height = image.height();
-            facts.carriesExif = carriesExif(image.rawFormat());
-        }
+    if (header.size.isValid()) {
+        facts.width = header.size.width();
+        facts.height = header.size.height();
     }
+    facts.carriesExif = header.ownFormat ? carriesExif(*header.ownFormat)
+                                         : format == "jpeg" || format == "jpg" || format == "tiff" || format == "tif";
     // A TIFF's density is its resolution tags, read below; other pictures
     // tell theirs from the header (JPEG) or by decoding, if not too large.
     const bool tiff = format == "tiff" || format == "tif";

@@ -109,9 +109,25 @@ bool TAtomicFile::finish(QString* error)
         return true;
     if (m_file->error() != QFileDevice::NoError)
         return fail(m_file->errorString());
-    if (::fsync(m_descriptor) != 0)
-        return fail(systemError());
+    // Only a start: the disk writes while the caller goes on. A disk that
+    // refuses the data says so when synced.
+    ::sync_file_range(m_descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_file.reset();
+    return true;
+}
+
+bool TAtomicFile::sync(QString* error)
+{
+    if (!finish(error))
+        return false;
+    if (m_synced)
+        return true;
+    if (::fsync(m_descriptor) != 0) {
+        if (error)
+            *error = systemError();
+        return false;
+    }
+    m_synced = true;
     return true;
 }
 
@@ -119,7 +135,7 @@ TRenameOutcome TAtomicFile::place(bool replace, QString* error)
 {
     if (m_placed)
         return TRenameOutcome::Renamed;
-    if (!finish(error))
+    if (!sync(error))
         return TRenameOutcome::Failed;
     TRenameOutcome outcome = TRenameOutcome::Renamed;
     if (!replace) {

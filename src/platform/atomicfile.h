@@ -15,7 +15,11 @@
 //
 // A save of one file calls commit. A save of several files that belong
 // together finishes each first and places them afterwards (TAtomicFileGroup);
-// a finished file holds no Qt object, so another thread may place it.
+// a finished file holds no Qt object, so another thread may sync and place
+// it. Finishing starts the write to the disk without waiting for it; the
+// sync waits, and placing syncs first, so no file takes its name before its
+// bytes are on the disk. Syncing many finished files one after the other
+// costs about one wait: the disk takes them in one commit.
 class TAtomicFile {
 public:
     explicit TAtomicFile(const QString& target);
@@ -28,9 +32,12 @@ public:
     // Open for reading and writing, for writers that read back what they wrote.
     // Valid until finish.
     QIODevice* device();
-    // Flushes and syncs; the file keeps its temporary name. False when any write failed.
+    // Ends the writing and starts the write to the disk; the file keeps its
+    // temporary name. False when any write failed.
     bool finish(QString* error = nullptr);
-    // Finishes, then renames to the target: over a file there only when
+    // Finishes and waits until the bytes are on the disk. False when they cannot be.
+    bool sync(QString* error = nullptr);
+    // Syncs, then renames to the target: over a file there only when
     // replace, else TRenameOutcome::Taken and nothing changes.
     TRenameOutcome place(bool replace, QString* error = nullptr);
     // Takes a placed file back to its temporary name, so that a name it
@@ -57,6 +64,7 @@ private:
     int m_descriptor = -1;
     // Unbuffered, so a write the disk refuses fails at once, where the writer sees it.
     std::unique_ptr<QFile> m_file;
+    bool m_synced = false;
     bool m_placed = false;
 };
 

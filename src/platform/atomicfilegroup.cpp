@@ -37,6 +37,14 @@ bool TAtomicFileGroup::finish(QString* error)
     return true;
 }
 
+bool TAtomicFileGroup::sync(QString* error)
+{
+    for (const auto& file : m_files)
+        if (!file->sync(error))
+            return false;
+    return true;
+}
+
 // The first member, the photo's own file, goes last: when it replaces the
 // original, the original stays until every frame file is in. What is left
 // open: a rename that fails for another reason than a taken name (a read-only
@@ -47,6 +55,9 @@ bool TAtomicFileGroup::finish(QString* error)
 // microseconds each, so both windows are small.
 TRenameOutcome TAtomicFileGroup::place(bool replace, QString* error, QString* takenName)
 {
+    // Every member durable before the first takes its name.
+    if (!sync(error))
+        return TRenameOutcome::Failed;
     for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
         const TRenameOutcome outcome = (*file)->place(replace, error);
         if (outcome == TRenameOutcome::Renamed)

@@ -26,10 +26,12 @@ public:
     // A new member holding these pieces of bytes one after another; false
     // with *error when they cannot be written.
     bool addBytes(const QString& target, std::initializer_list<QByteArrayView> pieces, QString* error = nullptr);
-    // Every member's bytes on the disk, still under temporary names; false
-    // with the first failure when any write failed.
+    // Every member written, its write to the disk started, still under
+    // temporary names; false with the first failure when any write failed.
     bool finish(QString* error = nullptr);
-    // Puts every member in place, the first added last. Over files there only
+    // Every member's bytes on the disk; false with the first failure.
+    bool sync(QString* error = nullptr);
+    // Syncs, then puts every member in place, the first added last. Over files there only
     // when replace; otherwise a taken name gives TRenameOutcome::Taken with *takenName, and
     // the members placed before it are taken back, so that the group can be
     // placed again under other names or dropped.

@@ -1,5 +1,6 @@
 #include "platform/exifreader.h"
 
+#include "platform/exivimage.h"
 #include "platform/exivlock.h"
 
 #include <exiv2/exiv2.hpp>
@@ -70,11 +71,9 @@ void readExif(const QByteArray& bytes, Exiv2::ExifData& out)
 {
     if (bytes.isEmpty() || bytes.size() > qsizetype(std::numeric_limits<long>::max()))
         return;
-    Exiv2::Image::AutoPtr image =
-        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
+    const Exiv2::Image::AutoPtr image = readExivImage(bytes);
     if (!image.get())
         return;
-    image->readMetadata();
     out = image->exifData();
 }
 

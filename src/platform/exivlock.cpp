@@ -11,15 +11,19 @@ std::recursive_mutex& exivMutex()
 }
 
 int g_depth = 0;   // locks held by the owning thread; guarded by the mutex
+// The toolkit knows the namespaces it started with and no other; guarded by the mutex.
+bool g_fresh = false;
 
 // Exiv2 takes this around its own namespace registrations.
 void lockUnlock(void* data, bool lock)
 {
     auto* mutex = static_cast<std::recursive_mutex*>(data);
-    if (lock)
+    if (lock) {
         mutex->lock();
-    else
+        g_fresh = false;
+    } else {
         mutex->unlock();
+    }
 }
 
 // The toolkit learns every namespace Exiv2 knows under Exiv2's prefix, so no
@@ -58,13 +62,19 @@ TExivLock::TExivLock()
     : m_lock(exivMutex())
 {
     configureOnce();
-    if (g_depth++ > 0)
+    if (g_depth++ > 0 || g_fresh)
         return;
     try {
         restartToolkit();
+        g_fresh = true;
     } catch (...) {
         // Exiv2 reports a failed start again on first use; every use is guarded.
     }
+}
+
+void TExivLock::noteXmpRead()
+{
+    g_fresh = false;
 }
 
 TExivLock::~TExivLock()

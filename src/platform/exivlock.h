@@ -14,6 +14,12 @@
 // alone, not on the photos read before it or on the number of threads.
 // Locks nest; the metadata read under a lock is written out under it too,
 // since the namespaces it names are forgotten when the next one begins.
+//
+// Starting the toolkit afresh costs about half a millisecond, so a lock
+// does it only after the namespaces may have changed: after Exiv2
+// registered one (it tells the lock), or after an XMP packet was read
+// (readExivImage tells it: the toolkit learns a packet's namespaces by
+// itself). Every read of a file's metadata goes through readExivImage.
 class TExivLock
 {
 public:
@@ -21,6 +27,10 @@ public:
     ~TExivLock();
     TExivLock(const TExivLock&) = delete;
     TExivLock& operator=(const TExivLock&) = delete;
+
+    // An XMP packet was read under the lock held: the next outermost lock
+    // starts the toolkit afresh.
+    static void noteXmpRead();
 
 private:
     std::unique_lock<std::recursive_mutex> m_lock;

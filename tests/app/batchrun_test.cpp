@@ -1,5 +1,6 @@
 #include "app/batchlog.h"
 #include "app/batchrun.h"
+#include "app/batchworkers.h"
 #include "app/encoderoptions.h"
 #include "app/framelist.h"
 #include "app/inputlist.h"
@@ -712,8 +713,8 @@ TEST(BatchRun, AnyNumberOfWorkersGivesTheSameRun)
 TEST(BatchRun, CancelledWorkersLeaveOnlyWholeLoggedFiles)
 {
     TBatchFixture f;
-    for (int i = 0; i < 8; ++i)
-        writeImage(f.source + QStringLiteral("/p%1.jpg").arg(i), 400, 300);
+    for (int i = 0; i < 24; ++i)
+        writeImage(f.source + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 400, 300);
     f.scan();
     f.host.onFile = [&](const TBatchFileResult&) { f.state.setCancel(true); };
     TBatchSettings s = f.settings(TBatchMode::Convert, ofPng);
@@ -721,7 +722,9 @@ TEST(BatchRun, CancelledWorkersLeaveOnlyWholeLoggedFiles)
     const TBatchSummary summary = f.run(s);
     EXPECT_TRUE(summary.cancelled);
     EXPECT_GE(summary.processed, 1);
-    EXPECT_LE(summary.processed, 1 + 2) << "the first, and at most one more per worker";
+    // A worker goes on while the files of its last photos wait for the disk.
+    EXPECT_LE(summary.processed, 1 + 2 * (1 + TBatchWorkers::awaitingSyncPerWorker))
+        << "the first, and those the workers had in hand or waiting for the disk";
     const QStringList written = QDir(f.dest).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     QStringList logged = field(f.logLines(), 2);
     logged.sort();

@@ -10,7 +10,11 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +129,150 @@ TEST(InputList, OrientationFilters)
         list.rebuild();
         EXPECT_EQ(names(list, dir.path()), row.expected);
     }
+}
+
+TEST(InputList, OrientationFiltersReadTheStoredSizeOfEveryFormat)
+{
+    QTemporaryDir dir;
+    // Stored landscape, shown portrait: the filters go by the stored size.
+    writeImage(dir.filePath("turned.jpg"), 40, 30);
+    Exiv2::ExifData exif;
+    exif["Exif.Image.Orientation"] = quint16(6);
+    writeExif(dir.filePath("turned.jpg"), exif);
+    QImage upright(12, 30, QImage::Format_RGB32);
+    upright.fill(Qt::blue);
+    ASSERT_TRUE(upright.save(dir.filePath("tall.webp"), "WEBP"));
+    writeImage(dir.filePath("wide.png"), 30, 12);
+    // More files than are measured between two looks at the event queue.
+    QStringList wide;
+    QStringList tall;
+    for (int i = 0; i < 70; ++i) {
+        const QString name = QStringLiteral("n%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        writeImage(dir.filePath(name), i % 3 == 0 ? 20 : 10, 10 + i % 2);
+        if (i % 3 == 0)
+            wide << name;
+        else if (i % 2 == 1)
+            tall << name;
+    }
+    TInputList list;
+    list.setFileTypeFilter(allTypes());
+    list.setFolder(dir.path());
+    list.setLandscape(true);
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), wide + QStringList({"turned.jpg", "wide.png"}));
+    list.setLandscape(false);
+    list.setPortrait(true);
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), tall + QStringList{"tall.webp"});
+}
+
+TEST(InputList, CancelStopsMeasuringForTheOrientationFilters)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 100; ++i)
+        writeImage(dir.filePath(QStringLiteral("%1.jpg").arg(i, 3, 10, QLatin1Char('0'))), 20, 10);
+    TRunState state;
+    TInputList list(&state);
+    list.setFolder(dir.path());
+    list.setLandscape(true);
+    QObject::connect(&list, &TInputList::progressCaption, [&] { state.setCancel(true); });
+    list.rebuild();
+    EXPECT_GT(list.count(), 0);
+    EXPECT_LT(list.count(), 100) << "what was measured before the cancel is listed";
+}
+
+namespace {
+
+// The files of the folder (not the folder itself) opened or read while it
+// is watched.
+class FileAccessWatch {
+public:
+    explicit FileAccessWatch(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS);
+    }
+    ~FileAccessWatch() { ::close(m_fd); }
+    QStringList touched() const
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (!(event->mask & IN_ISDIR) && event->len > 0 && !names.contains(QString::fromUtf8(event->name)))
+                    names << QString::fromUtf8(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        names.sort();
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+TEST(InputList, ListingWithoutOrientationFilterOpensNoFile)
+{
+    QTemporaryDir dir;
+    writeImage(dir.filePath("photo.jpg"), 40, 30);
+    writeBytes(dir.filePath("garbage.jpg"), "not a picture");
+    writeBytes(dir.filePath("empty.png"), "");
+    TInputList list;
+    list.setFileTypeFilter(allTypes());
+    list.setFolder(dir.path());
+    {
+        const FileAccessWatch watch(dir.path());
+        list.rebuild();
+        EXPECT_EQ(names(list, dir.path()), (QStringList{"empty.png", "garbage.jpg", "photo.jpg"}));
+        EXPECT_EQ(watch.touched(), QStringList());
+    }
+    // The watch sees what a filter reads.
+    const FileAccessWatch watch(dir.path());
+    list.setSquare(true);
+    list.rebuild();
+    EXPECT_EQ(names(list, dir.path()), (QStringList{"empty.png", "garbage.jpg"}));
+    EXPECT_EQ(watch.touched(), (QStringList{"empty.png", "garbage.jpg", "photo.jpg"}));
+}
+
+TEST(InputList, OrientationFiltersReadOnlyTheHeaders)
+{
+    QTemporaryDir dir;
+    // Noise keeps the JPEGs large: a whole read would show in the bytes read.
+    QImage noise(1200, 900, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
+    constexpr int files = 6;
+    qint64 total = 0;
+    for (int i = 0; i < files; ++i) {
+        const QString path = dir.filePath(QStringLiteral("%1.jpg").arg(i));
+        ASSERT_TRUE(noise.save(path, "JPEG", 100));
+        total += QFileInfo(path).size();
+    }
+    ASSERT_GT(total, files * 1000000);
+    const auto bytesRead = [] {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return qint64(-1);
+    };
+    TInputList list;
+    list.setFolder(dir.path());
+    list.setLandscape(true);
+    const qint64 before = bytesRead();
+    ASSERT_GE(before, 0);
+    list.rebuild();
+    const qint64 read = bytesRead() - before;
+    EXPECT_EQ(list.count(), files);
+    EXPECT_LT(read, files * 64 * 1024) << "of " << total << " bytes";
 }
 
 TEST(InputList, FileTypeFilter)

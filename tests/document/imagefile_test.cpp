@@ -123,6 +123,8 @@ TEST_F(ImageFileTest, SizeFromHeaderBeforeOrientation)
     writeImage(m_root + "square.bmp", 16, 16, "BMP");
     writeBytes(m_root + "broken.jpg", "not a picture at all");
     writeBytes(m_root + "truncated.png", QByteArray("\x89PNG\r\n\x1a\n", 8));
+    // Sized by the program's own decoder, as the attribute document sizes it.
+    writeImage(m_root + "tall.webp", 12, 30, "WEBP");
 
     struct Row {
         const char* file;
@@ -130,14 +132,17 @@ TEST_F(ImageFileTest, SizeFromHeaderBeforeOrientation)
         int height;
         int shape;
     };
+    // clang-format off
     const Row rows[] = {
         {"turned.jpg", 40, 30, 10},
         {"tall.png", 10, 20, -10},
         {"square.bmp", 16, 16, 0},
+        {"tall.webp", 12, 30, -18},
         {"broken.jpg", 0, 0, 0},
         {"truncated.png", 0, 0, 0},
         {"missing.jpg", 0, 0, 0},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         const TImageFile file(m_root + row.file);

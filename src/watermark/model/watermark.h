@@ -205,6 +205,7 @@ public:
     // While the mouse turns the watermark, the location the turn started
     // from: placement keeps the turned box about its centre. Empty otherwise.
     void setTurnOrigin(const std::optional<TFloatRect>& origin) { m_turnOrigin = origin; }
+    const std::optional<TFloatRect>& turnOrigin() const { return m_turnOrigin; }
 
     // ---- handles ----
     // The handles offered in the view, as the interaction last decided them.

@@ -5,6 +5,7 @@
 #include "watermark/effects/shadowextent.h"
 #include "watermark/model/layerlimits.h"
 #include "watermark/model/watermark.h"
+#include "watermark/render/layercache.h"
 #include "watermark/render/overlay.h"
 #include "watermark/render/picturecontent.h"
 #include "watermark/render/textcontent.h"
@@ -79,15 +80,39 @@ QImage TWatermarkRenderer::turned(const QImage& content) const
 
 void TWatermarkRenderer::redraw()
 {
+    if (m_watermark.kind() == wkUnknown) {
+        m_watermark.setLayer(startLayer());
+        return;
+    }
+    if (!m_cache) {
+        m_watermark.adoptLayer(draw());
+        return;
+    }
+    const TLayerInputs inputs = TLayerInputs::of(m_watermark);
+    if (const std::optional<TWatermarkLayer> drawn = m_cache->find(inputs)) {
+        m_watermark.adoptLayer(*drawn);
+        return;
+    }
+    const TWatermarkLayer layer = draw();
+    m_cache->store(inputs, layer);
+    m_watermark.adoptLayer(layer);
+}
+
+// The watermark's layer with the room of its effect worked out.
+TWatermarkLayer TWatermarkRenderer::startLayer() const
+{
     const TWatermarkProperties& p = m_watermark.properties();
     TWatermarkLayer layer = m_watermark.layer();
     layer.extentX = shadowExtentX(p.shadowStyle, p.shadowParameters);
     layer.extentY = shadowExtentY(p.shadowStyle, p.shadowParameters);
     layer.masterAlpha = 255;
-    if (m_watermark.kind() == wkUnknown) {
-        m_watermark.setLayer(layer);
-        return;
-    }
+    return layer;
+}
+
+TWatermarkLayer TWatermarkRenderer::draw() const
+{
+    const TWatermarkProperties& p = m_watermark.properties();
+    TWatermarkLayer layer = startLayer();
 
     // A content step that draws nothing (no text on this photo, no picture)
     // leaves no picture: what an earlier photo showed must not stand in for it.
@@ -116,5 +141,5 @@ void TWatermarkRenderer::redraw()
     // A layer without a picture keeps its place (see TWatermark::updatePlacement).
     if (!layer.bitmap.isNull())
         layer.location = m_watermark.placedLocation(layer.bitmap.size());
-    m_watermark.adoptLayer(layer);
+    return layer;
 }
