@@ -51,7 +51,9 @@ if [[ -z "$photos" ]]; then
     count="${PHOTOS:-6}"
     size="${SIZE:-6000x4000}"
     echo "Generating $count photos of $size ..."
-    convert -size 1500x1000 plasma:fractal -blur 0x1 -resize "$size!" -quality 92 "$work/base.jpg"
+    # Through cjpeg, as a camera writes them: the standard Huffman tables,
+    # one sequential scan (ImageMagick would optimise the tables).
+    convert -size 1500x1000 plasma:fractal -blur 0x1 -resize "$size!" ppm:- | cjpeg -quality 92 >"$work/base.jpg"
     for i in $(seq -w 1 "$count"); do cp "$work/base.jpg" "$photos/photo$i.jpg"; done
 fi
 count=$(ls "$photos"/*.jpg | wc -l)

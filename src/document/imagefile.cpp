@@ -70,7 +70,9 @@ void TImageFile::readHeaderSize() const
         return;
     // The header alone, as the attribute document reads it: the orientation
     // filters ask every file of a folder, and most never need their metadata.
-    const QSize size = readImageHeader(m_fullPath).size;
+    // A held source is the photo as read once, whatever the file holds now.
+    const QSize size =
+        (m_source ? readImageHeader(m_fullPath, m_source->encodedBytes()) : readImageHeader(m_fullPath)).size;
     if (size.isValid()) {
         m_inputWidth = size.width();
         m_inputHeight = size.height();

@@ -161,7 +161,8 @@ bool TOutputRenderer::leavesUndecoded(const TMyImage& image, const TRect& crop, 
 bool TOutputRenderer::renderDecoded(const QString& why)
 {
     m_options.setKeepJpegQuality(false);
-    const bool rendered = render();
+    // The caller saves the decoded picture: a render that may stream would leave none.
+    const bool rendered = renderWhole();
     m_options.setKeepJpegQuality(true);
     m_keepQualityNote = why;
     return rendered;

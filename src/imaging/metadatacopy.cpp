@@ -167,7 +167,7 @@ QByteArray writtenWith(const QByteArray& target, const TOutputMetadata& metadata
     const TExivMetadata prepared = prepareOutputMetadata(metadata, [&] { return thumbnailPicture(metadata, picture); });
     try {
         const auto image = readExivImage(target);
-        if (!image)
+        if (!image.get())
             return QByteArray();
         image->setExifData(mergedOver(image->exifData(), prepared.exif));
         image->setIptcData(prepared.iptc);

@@ -5,10 +5,12 @@
 #include "app/inputlist.h"
 #include "app/options.h"
 #include "app/runstate.h"
+#include "document/watermarkhistory.h"
 #include "document/watermarkview.h"
 #include "imaging/codeccatalogue.h"
 #include "imaging/filetypelists.h"
 #include "imaging/jpegencoding.h"
+#include "platform/xmldocument.h"
 #include "testsupport.h"
 #include "watermark/model/watermark.h"
 
@@ -175,7 +177,8 @@ TBatchJobResult processAlone(const QString& photo, const QString& marks, const Q
     recipe.applyTo(worker);
     TAttributeSource attributes;
     attributes.connectView(worker);
-    recipe.restoreWatermarks(worker);
+    if (const std::unique_ptr<TXmlDocument> watermarks = recipe.watermarkDocument())
+        worker.history().loadSnapshot(*watermarks);
     TBatchJob job;
     job.sourcePath = photo;
     job.outputPath = output;
