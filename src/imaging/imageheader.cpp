@@ -24,7 +24,7 @@ bool needsOwnDecoder(const QString& path, const QByteArray& qtFormat)
 
 // The header as reader finds it; the own decoders are given the whole file,
 // of fileSize bytes, by decoded().
-template<typename Decode>
+template <typename Decode>
 TImageHeader headerFrom(QImageReader& reader, const QString& path, qint64 fileSize, Decode decoded)
 {
     TImageHeader header;

@@ -28,7 +28,7 @@ struct TJpegBlockRewrite {
     QByteArray bytes;   // the new JPEG; empty when refused
     QString refusal;    // why the photo's blocks cannot be kept (the caller then re-encodes it whole)
     int blocksReplaced = 0;
-    QImage thumbnail; // the new JPEG at an eighth of its size, when asked for (see jpegdcthumbnail.h)
+    QImage thumbnail;        // the new JPEG at an eighth of its size, when asked for (see jpegdcthumbnail.h)
     bool scanCopied = false; // the untouched blocks' coded data was copied, not decoded and coded again
 };
 
